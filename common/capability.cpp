@@ -1,0 +1,6 @@
+#include "capability.h"
+
+// Placeholder until the capability module is built.
+void capability_setup()
+{
+}

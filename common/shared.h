@@ -1,0 +1,51 @@
+// Small helpers shared by both programs: command-line options, prefix
+// matching of typed names, and text shapers.
+#pragma once
+
+#include <cstddef>
+
+#define MAROVAN_NAME "Marovan"
+#define VERSION_STRING "1.11.4"
+#define MAROVAN_NAME_VERSION MAROVAN_NAME " version " VERSION_STRING
+
+// Where players learn about the game and report faults; neither needs the
+// network to be harmless.
+#define QEL_WEB_ADDRESS "http://qel.invalid/"
+#define QEL_BUG_ADDRESS "bugs@qel.invalid"
+
+// Command line.
+int option_matches(const char *long_name, const char *arg);
+char *option_value(const char *long_name, char **argv, int *index, int argc);
+
+// Prefix matching.
+enum prefix_match_result {
+  PREFIX_EXACT = 0,
+  PREFIX_ONLY = 1,
+  PREFIX_AMBIGUOUS = 2,
+  PREFIX_EMPTY = 3,
+  PREFIX_TOO_LONG = 4,
+  PREFIX_NO_MATCH = 5,
+};
+using prefix_name_fn = const char *(*)(int index);
+using prefix_compare_fn = int (*)(const char *name, const char *prefix, size_t n);
+int prefix_match(prefix_name_fn accessor, int count, size_t max_len,
+                 prefix_compare_fn compare, const char *prefix, int *index);
+const char *match_result_text(int result);
+
+// Text shapers. Those returning const char * use a static buffer that the
+// next call of the same function reuses.
+const char *year_text(int year);
+const char *int_with_commas(int value);
+const char *article_suffix(char c);
+const char *printable_name(const char *text);
+char *skip_leading_spaces(char *s);
+void trim_trailing_spaces(char *s);
+void trim_trailing_char(char *s, char c);
+int wordwrap_text(char *text, int width);
+char *center_text_lines(const char *text);
+int compare_strings_nocase(const void *first, const void *second);
+const char *skip_translation_qualifier(const char *text);
+const char *program_motto();
+
+void startup_hook_1();
+void startup_hook_2();

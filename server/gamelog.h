@@ -1,0 +1,6 @@
+// The game log: game events for later study of a game.
+#pragma once
+
+void gamelog_setup(const char *filename);
+void gamelog_set_threshold(int level);
+void gamelog_write(int level, const char *text);

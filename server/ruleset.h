@@ -1,0 +1,4 @@
+// Loading the eight ruleset files.
+#pragma once
+
+void rulesets_read_all();

@@ -1,0 +1,18 @@
+#include "srv_main.h"
+
+#include <cstdlib>
+
+#include "sernet.h"
+
+int server_state = PRE_GAME_STATE;
+int server_port = 5555;
+char server_host[64];
+
+// Placeholder until the outer loop of a game is built: keep serving the
+// console until the operator quits.
+void srv_main_loop()
+{
+  for (;;) {
+    wait_for_input();
+  }
+}

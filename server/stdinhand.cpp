@@ -1,0 +1,7 @@
+#include "stdinhand.h"
+
+// Placeholder until command scripts are built.
+bool command_script_run(const char *)
+{
+  return false;
+}
