@@ -3,11 +3,12 @@
 
 BUILD     ?= build
 SAN_BUILD ?= build-san
+FUZZ_BUILD ?= build-fuzz
 JOBS      ?= $(shell nproc)
 PORT      ?= 5555
 CMAKE_GEN  = -G Ninja
 
-.PHONY: all setup build build-san run test test-plain test-san bench clean
+.PHONY: all setup build build-san build-fuzz run test test-plain test-san test-fuzz bench clean
 
 all: build
 
@@ -22,6 +23,10 @@ build-san: setup
 	@cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQEL_SANITIZE=ON >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 
+build-fuzz: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQEL_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
 run: build
 	$(BUILD)/qelserver --port $(PORT)
 
@@ -31,7 +36,10 @@ test-plain: build
 test-san: build-san
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-plain test-san
+test-fuzz: build-fuzz
+	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -L fuzz -j $(JOBS)
+
+test: test-plain test-san test-fuzz
 
 bench: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQEL_BENCH=ON >/dev/null
@@ -39,4 +47,4 @@ bench: setup
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
