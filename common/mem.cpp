@@ -8,15 +8,15 @@
 
 #include "log.h"
 
-namespace {
-
-[[noreturn]] void mem_exhausted(const char *called_as, unsigned long size,
-                                int line, const char *file)
+void mem_exhausted(const char *called_as, unsigned long size, int line,
+                   const char *file)
 {
   log_message(LOG_FATAL, "Out of memory trying to %s %lu bytes at line %d of %s.",
               called_as, size, line, file);
   fatal_exit();
 }
+
+namespace {
 
 void mem_zero_size_warning(const char *called_as, unsigned long size, int line,
                            const char *file)
