@@ -372,3 +372,32 @@ TEST_F(SectionfileTest, DamagedCompressedFileStops)
 }
 
 }  // namespace
+
+namespace {
+
+// The data path and the real exit status need a process of their own.
+TEST(SectionfileProcess, IncludesComeFromTheDataPathAndFatalEndsExitWithOne)
+{
+  const std::string probe = COMMON_PROBE_PATH;
+  std::string dir = temp_dir_make();
+  process_run({"/bin/mkdir", dir + "/inc"});
+  file_write_all(dir + "/inc/part", "y = 2\n[t]\n");
+  file_write_all(dir + "/main", "[s]\nx=1\n*include \"inc/part\"\nz=3\n");
+  file_write_all(dir + "/bad", "x=1\n");
+  const std::vector<std::string> env = {"MAROVAN_PATH=" + dir};
+
+  process_result r = process_run({probe, "strict", dir + "/main"}, "", 20.0, env);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, "[s]\nx=1\ny=2\n[t]\nz=3\n");
+
+  r = process_run({probe, "read", dir + "/bad"}, "", 20.0, env);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find("0: data before first section\n0:   file \"" + dir + "/bad\", line 1, pos 0\n"),
+            std::string::npos) << r.err;
+
+  r = process_run({probe, "read", dir + "/none"}, "", 20.0, env);
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_NE(r.err.find("1: Could not open file \"" + dir + "/none\"\n"), std::string::npos);
+}
+
+}  // namespace
