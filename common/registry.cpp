@@ -487,29 +487,32 @@ sectionfile_entry *sf_search(sectionfile *sf, const char *path)
   return nullptr;
 }
 
+sectionfile_entry *sf_find(sectionfile *sf, const char *path)
+{
+  sectionfile_entry *entry = sectionfile_has_index(sf)
+      ? static_cast<sectionfile_entry *>(hash_map_get(sf->hash->table, path))
+      : sf_search(sf, path);
+  if (entry) {
+    entry->used++;
+  }
+  return entry;
+}
+
+// Element 0 of a vector is the entry of the vector's own name, so a
+// trailing ",0" is dropped.
 sectionfile_entry *sf_lookup(sectionfile *sf, const char *path)
 {
   size_t len = strlen(path);
-  sectionfile_entry *entry = nullptr;
-  if (len > 2 && path[len - 2] == ',' && path[len - 1] == '0') {
-    // Element 0 of a vector is the entry of the vector's own name.
-    char local[SF_LOOKUP_COPY_SIZE];
-    char *copy = len < sizeof(local) ? local : static_cast<char *>(QEL_MALLOC(len + 1));
-    memcpy(copy, path, len - 2);
-    copy[len - 2] = '\0';
-    entry = sf_lookup(sf, copy);
-    if (copy != local) {
-      free(copy);
-    }
-    return entry;
+  if (len <= 2 || path[len - 2] != ',' || path[len - 1] != '0') {
+    return sf_find(sf, path);
   }
-  if (sectionfile_has_index(sf)) {
-    entry = static_cast<sectionfile_entry *>(hash_map_get(sf->hash->table, path));
-  } else {
-    entry = sf_search(sf, path);
-  }
-  if (entry) {
-    entry->used++;
+  char local[SF_LOOKUP_COPY_SIZE];
+  char *copy = len < sizeof(local) ? local : static_cast<char *>(QEL_MALLOC(len + 1));
+  memcpy(copy, path, len - 2);
+  copy[len - 2] = '\0';
+  sectionfile_entry *entry = sf_find(sf, copy);
+  if (copy != local) {
+    free(copy);
   }
   return entry;
 }
@@ -634,9 +637,12 @@ void write_plain_entry(fz_file *fp, const sectionfile_entry *entry)
   // at the start of a line; one space keeps it an entry.
   const char *indent = entry->name[0] == '[' || strncmp(entry->name, "*include", 8) == 0
                        ? " " : "";
-  fz_fprintf(fp, "%s%s=", indent, entry->name);
-  write_value(fp, "", entry);
-  fz_fprintf(fp, "\n");
+  if (entry->svalue) {
+    fz_fprintf(fp, "%s%s=\"%s\"\n", indent, entry->name,
+               sectionfile_escape(entry->svalue));
+  } else {
+    fz_fprintf(fp, "%s%s=%d\n", indent, entry->name, entry->ivalue);
+  }
 }
 
 // Whether name is "<base><row>.<column>".

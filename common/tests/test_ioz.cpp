@@ -4,28 +4,19 @@
 #include <vector>
 
 #include "ioz.h"
-#include "log.h"
+#include "log_capture.h"
 #include "test_process.h"
 
 namespace {
 
-std::vector<std::string> logged;
-
-void capture(int level, const char *text)
-{
-  logged.push_back(std::to_string(level) + ": " + text);
-}
-
-class FzTest : public ::testing::Test {
+class FzTest : public CapturedLogTest {
 protected:
   void SetUp() override
   {
-    log_reset();
-    log_setup(nullptr, LOG_VERBOSE, capture);
-    logged.clear();
+    CapturedLogTest::SetUp();
+    log_set_threshold(LOG_VERBOSE);
     dir = temp_dir_make();
   }
-  void TearDown() override { log_reset(); }
   std::string dir;
 };
 
@@ -100,14 +91,14 @@ TEST_F(FzTest, LongFormattedWritesAreWhole)
   process_result r = process_run({"/bin/sh", "-c", "gzip -dc '" + dir + "/long.gz'"});
   EXPECT_EQ(r.out, text);
   EXPECT_EQ(file_read_all(dir + "/long"), text);
-  EXPECT_TRUE(logged.empty());
+  EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(FzTest, MissingFileAndDamagedStreams)
 {
   EXPECT_EQ(fz_fopen((dir + "/none").c_str(), "r", FZ_METHOD_ZLIB, 0), nullptr);
   EXPECT_EQ(fz_fopen((dir + "/no/such").c_str(), "w", FZ_METHOD_ZLIB, 6), nullptr);
-  EXPECT_TRUE(logged.empty());
+  EXPECT_TRUE(logged().empty());
 
   std::string packed(4000, 'x');
   write_text(dir + "/cut.gz", 6, packed + "\n");
