@@ -149,12 +149,6 @@ sectionfile_entry *sf_new_entry(sectionfile *sf, sectionfile_section *section,
   return entry;
 }
 
-const char *entry_key(const sectionfile_section *section,
-                      const sectionfile_entry *entry)
-{
-  return entry->name - strlen(section->name) - 1;
-}
-
 void sf_free_index(sectionfile *sf)
 {
   if (sf->hash) {
@@ -971,9 +965,11 @@ void sectionfile_build_index(sectionfile *sf, int allow_duplicates)
   index->num_duplicates = 0;
   for (sectionfile_section *section :
        genlist_items<sectionfile_section>(&sf->sections)) {
+    // Every entry's name is the tail of its stored "section.entry" key.
+    size_t prefix_len = strlen(section->name) + 1;
     for (sectionfile_entry *entry :
          genlist_items<sectionfile_entry>(&section->entries)) {
-      const char *key = entry_key(section, entry);
+      const char *key = entry->name - prefix_len;
       auto *earlier = static_cast<sectionfile_entry *>(
           hash_map_put(index->table, key, entry));
       if (!earlier) {

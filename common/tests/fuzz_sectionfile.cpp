@@ -18,7 +18,10 @@ namespace {
 
 struct fuzz_fatal {};
 
+// The files read and written live beside the data path, not on it, so that
+// no input can include what an earlier one left behind.
 const char *const work_dir = "fuzz_sectionfile-work";
+const std::string data_dir = std::string(work_dir) + "/data";
 const std::string input_path = std::string(work_dir) + "/input";
 const std::string output_path = std::string(work_dir) + "/output";
 
@@ -43,9 +46,9 @@ void write_file(const std::string &path, const void *data, size_t size)
   fclose(fp);
 }
 
-void write_text(const std::string &name, const std::string &text)
+void write_data_file(const std::string &name, const std::string &text)
 {
-  write_file(std::string(work_dir) + "/" + name, text.data(), text.size());
+  write_file(data_dir + "/" + name, text.data(), text.size());
 }
 
 // Files the inputs may include through the data path: a plain one, one
@@ -53,10 +56,11 @@ void write_text(const std::string &name, const std::string &text)
 void make_include_files()
 {
   mkdir(work_dir, 0700);
-  write_text("inc", "[inc]\nq=1\nt={\"a\"\n1\n}\n");
-  write_text("loop", "*include \"loop\"\n");
+  mkdir(data_dir.c_str(), 0700);
+  write_data_file("inc", "[inc]\nq=1\nt={\"a\"\n1\n}\n");
+  write_data_file("loop", "*include \"loop\"\n");
   for (int i = 0; i < 20; i++) {
-    write_text("d" + std::to_string(i), "*include \"d" + std::to_string(i + 1) + "\"\n");
+    write_data_file("d" + std::to_string(i), "*include \"d" + std::to_string(i + 1) + "\"\n");
   }
 }
 
@@ -124,7 +128,7 @@ void check_round_trip(sectionfile *sf, int level)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
   make_include_files();
-  setenv("MAROVAN_PATH", work_dir, 1);
+  setenv("MAROVAN_PATH", data_dir.c_str(), 1);
   log_setup(nullptr, LOG_VERBOSE, fuzz_discard_log);
   fatal_hook_set(fuzz_fatal_hook);
   return 0;
