@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "inputfile.h"
-#include "log_capture.h"
+#include "test_fatal_capture.h"
 #include "test_process.h"
 
 namespace {
@@ -26,11 +26,11 @@ const char *find_in_test_dir(const char *name)
   return stat(found.c_str(), &st) == 0 ? found.c_str() : nullptr;
 }
 
-class InputfileTest : public CapturedLogTest {
+class InputfileTest : public FatalCaptureTest {
 protected:
   void SetUp() override
   {
-    CapturedLogTest::SetUp();
+    FatalCaptureTest::SetUp();
     include_dir = temp_dir_make();
   }
   void TearDown() override
@@ -38,7 +38,7 @@ protected:
     if (inf) {
       inputfile_close_all(inf);
     }
-    CapturedLogTest::TearDown();
+    FatalCaptureTest::TearDown();
   }
   std::string path(const std::string &name) { return include_dir + "/" + name; }
   inputfile *open_text(const std::string &name, const std::string &text)
@@ -99,7 +99,7 @@ TEST_F(InputfileTest, TokenReadersOnSingleLines)
     inputfile_close_all(inf);
     inf = nullptr;
   }
-  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(captured.empty());
 }
 
 TEST_F(InputfileTest, StringsSpanLinesAndKeepTheirEscapes)
@@ -139,7 +139,7 @@ TEST_F(InputfileTest, LastLineWithoutBreakIsKeptWithAWarning)
     "1:   looking at: 'b = 2'",
     "1:   original line: 'b = 2'",
   };
-  EXPECT_EQ(logged(), expected);
+  EXPECT_EQ(captured, expected);
 }
 
 TEST_F(InputfileTest, MissingTokenReportsThePlace)
@@ -155,7 +155,7 @@ TEST_F(InputfileTest, MissingTokenReportsThePlace)
     "0:   looking at: ' 1x'",
     "0:   original line: 'name = 1x'",
   };
-  EXPECT_EQ(logged(), expected);
+  EXPECT_EQ(captured, expected);
 }
 
 TEST_F(InputfileTest, UnclosedStringAndMarker)
@@ -163,9 +163,9 @@ TEST_F(InputfileTest, UnclosedStringAndMarker)
   open_text("marker", "a = _(\"t\" x\nb = \"open\nstill open\n");
   EXPECT_EQ(token(INF_TOK_ENTRY_NAME), "a");
   EXPECT_EQ(token(INF_TOK_VALUE), "\"t");
-  EXPECT_EQ(logged().at(0), "1: Missing end of i18n string marking");
-  EXPECT_EQ(logged().at(2), "1:   looking at: ' x'");
-  captured_log().clear();
+  EXPECT_EQ(captured.at(0), "1: Missing end of i18n string marking");
+  EXPECT_EQ(captured.at(2), "1:   looking at: ' x'");
+  captured.clear();
   inf->cur_line.n = 0;  // drop the rest of the line
   EXPECT_EQ(token(INF_TOK_ENTRY_NAME), "b");
   expect_fatal([&] { inputfile_try_token(inf, INF_TOK_VALUE); });
@@ -175,7 +175,7 @@ TEST_F(InputfileTest, UnclosedStringAndMarker)
     "0:   original line: 'still open'",
     "0:   processing string starting at line 2",
   };
-  EXPECT_EQ(logged(), expected);
+  EXPECT_EQ(captured, expected);
 }
 
 TEST_F(InputfileTest, IncludedFilesSpliceInAndReportTheirIncluders)
@@ -200,7 +200,7 @@ TEST_F(InputfileTest, IncludedFilesSpliceInAndReportTheirIncluders)
     "0:   included from file \"" + path("inner") + "\", line 2",
     "0:   included from file \"" + path("outer") + "\", line 2",
   };
-  EXPECT_EQ(logged(), expected);
+  EXPECT_EQ(captured, expected);
 }
 
 TEST_F(InputfileTest, IncluderResumesAfterTheIncludedFile)
@@ -239,12 +239,12 @@ TEST_F(InputfileTest, BadIncludeLinesStop)
      "are searched in the data path"},
   };
   for (const include_case &c : cases) {
-    captured_log().clear();
+    captured.clear();
     open_text("self_ref", std::string(c.line) + "\n");
     expect_fatal([&] { inputfile_try_token(inf, INF_TOK_ENTRY_NAME); });
-    ASSERT_GE(logged().size(), 2u) << c.line;
-    EXPECT_EQ(logged()[0], "0: " + c.message);
-    EXPECT_EQ(logged()[1], "0:   file \"" + path("self_ref") + "\", line 1, pos 0");
+    ASSERT_GE(captured.size(), 2u) << c.line;
+    EXPECT_EQ(captured[0], "0: " + c.message);
+    EXPECT_EQ(captured[1], "0:   file \"" + path("self_ref") + "\", line 1, pos 0");
     inputfile_close_all(inf);
     inf = nullptr;
   }
@@ -266,7 +266,7 @@ TEST_F(InputfileTest, IncludesNestAtMostSixteenDeep)
   file_write_all(path("n16"), "*include \"n17\"\n");
   open_text("top", "*include \"n1\"\n");
   expect_fatal([&] { inputfile_try_token(inf, INF_TOK_ENTRY_NAME); });
-  EXPECT_EQ(logged().at(0),
+  EXPECT_EQ(captured.at(0),
             "0: Too many nested '*include' levels (more than 16) for \"n17\"");
 }
 

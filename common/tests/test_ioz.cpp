@@ -4,16 +4,16 @@
 #include <vector>
 
 #include "ioz.h"
-#include "log_capture.h"
+#include "test_fatal_capture.h"
 #include "test_process.h"
 
 namespace {
 
-class FzTest : public CapturedLogTest {
+class FzTest : public FatalCaptureTest {
 protected:
   void SetUp() override
   {
-    CapturedLogTest::SetUp();
+    FatalCaptureTest::SetUp();
     log_set_threshold(LOG_VERBOSE);
     dir = temp_dir_make();
   }
@@ -91,14 +91,14 @@ TEST_F(FzTest, LongFormattedWritesAreWhole)
   process_result r = process_run({"/bin/sh", "-c", "gzip -dc '" + dir + "/long.gz'"});
   EXPECT_EQ(r.out, text);
   EXPECT_EQ(file_read_all(dir + "/long"), text);
-  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(captured.empty());
 }
 
 TEST_F(FzTest, MissingFileAndDamagedStreams)
 {
   EXPECT_EQ(fz_fopen((dir + "/none").c_str(), "r", FZ_METHOD_ZLIB, 0), nullptr);
   EXPECT_EQ(fz_fopen((dir + "/no/such").c_str(), "w", FZ_METHOD_ZLIB, 6), nullptr);
-  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(captured.empty());
 
   std::string packed(4000, 'x');
   write_text(dir + "/cut.gz", 6, packed + "\n");

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "log_capture.h"
+#include "test_fatal_capture.h"
 #include "registry.h"
 #include "sectionfile_dump.h"
 #include "test_process.h"
 
 namespace {
 
-class SectionfileTest : public CapturedLogTest {
+class SectionfileTest : public FatalCaptureTest {
 protected:
   void SetUp() override
   {
-    CapturedLogTest::SetUp();
+    FatalCaptureTest::SetUp();
     dir = temp_dir_make();
   }
   void TearDown() override
@@ -24,7 +24,7 @@ protected:
     if (loaded) {
       sectionfile_release(&sf);
     }
-    CapturedLogTest::TearDown();
+    FatalCaptureTest::TearDown();
   }
   std::string path(const std::string &name) { return dir + "/" + name; }
   // Reads a text as a file; the file stays loaded in sf.
@@ -42,13 +42,13 @@ protected:
   std::vector<std::string> read_fatal(const std::string &text, bool strict = false)
   {
     release();
-    captured_log().clear();
+    captured.clear();
     file_write_all(path("in"), text);
     EXPECT_THROW(strict ? sectionfile_read_strict(&sf, path("in").c_str())
                         : sectionfile_read_lenient(&sf, path("in").c_str()),
                  fatal_stop)
         << text;
-    return logged();
+    return captured;
   }
   void release()
   {
@@ -137,15 +137,15 @@ TEST_F(SectionfileTest, DuplicatesStrictAndLenient)
                                      + path("in") + ")"});
   read_text("[s]\nx=1\ny=1\nx=2\n[t]\nz=1\n");
   EXPECT_EQ(sectionfile_get_int(&sf, "s.x"), 2);
-  captured_log().clear();
+  captured.clear();
   sectionfile_report_unused(&sf, "rules");
-  EXPECT_EQ(logged(), (std::vector<std::string>{"1: Unused entries in file rules:",
+  EXPECT_EQ(captured, (std::vector<std::string>{"1: Unused entries in file rules:",
                                                 "1:   unused entry: s.y",
                                                 "1:   unused entry: t.z"}));
-  captured_log().clear();
+  captured.clear();
   sectionfile_get_int(&sf, "t.z");
   sectionfile_report_unused(&sf, nullptr);
-  EXPECT_EQ(logged(), std::vector<std::string>{"1:   unused entry: s.y"});
+  EXPECT_EQ(captured, std::vector<std::string>{"1:   unused entry: s.y"});
 }
 
 TEST_F(SectionfileTest, LookupsFindValuesAndVectors)
@@ -224,9 +224,9 @@ TEST_F(SectionfileTest, LookupsStopOnMissingOrMistypedEntries)
      "sectionfile " + file + " entry 's.v' doesn't contain a string"},
   };
   for (const lookup_case &c : cases) {
-    captured_log().clear();
+    captured.clear();
     EXPECT_THROW(c.call(), fatal_stop) << c.message;
-    EXPECT_EQ(logged(), std::vector<std::string>{"0: " + c.message});
+    EXPECT_EQ(captured, std::vector<std::string>{"0: " + c.message});
   }
 }
 
@@ -253,26 +253,26 @@ TEST_F(SectionfileTest, AddingEntriesInMemory)
     {"a.", "Insertion fullpath \"a.\" missing entry for sectionfile (anonymous)"},
   };
   for (const insertion_case &c : cases) {
-    captured_log().clear();
+    captured.clear();
     EXPECT_THROW(sectionfile_add_entry(&sf, c.path), fatal_stop);
-    EXPECT_EQ(logged(), std::vector<std::string>{"0: " + c.message});
+    EXPECT_EQ(captured, std::vector<std::string>{"0: " + c.message});
   }
 }
 
 TEST_F(SectionfileTest, IndexDropChecks)
 {
   make_empty();
-  captured_log().clear();
+  captured.clear();
   EXPECT_THROW(sectionfile_drop_index(&sf), fatal_stop);
-  EXPECT_EQ(logged(), std::vector<std::string>{
+  EXPECT_EQ(captured, std::vector<std::string>{
                           "0: sectionfile (anonymous) hash operation before setup"});
   sectionfile_put_int(&sf, 1, "a.x");
   sectionfile_build_index(&sf, 0);
   EXPECT_TRUE(sectionfile_has_index(&sf));
   sectionfile_put_int(&sf, 2, "a.y");
-  captured_log().clear();
+  captured.clear();
   EXPECT_THROW(sectionfile_drop_index(&sf), fatal_stop);
-  EXPECT_EQ(logged(), std::vector<std::string>{
+  EXPECT_EQ(captured, std::vector<std::string>{
                           "0: sectionfile (anonymous) has more entries than when hash built"});
   // Releasing is always possible, index or not.
 }
@@ -280,7 +280,7 @@ TEST_F(SectionfileTest, IndexDropChecks)
 TEST_F(SectionfileTest, MissingFileIsASoftFailure)
 {
   EXPECT_EQ(sectionfile_read_lenient(&sf, path("none").c_str()), 0);
-  EXPECT_EQ(logged(), std::vector<std::string>{"1: Could not open file \"" + path("none") + "\""});
+  EXPECT_EQ(captured, std::vector<std::string>{"1: Could not open file \"" + path("none") + "\""});
 }
 
 TEST_F(SectionfileTest, WriterFoldsTablesAndEscapes)
@@ -301,7 +301,7 @@ TEST_F(SectionfileTest, WriterFoldsTablesAndEscapes)
             "\n[s]\nc={ \"x\",\"y\"\n1,2\n\"q\\\"b\\\\\\nl\",4\n}\n"
             "a_b0.x=5\nv=6\nv,1=7\nq0.a\"b=8\n [x]=9\n"
             "\n[t]\nu={ \"x\"\n10\n}\n");
-  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(captured.empty());
   std::string written = sectionfile_dump(&sf);
   release();
   ASSERT_EQ(sectionfile_read_strict(&sf, path("out").c_str()), 1);
@@ -323,7 +323,7 @@ TEST_F(SectionfileTest, WriterReportsARowCutShort)
   EXPECT_EQ(file_read_all(path("out")),
             "\n[s]\nc={ \"x\",\"y\"\n1,2\n3\n}\nother=4\n"
             "\n[t]\nc={ \"x\",\"y\"\n5,6\n7\n}\n");
-  EXPECT_EQ(logged(), (std::vector<std::string>{
+  EXPECT_EQ(captured, (std::vector<std::string>{
                           "1: unexpected exit from tabular at other ((anonymous))",
                           "1: unexpected exit from tabular at end of section t ((anonymous))"}));
 }
@@ -364,10 +364,10 @@ TEST_F(SectionfileTest, DamagedCompressedFileStops)
   std::string bytes = file_read_all(path("out.gz"));
   file_write_all(path("in"), bytes.substr(0, bytes.size() / 2));
   release();
-  captured_log().clear();
+  captured.clear();
   EXPECT_THROW(sectionfile_read_lenient(&sf, path("in").c_str()), fatal_stop);
-  ASSERT_GE(logged().size(), 2u);
-  EXPECT_EQ(logged()[0], "0: Error reading \"" + path("in") + "\": " + path("in")
+  ASSERT_GE(captured.size(), 2u);
+  EXPECT_EQ(captured[0], "0: Error reading \"" + path("in") + "\": " + path("in")
                              + ": unexpected end of file");
 }
 
