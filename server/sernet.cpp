@@ -115,16 +115,18 @@ void console_input_read()
     log_message(LOG_FATAL, "read from stdin failed");
     fatal_exit();
   }
-  console_prompt_cleared();
   if (got == 0) {
     console.watched = false;
     if (console.len > 0) {
+      console_prompt_cleared();
       console_line_execute();
     }
     return;
   }
   for (ssize_t i = 0; i < got; i++) {
     if (chunk[i] == '\n') {
+      // The typed newline ended the prompt's line.
+      console_prompt_cleared();
       console_line_execute();
     } else if (console.len < MAX_LEN_CONSOLE_LINE) {
       console.line[console.len++] = chunk[i];
