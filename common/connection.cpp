@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/select.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,6 +150,20 @@ int flush_buffer_to_socket(connection *pc, packet_buffer *buffer)
   }
   int sent = 0;
   while (sent < buffer->ndata) {
+    // Write first and wait only when the socket is full: a wait before
+    // every write would cost a system call per 4096 bytes. The write never
+    // blocks, so the wait below stays the only one, and bounded.
+    int chunk = std::min(buffer->ndata - sent, MAX_LEN_PACKET);
+    ssize_t put = send(pc->sock, buffer->data + sent, chunk,
+                       MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (put > 0) {
+      sent += static_cast<int>(put);
+      continue;
+    }
+    if (put < 0 && !would_block(errno)) {
+      connection_lost(pc);
+      return -1;
+    }
     int ready = socket_wait_writable(
         pc->sock, pc->write_stalled ? 0 : WRITE_WAIT_SECONDS);
     if (ready == 0) {
@@ -161,16 +176,6 @@ int flush_buffer_to_socket(connection *pc, packet_buffer *buffer)
       connection_lost(pc);
       return -1;
     }
-    int chunk = std::min(buffer->ndata - sent, MAX_LEN_PACKET);
-    ssize_t put = write(pc->sock, buffer->data + sent, chunk);
-    if (put < 0) {
-      if (would_block(errno)) {
-        continue;
-      }
-      connection_lost(pc);
-      return -1;
-    }
-    sent += static_cast<int>(put);
   }
   buffer->ndata = 0;
   pc->write_stalled = 0;
