@@ -2,6 +2,7 @@
 // reading, and the close callback.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "connection.h"
@@ -69,9 +71,15 @@ bytes read_available(int sock)
   return got;
 }
 
+void socket_wait_writable(int sock, int millis)
+{
+  pollfd fd = {sock, POLLOUT, 0};
+  poll(&fd, 1, millis);
+}
+
 void socket_buffers_shrink(int sending, int receiving)
 {
-  int size = 4096;
+  int size = 16384;
   setsockopt(sending, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
   setsockopt(receiving, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
 }
@@ -168,17 +176,26 @@ TEST_F(SendPath, StalledPeerCostsOneWaitAndGetsItsBytesWhenItReads)
   EXPECT_EQ(close_calls, 0);
 
   // The peer reads again: the queue goes out, in order, and the stall ends.
+  size_t expected = static_cast<size_t>(sequence) * 2000;
   bytes got;
+  std::thread reader([&] {
+    unsigned char chunk[65536];
+    while (got.size() < expected && socket_wait_readable(client->sock, 5000)) {
+      ssize_t n = read(client->sock, chunk, sizeof(chunk));
+      if (n <= 0) {
+        break;
+      }
+      got.insert(got.end(), chunk, chunk + n);
+    }
+  });
   start = steady::now();
   while (server->output_buffer.ndata > 0 && seconds_since(start) < 10.0) {
-    bytes more = read_available(client->sock);
-    got.insert(got.end(), more.begin(), more.end());
+    socket_wait_writable(server->sock, 100);
     connection_flush(server);
   }
-  bytes more = read_available(client->sock);
-  got.insert(got.end(), more.begin(), more.end());
+  reader.join();
   EXPECT_EQ(server->write_stalled, 0);
-  ASSERT_EQ(got.size(), static_cast<size_t>(sequence) * 2000);
+  ASSERT_EQ(got.size(), expected);
   for (int i = 0; i < sequence; i++) {
     ASSERT_EQ(got[i * 2000 + 3], i & 0xff) << i;
   }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console.h"
@@ -204,7 +205,6 @@ protected:
 
 TEST_F(Loop, ReturnsOnTurnEndRequestsAndOnTheTurnTimeout)
 {
-  testing::internal::CaptureStdout();
   turn_end_requested = 1;
   EXPECT_EQ(wait_for_input(), 2);
   EXPECT_EQ(turn_end_requested, 0);
@@ -224,7 +224,6 @@ TEST_F(Loop, ReturnsOnTurnEndRequestsAndOnTheTurnTimeout)
   EXPECT_EQ(wait_for_input(), 1);
   EXPECT_GE(game.turn_start, start);
   EXPECT_EQ(connections[0].used, 1);
-  testing::internal::GetCapturedStdout();
 }
 
 TEST_F(Loop, ConsoleLineIsHandledAloneBeforeTheClientsPackets)
@@ -234,21 +233,23 @@ TEST_F(Loop, ConsoleLineIsHandledAloneBeforeTheClientsPackets)
   EXPECT_EQ(wait_for_input(), 1);  // the accept
   captured_logs.clear();
   const unsigned char packet[] = {0, 3, 5};
-  ASSERT_EQ(write(sock, packet, 3), 3);
-  ASSERT_EQ(write(console_pipe[1], "nonsense\n", 9), 9);
+  EXPECT_EQ(write(sock, packet, 3), 3);
+  EXPECT_EQ(write(console_pipe[1], "nonsense\n", 9), 9);
   socket_wait_readable(0, 1000);
   socket_wait_readable(connections[0].sock, 1000);
-  EXPECT_EQ(wait_for_input(), 1);
-  EXPECT_EQ(captured_logs.size(), 0u);
-  EXPECT_EQ(wait_for_input(), 1);
-  EXPECT_TRUE(has_log("2: got game packet from unaccepted connection"));
+  int console_pass = wait_for_input();
+  std::vector<std::string> console_pass_logs = captured_logs;
+  int client_pass = wait_for_input();
   std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(console_pass, 1);
+  EXPECT_TRUE(console_pass_logs.empty());
+  EXPECT_EQ(client_pass, 1);
+  EXPECT_TRUE(has_log("2: got game packet from unaccepted connection"));
   EXPECT_NE(out.find("Unknown command.  Try 'help'.\n"), std::string::npos) << out;
 }
 
 TEST_F(Loop, StalledOutputIsFinishedWhenThePeerReadsAgain)
 {
-  testing::internal::CaptureStdout();
   int sock = client_connect();
   int small = 4096;
   setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
@@ -266,27 +267,29 @@ TEST_F(Loop, StalledOutputIsFinishedWhenThePeerReadsAgain)
   }
   ASSERT_GT(pc->output_buffer.ndata, 0);
 
-  // A guard: should the loop not see the socket writable, the turn timeout
-  // still ends the wait.
-  game.timeout = 5;
-  game.turn_start = time(nullptr);
+  // The peer reads again, on its own thread; the loop finishes the flush.
+  // Should it not see the socket writable, the turn timeout still ends the
+  // wait.
   size_t received = 0;
-  std::vector<unsigned char> chunk(65536);
-  while ((pc->output_buffer.ndata > 0 || socket_wait_readable(sock, 100))
-         && time(nullptr) <= game.turn_start + 5) {
-    while (socket_wait_readable(sock, 50)) {
+  std::thread reader([&] {
+    std::vector<unsigned char> chunk(65536);
+    while (received < static_cast<size_t>(sent) && socket_wait_readable(sock, 5000)) {
       ssize_t got = read(sock, chunk.data(), chunk.size());
-      ASSERT_GT(got, 0);
+      if (got <= 0) {
+        break;
+      }
       received += static_cast<size_t>(got);
     }
-    if (pc->output_buffer.ndata > 0) {
-      wait_for_input();
-    }
+  });
+  game.timeout = 5;
+  game.turn_start = time(nullptr);
+  while (pc->output_buffer.ndata > 0 && time(nullptr) <= game.turn_start + 5) {
+    wait_for_input();
   }
+  reader.join();
   EXPECT_EQ(pc->output_buffer.ndata, 0);
   EXPECT_EQ(pc->write_stalled, 0);
   EXPECT_EQ(received, static_cast<size_t>(sent));
-  testing::internal::GetCapturedStdout();
 }
 
 }  // namespace
