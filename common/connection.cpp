@@ -113,22 +113,10 @@ int connection_send_data(connection *pc, const unsigned char *data, int len)
     return 0;
   }
   packet_buffer *out = &pc->output_buffer;
-  if (out->hold_count > 0) {
-    if (buffer_room(out) < len && out->ndata > 0) {
-      flush_buffer_to_socket(pc, out);
-      if (connection_is_closed(pc)) {
-        return 0;
-      }
-    }
-    if (buffer_room(out) < len) {
-      connection_overflowed(pc);
-      return 0;
-    }
-    buffer_append(out, data, len);
-    return 0;
-  }
-
-  if (out->ndata > 0) {
+  bool held = out->hold_count > 0;
+  // Held output is flushed early only to make room; unheld output keeps the
+  // order by writing what waits first.
+  if (out->ndata > 0 && (!held || buffer_room(out) < len)) {
     flush_buffer_to_socket(pc, out);
     if (connection_is_closed(pc)) {
       return 0;
@@ -139,7 +127,9 @@ int connection_send_data(connection *pc, const unsigned char *data, int len)
     return 0;
   }
   buffer_append(out, data, len);
-  flush_buffer_to_socket(pc, out);
+  if (!held) {
+    flush_buffer_to_socket(pc, out);
+  }
   return 0;
 }
 

@@ -65,6 +65,21 @@ const unsigned char *packet_iter_take(packet_iter *piter, int size)
   return bytes;
 }
 
+// An integer of `size` bytes, most significant first unless the peer
+// writes the old order; 0 when it does not fit.
+uint32_t packet_iter_unsigned(packet_iter *piter, int size)
+{
+  const unsigned char *b = packet_iter_take(piter, size);
+  if (!b) {
+    return 0;
+  }
+  uint32_t value = 0;
+  for (int i = 0; i < size; i++) {
+    value = (value << 8) | b[piter->swap_bytes ? size - 1 - i : i];
+  }
+  return value;
+}
+
 void packet_iter_list(packet_iter *piter, int **values, int sentinel, int width)
 {
   int remaining = packet_iter_remaining(piter);
@@ -198,8 +213,7 @@ int packet_iter_remaining(const packet_iter *piter)
 
 int packet_iter_uint8(packet_iter *piter)
 {
-  const unsigned char *b = packet_iter_take(piter, 1);
-  return b ? b[0] : 0;
+  return static_cast<int>(packet_iter_unsigned(piter, 1));
 }
 
 int packet_iter_sint8(packet_iter *piter)
@@ -210,11 +224,7 @@ int packet_iter_sint8(packet_iter *piter)
 
 int packet_iter_uint16(packet_iter *piter)
 {
-  const unsigned char *b = packet_iter_take(piter, 2);
-  if (!b) {
-    return 0;
-  }
-  return piter->swap_bytes ? (b[1] << 8) | b[0] : (b[0] << 8) | b[1];
+  return static_cast<int>(packet_iter_unsigned(piter, 2));
 }
 
 int packet_iter_sint16(packet_iter *piter)
@@ -225,19 +235,7 @@ int packet_iter_sint16(packet_iter *piter)
 
 int packet_iter_uint32(packet_iter *piter)
 {
-  const unsigned char *b = packet_iter_take(piter, 4);
-  if (!b) {
-    return 0;
-  }
-  uint32_t value;
-  if (piter->swap_bytes) {
-    value = (uint32_t(b[3]) << 24) | (uint32_t(b[2]) << 16)
-            | (uint32_t(b[1]) << 8) | b[0];
-  } else {
-    value = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16)
-            | (uint32_t(b[2]) << 8) | b[3];
-  }
-  return static_cast<int32_t>(value);
+  return static_cast<int32_t>(packet_iter_unsigned(piter, 4));
 }
 
 void packet_iter_string(packet_iter *piter, char *mystring, int navail)

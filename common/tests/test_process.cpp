@@ -24,11 +24,17 @@ void pipe_or_throw(int fds[2])
   }
 }
 
-// Starts argv[0] with the three pipes as its standard streams.
+// Starts argv[0] with pipes as its standard streams; the parent's ends of
+// the pipes go to *in_fd, *out_fd and *err_fd.
 pid_t child_spawn(const std::vector<std::string> &argv,
-                  const std::vector<std::string> &extra_env, int in[2],
-                  int out[2], int err[2])
+                  const std::vector<std::string> &extra_env, int *in_fd,
+                  int *out_fd, int *err_fd)
 {
+  signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2], err[2];
+  pipe_or_throw(in);
+  pipe_or_throw(out);
+  pipe_or_throw(err);
   pid_t pid = fork();
   if (pid < 0) {
     throw std::runtime_error("fork failed");
@@ -48,6 +54,12 @@ pid_t child_spawn(const std::vector<std::string> &argv,
     execv(args[0], args.data());
     _exit(127);
   }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  *in_fd = in[1];
+  *out_fd = out[0];
+  *err_fd = err[0];
   return pid;
 }
 
@@ -121,16 +133,8 @@ process_result process_run(const std::vector<std::string> &argv,
                            const std::string &input, double timeout_seconds,
                            const std::vector<std::string> &extra_env)
 {
-  signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
-  pipe_or_throw(in);
-  pipe_or_throw(out);
-  pipe_or_throw(err);
-
-  pid_t pid = child_spawn(argv, extra_env, in, out, err);
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
+  pid_t pid = child_spawn(argv, extra_env, &in[1], &out[0], &err[0]);
 
   process_result result{-1, 0, "", ""};
   size_t written = 0;
@@ -188,16 +192,9 @@ process_result process_run(const std::vector<std::string> &argv,
 process_handle process_start(const std::vector<std::string> &argv,
                              const std::vector<std::string> &extra_env)
 {
-  signal(SIGPIPE, SIG_IGN);
-  int in[2], out[2], err[2];
-  pipe_or_throw(in);
-  pipe_or_throw(out);
-  pipe_or_throw(err);
-  pid_t pid = child_spawn(argv, extra_env, in, out, err);
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  return process_handle{pid, in[1], out[0], err[0], "", "", 0};
+  process_handle child{-1, -1, -1, -1, "", "", 0};
+  child.pid = child_spawn(argv, extra_env, &child.in_fd, &child.out_fd, &child.err_fd);
+  return child;
 }
 
 void process_send(process_handle &child, const std::string &text)
