@@ -4,28 +4,12 @@
 #include <vector>
 
 #include "log.h"
+#include "test_log_capture.h"
 #include "test_process.h"
 
 namespace {
 
-std::vector<std::string> captured;
-
-void capture(int level, const char *text)
-{
-  captured.push_back(std::to_string(level) + ": " + text);
-}
-
-class LogTest : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    log_reset();
-    captured.clear();
-    log_setup(nullptr, LOG_NORMAL, capture);
-    captured.clear();
-  }
-  void TearDown() override { log_reset(); }
-};
+class LogTest : public LogCaptureTest {};
 
 struct repeat_case {
   const char *name;

@@ -8,6 +8,7 @@
 
 #include "log.h"
 #include "mem.h"
+#include "test_log_capture.h"
 
 // Let a failed malloc return null under the address sanitizer, as it does
 // without it, so the fatal path is what is tested.
@@ -18,23 +19,7 @@ extern "C" const char *__asan_default_options()
 
 namespace {
 
-std::vector<std::string> captured;
-
-void capture(int level, const char *text)
-{
-  captured.push_back(std::to_string(level) + ": " + text);
-}
-
-class MemTest : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
-    log_reset();
-    log_setup(nullptr, LOG_NORMAL, capture);
-    captured.clear();
-  }
-  void TearDown() override { log_reset(); }
-};
+class MemTest : public LogCaptureTest {};
 
 TEST_F(MemTest, ZeroSizedRequestsWarnAndYieldNothing)
 {
