@@ -59,20 +59,40 @@ bool has_special(const tile *ptile, int bits)
   return (ptile->special & bits) != 0;
 }
 
-// Cost of one land step by the terrain and specials of both squares (no
-// unit, or a land unit without IgTer); `straight` tells the river rule
-// whether the step is diagonal.
-inline int land_step_cost(const tile *from, const tile *to, bool straight)
+// The rule values that step costs read, taken once per pass over the map.
+struct step_rules {
+  int river_move_mode;
+  int8_t terrain_cost[T_LAST + 1]; // 3 x movement_cost, kept within int8
+};
+
+step_rules step_rules_current()
 {
-  if ((from->special & to->special & S_RAILROAD) != 0) {
+  step_rules rules;
+  rules.river_move_mode = terrain_rules.river_move_mode;
+  for (int t = 0; t <= T_LAST; t++) {
+    // A ruleset with very slow terrain must not wrap into a cheap negative
+    // stored cost.
+    int cost = SINGLE_MOVE * tile_types[t].movement_cost;
+    rules.terrain_cost[t] = static_cast<int8_t>(cost > INT8_MAX ? INT8_MAX : cost);
+  }
+  return rules;
+}
+
+// Cost of one land step by the terrain and specials of both squares (no
+// unit, or a land unit without IgTer); `to_cost` is the cost of the target
+// terrain and `straight` tells the river rule whether the step is diagonal.
+inline int land_step_cost(int river_move_mode, int from_terrain, int from_special,
+                          const tile *to, bool straight, int to_cost)
+{
+  int both = from_special & to->special;
+  if (both & S_RAILROAD) {
     return 0;
   }
-  if ((from->special & to->special & S_ROAD) != 0) {
+  if (both & S_ROAD) {
     return 1;
   }
-  if ((from->terrain == T_RIVER && to->terrain == T_RIVER)
-      || (from->special & to->special & S_RIVER) != 0) {
-    switch (terrain_rules.river_move_mode) {
+  if ((from_terrain == T_RIVER && to->terrain == T_RIVER) || (both & S_RIVER)) {
+    switch (river_move_mode) {
     case 1:
       if (straight) {
         return 1;
@@ -86,25 +106,67 @@ inline int land_step_cost(const tile *from, const tile *to, bool straight)
       break;
     }
   }
-  return SINGLE_MOVE * tile_types[to->terrain].movement_cost;
+  return to_cost;
 }
 
-// The stored cost of the step from `from` to its neighbour `to`.
-inline int8_t stored_step_cost(const tile *from, const tile *to, bool straight)
+// The stored cost of the step from a square (given by its terrain, specials
+// and whether it has a city) to its neighbour `to`.
+inline int8_t stored_step_cost(const step_rules &rules, int from_terrain,
+                               int from_special, bool from_city, const tile *to,
+                               bool straight)
 {
-  if (from->terrain == T_VOID || to->terrain == T_VOID) {
+  int to_terrain = to->terrain;
+  if (from_terrain == T_VOID || to_terrain == T_VOID) {
     return MOVE_COST_BLOCKED;
   }
-  if (is_ocean_tile(from)) {
-    return (to->city || is_ocean_tile(to)) ? MOVE_COST_SEA : MOVE_COST_BLOCKED;
+  if (from_terrain == T_OCEAN) {
+    return (to->city || to_terrain == T_OCEAN) ? MOVE_COST_SEA : MOVE_COST_BLOCKED;
   }
-  if (is_ocean_tile(to)) {
-    return from->city ? MOVE_COST_SEA : MOVE_COST_BLOCKED;
+  if (to_terrain == T_OCEAN) {
+    return from_city ? MOVE_COST_SEA : MOVE_COST_BLOCKED;
   }
-  // A ruleset with very slow terrain must not wrap into a cheap negative
-  // cost.
-  int cost = land_step_cost(from, to, straight);
-  return static_cast<int8_t>(cost > INT8_MAX ? INT8_MAX : cost);
+  return static_cast<int8_t>(land_step_cost(rules.river_move_mode, from_terrain,
+                                            from_special, to, straight,
+                                            rules.terrain_cost[to_terrain]));
+}
+
+inline int8_t stored_step_cost(const step_rules &rules, const tile *from,
+                               const tile *to, bool straight)
+{
+  return stored_step_cost(rules, from->terrain, from->special, from->city != nullptr,
+                          to, straight);
+}
+
+// The eight stored costs of the square at column x of `row`, between the
+// rows above and below (none off the map); all read into locals first, so
+// that the stores do not make the compiler read the squares again.
+inline void tile_store_step_costs(const step_rules &rules, tile *row, const tile *up,
+                                  const tile *down, int x, int xsize)
+{
+  int xl = x > 0 ? x - 1 : xsize - 1;
+  int xr = x + 1 < xsize ? x + 1 : 0;
+  tile *ptile = &row[x];
+  int terrain = ptile->terrain;
+  int special = ptile->special;
+  bool has_city = ptile->city != nullptr;
+  int8_t costs[8];
+  if (up) {
+    costs[DIR8_NORTHWEST] = stored_step_cost(rules, terrain, special, has_city, &up[xl], false);
+    costs[DIR8_NORTH] = stored_step_cost(rules, terrain, special, has_city, &up[x], true);
+    costs[DIR8_NORTHEAST] = stored_step_cost(rules, terrain, special, has_city, &up[xr], false);
+  } else {
+    costs[DIR8_NORTHWEST] = costs[DIR8_NORTH] = costs[DIR8_NORTHEAST] = MOVE_COST_BLOCKED;
+  }
+  costs[DIR8_WEST] = stored_step_cost(rules, terrain, special, has_city, &row[xl], true);
+  costs[DIR8_EAST] = stored_step_cost(rules, terrain, special, has_city, &row[xr], true);
+  if (down) {
+    costs[DIR8_SOUTHWEST] = stored_step_cost(rules, terrain, special, has_city, &down[xl], false);
+    costs[DIR8_SOUTH] = stored_step_cost(rules, terrain, special, has_city, &down[x], true);
+    costs[DIR8_SOUTHEAST] = stored_step_cost(rules, terrain, special, has_city, &down[xr], false);
+  } else {
+    costs[DIR8_SOUTHWEST] = costs[DIR8_SOUTH] = costs[DIR8_SOUTHEAST] = MOVE_COST_BLOCKED;
+  }
+  memcpy(ptile->move_cost, costs, sizeof(costs));
 }
 
 inline bool direction_is_straight(int dir)
@@ -562,7 +624,9 @@ int tile_step_cost(const unit *punit, const tile *tile1, const tile *tile2,
     return 1;
   }
   bool straight = y1 == y2 || map_wrap_x(x1) == map_wrap_x(x2);
-  return land_step_cost(tile1, tile2, straight);
+  return land_step_cost(terrain_rules.river_move_mode, tile1->terrain, tile1->special,
+                        tile2, straight,
+                        SINGLE_MOVE * tile_types[tile2->terrain].movement_cost);
 }
 
 int unit_step_cost_to(const unit *punit, int x, int y)
@@ -576,40 +640,29 @@ void tile_recompute_step_costs(int x, int y)
   if (!map_row_valid(y)) {
     return;
   }
+  const step_rules rules = step_rules_current();
   tile *ptile = map_tile_at(x, y);
   for (int dir = 0; dir < 8; dir++) {
     // Off the map the neighbour is blank_tile, whose costs stay blocked.
     tile *other = map_tile_at(x + DIR_DX[dir], y + DIR_DY[dir]);
     bool straight = direction_is_straight(dir);
-    ptile->move_cost[dir] = stored_step_cost(ptile, other, straight);
-    other->move_cost[direction_opposite(dir)] = stored_step_cost(other, ptile, straight);
+    ptile->move_cost[dir] = stored_step_cost(rules, ptile, other, straight);
+    other->move_cost[direction_opposite(dir)] = stored_step_cost(rules, other, ptile, straight);
   }
 }
 
 void map_compute_step_costs()
 {
   memset(blank_tile.move_cost, MOVE_COST_BLOCKED, sizeof(blank_tile.move_cost));
+  const step_rules rules = step_rules_current();
   const int xsize = map.xsize;
   const int ysize = map.ysize;
   for (int y = 0; y < ysize; y++) {
     tile *row = &map.tiles[y * xsize];
+    const tile *up = y > 0 ? row - xsize : nullptr;
+    const tile *down = y + 1 < ysize ? row + xsize : nullptr;
     for (int x = 0; x < xsize; x++) {
-      tile *ptile = &row[x];
-      for (int dir = 0; dir < 8; dir++) {
-        int ny = y + DIR_DY[dir];
-        if (ny < 0 || ny >= ysize) {
-          ptile->move_cost[dir] = MOVE_COST_BLOCKED;
-          continue;
-        }
-        int nx = x + DIR_DX[dir];
-        if (nx < 0) {
-          nx += xsize;
-        } else if (nx >= xsize) {
-          nx -= xsize;
-        }
-        ptile->move_cost[dir] = stored_step_cost(
-            ptile, &map.tiles[ny * xsize + nx], direction_is_straight(dir));
-      }
+      tile_store_step_costs(rules, row, up, down, x, xsize);
     }
   }
 }

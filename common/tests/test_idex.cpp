@@ -4,28 +4,18 @@
 #include <vector>
 
 #include "idex.h"
-#include "log.h"
+#include "test_log_capture.h"
 #include "test_world.h"
 
 namespace {
 
-std::vector<std::string> logged;
-
-void capture(int, const char *text)
-{
-  logged.emplace_back(text);
-}
-
-class IdIndexTest : public ::testing::Test {
+class IdIndexTest : public LogCaptureTest {
 protected:
   void SetUp() override
   {
     world_reset();
-    log_reset();
-    log_setup(nullptr, LOG_NORMAL, capture);
-    logged.clear();
+    LogCaptureTest::SetUp();
   }
-  void TearDown() override { log_reset(); }
 
   city first{};
   city second{};
@@ -48,7 +38,7 @@ TEST_F(IdIndexTest, FindsWhatWasEnteredUntilItIsDropped)
   id_index_drop_unit(&one);
   EXPECT_EQ(id_index_city(101), nullptr);
   EXPECT_EQ(id_index_unit(102), nullptr);
-  EXPECT_TRUE(logged.empty());
+  EXPECT_TRUE(captured.empty());
 
   id_index_add_unit(&one);
   id_index_reset();
@@ -63,21 +53,21 @@ TEST_F(IdIndexTest, ACollisionReplacesTheOldRecord)
   id_index_add_city(&first);
   id_index_add_city(&second);
   EXPECT_EQ(id_index_city(300), &second);
-  ASSERT_EQ(logged.size(), 1u);
+  ASSERT_EQ(captured.size(), 1u);
   char expected[160];
   safe_snprintf(expected, sizeof(expected),
                 "IDEX: city collision: new 300 %p New, old 300 %p Old",
                 static_cast<void *>(&second), static_cast<void *>(&first));
-  EXPECT_EQ(logged[0], expected);
+  EXPECT_EQ(captured[0], std::string("1: ") + expected);
 
   // Dropping the replaced record names both and empties the entry.
-  logged.clear();
+  captured.clear();
   id_index_drop_city(&first);
-  ASSERT_EQ(logged.size(), 1u);
+  ASSERT_EQ(captured.size(), 1u);
   safe_snprintf(expected, sizeof(expected),
                 "IDEX: city unreg mismatch: unreg 300 %p Old, old 300 %p New",
                 static_cast<void *>(&first), static_cast<void *>(&second));
-  EXPECT_EQ(logged[0], expected);
+  EXPECT_EQ(captured[0], std::string("1: ") + expected);
   EXPECT_EQ(id_index_city(300), nullptr);
 }
 
@@ -89,29 +79,29 @@ TEST_F(IdIndexTest, DroppingWhatWasNeverEnteredIsLogged)
   safe_strcpy_array(second.name, "Nowhere");
   id_index_add_city(&first);
   id_index_drop_city(&second);
-  ASSERT_EQ(logged.size(), 1u);
+  ASSERT_EQ(captured.size(), 1u);
   char expected[160];
   safe_snprintf(expected, sizeof(expected), "IDEX: city unreg missing: 102 %p Nowhere",
                 static_cast<void *>(&second));
-  EXPECT_EQ(logged[0], expected);
+  EXPECT_EQ(captured[0], std::string("1: ") + expected);
   EXPECT_EQ(id_index_city(101), &first);
 
   safe_strcpy_array(unit_types[TEST_SEA_UNIT].name, "Galley");
   one.id = two.id = 7;
   one.type = TEST_SEA_UNIT;
   two.type = TEST_SEA_UNIT;
-  logged.clear();
+  captured.clear();
   id_index_drop_unit(&one);
   id_index_add_unit(&one);
   id_index_add_unit(&two);
-  ASSERT_EQ(logged.size(), 2u);
+  ASSERT_EQ(captured.size(), 2u);
   safe_snprintf(expected, sizeof(expected), "IDEX: unit unreg missing: 7 %p Galley",
                 static_cast<void *>(&one));
-  EXPECT_EQ(logged[0], expected);
+  EXPECT_EQ(captured[0], std::string("1: ") + expected);
   safe_snprintf(expected, sizeof(expected),
                 "IDEX: unit collision: new 7 %p Galley, old 7 %p Galley",
                 static_cast<void *>(&two), static_cast<void *>(&one));
-  EXPECT_EQ(logged[1], expected);
+  EXPECT_EQ(captured[1], std::string("1: ") + expected);
   id_index_drop_unit(&two);
   EXPECT_EQ(id_index_unit(7), nullptr);
 }
@@ -138,7 +128,7 @@ TEST_F(IdIndexTest, ChurnKeepsEveryLiveEntry)
     EXPECT_EQ(id_index_unit(units[i].id), &units[i]);
     EXPECT_EQ(id_index_unit(101 + i), nullptr);
   }
-  EXPECT_TRUE(logged.empty());
+  EXPECT_TRUE(captured.empty());
   id_index_reset();
 }
 

@@ -99,7 +99,9 @@ TEST_F(MapTest, NamesAndTexts)
   tile_remove_specials(2, 2, S_SPECIAL_1 | S_POLLUTION);
   EXPECT_STREQ(tile_info_text(2, 2), "Hills/River (Wine) [Fallout]");
   // The buffer holds 64 bytes whatever the ruleset's names.
+  memset(tile_types[T_HILLS].special_1_name, 'c', 31);
   memset(tile_types[T_HILLS].special_2_name, 'w', 31);
+  tile_add_specials(2, 2, S_SPECIAL_1);
   EXPECT_EQ(strlen(tile_info_text(2, 2)), 63u);
 }
 
