@@ -488,6 +488,32 @@ const char *infrastructure_text(int bits)
   return text;
 }
 
+namespace {
+
+// Appends, when the square has either bit, the opening text and the names
+// of the bits present joined by "/", then the closing text.
+void append_joined(char *text, size_t size, const tile *ptile, const char *open,
+                   int bit_1, const char *name_1, int bit_2, const char *name_2,
+                   const char *close)
+{
+  if (!has_special(ptile, bit_1 | bit_2)) {
+    return;
+  }
+  safe_strlcat(text, open, size);
+  if (has_special(ptile, bit_1)) {
+    safe_strlcat(text, name_1, size);
+  }
+  if (has_special(ptile, bit_2)) {
+    if (has_special(ptile, bit_1)) {
+      safe_strlcat(text, "/", size);
+    }
+    safe_strlcat(text, name_2, size);
+  }
+  safe_strlcat(text, close, size);
+}
+
+}  // namespace
+
 const char *tile_info_text(int x, int y)
 {
   static char text[64];
@@ -495,36 +521,12 @@ const char *tile_info_text(int x, int y)
   const tile_type *type = &tile_types[ptile->terrain >= 0 && ptile->terrain < T_LAST
                                           ? ptile->terrain : T_VOID];
   safe_strlcpy(text, type->terrain_name, sizeof(text));
-  if (has_special(ptile, S_RIVER)) {
-    safe_strlcat(text, "/", sizeof(text));
-    safe_strlcat(text, special_name_of(S_RIVER), sizeof(text));
-  }
-  if (has_special(ptile, S_SPECIAL_1 | S_SPECIAL_2)) {
-    safe_strlcat(text, " (", sizeof(text));
-    if (has_special(ptile, S_SPECIAL_1)) {
-      safe_strlcat(text, type->special_1_name, sizeof(text));
-    }
-    if (has_special(ptile, S_SPECIAL_2)) {
-      if (has_special(ptile, S_SPECIAL_1)) {
-        safe_strlcat(text, "/", sizeof(text));
-      }
-      safe_strlcat(text, type->special_2_name, sizeof(text));
-    }
-    safe_strlcat(text, ")", sizeof(text));
-  }
-  if (has_special(ptile, S_POLLUTION | S_FALLOUT)) {
-    safe_strlcat(text, " [", sizeof(text));
-    if (has_special(ptile, S_POLLUTION)) {
-      safe_strlcat(text, special_name_of(S_POLLUTION), sizeof(text));
-    }
-    if (has_special(ptile, S_FALLOUT)) {
-      if (has_special(ptile, S_POLLUTION)) {
-        safe_strlcat(text, "/", sizeof(text));
-      }
-      safe_strlcat(text, special_name_of(S_FALLOUT), sizeof(text));
-    }
-    safe_strlcat(text, "]", sizeof(text));
-  }
+  append_joined(text, sizeof(text), ptile, "/", S_RIVER, special_name_of(S_RIVER), 0, "",
+                "");
+  append_joined(text, sizeof(text), ptile, " (", S_SPECIAL_1, type->special_1_name,
+                S_SPECIAL_2, type->special_2_name, ")");
+  append_joined(text, sizeof(text), ptile, " [", S_POLLUTION,
+                special_name_of(S_POLLUTION), S_FALLOUT, special_name_of(S_FALLOUT), "]");
   return text;
 }
 
@@ -557,40 +559,36 @@ int pillage_target_preferred(int bits)
   return S_NO_SPECIAL;
 }
 
+namespace {
+
+// A square's output by its terrain: with Special1 first, then Special2.
+int output_by_special(const tile *ptile, int plain, int with_1, int with_2)
+{
+  if (has_special(ptile, S_SPECIAL_1)) {
+    return with_1;
+  }
+  return has_special(ptile, S_SPECIAL_2) ? with_2 : plain;
+}
+
+}  // namespace
+
 int terrain_food_base(const tile *ptile)
 {
   const tile_type *type = &tile_types[ptile->terrain];
-  if (has_special(ptile, S_SPECIAL_1)) {
-    return type->food_special_1;
-  }
-  if (has_special(ptile, S_SPECIAL_2)) {
-    return type->food_special_2;
-  }
-  return type->food;
+  return output_by_special(ptile, type->food, type->food_special_1, type->food_special_2);
 }
 
 int terrain_shield_base(const tile *ptile)
 {
   const tile_type *type = &tile_types[ptile->terrain];
-  if (has_special(ptile, S_SPECIAL_1)) {
-    return type->shield_special_1;
-  }
-  if (has_special(ptile, S_SPECIAL_2)) {
-    return type->shield_special_2;
-  }
-  return type->shield;
+  return output_by_special(ptile, type->shield, type->shield_special_1,
+                           type->shield_special_2);
 }
 
 int terrain_trade_base(const tile *ptile)
 {
   const tile_type *type = &tile_types[ptile->terrain];
-  if (has_special(ptile, S_SPECIAL_1)) {
-    return type->trade_special_1;
-  }
-  if (has_special(ptile, S_SPECIAL_2)) {
-    return type->trade_special_2;
-  }
-  return type->trade;
+  return output_by_special(ptile, type->trade, type->trade_special_1, type->trade_special_2);
 }
 
 int terrain_road_time_at(int x, int y)
