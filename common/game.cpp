@@ -13,6 +13,7 @@
 #include "support.h"
 #include "unit.h"
 #include "unittype.h"
+#include "worklist.h"
 
 game_record game;
 

@@ -373,19 +373,3 @@ int access_level_by_prefix(const char *token)
   }
   return ALLOW_UNRECOGNIZED;
 }
-
-// TEMPORARY until the worklist module is merged; it brings these two.
-void worklist_set_empty(worklist *pwl)
-{
-  pwl->is_valid = 1;
-  safe_strcpy_array(pwl->name, "a worklist");
-  pwl->ids[0] = WORKLIST_END;
-  for (int i = 1; i < MAX_LEN_WORKLIST; i++) {
-    pwl->ids[i] = 0;
-  }
-}
-
-void worklist_release(worklist *pwl)
-{
-  free(pwl);
-}

@@ -8,21 +8,7 @@
 #include "genlist.h"
 #include "spaceship.h"
 #include "tech.h"
-
-// TEMPORARY until the worklist module (common/worklist.h) is merged: the
-// record as that module defines it, so that a player can hold its 16 lists
-// by value. Replace this block with #include "worklist.h" at the merge.
-#define MAX_LEN_WORKLIST 16
-#define MAX_LEN_WORKLIST_NAME 32
-#define WORKLIST_END 284
-struct worklist {
-  int is_valid;
-  char name[MAX_LEN_WORKLIST_NAME];
-  int ids[MAX_LEN_WORKLIST];
-};
-void worklist_set_empty(worklist *pwl);
-void worklist_release(worklist *pwl);
-// End of the temporary block.
+#include "worklist.h"
 
 struct city;
 struct connection;
