@@ -195,38 +195,29 @@ bool terrain_result_valid(int terrain)
   return terrain >= 0 && terrain < T_LAST;
 }
 
-int neighbours_matching(int x, int y, bool (*test)(const tile *, int), int arg)
+template <typename Test>
+int neighbours_matching(int x, int y, Test test)
 {
   int count = 0;
   for (int dir = 0; dir < 8; dir++) {
-    if (test(map_tile_at(x + DIR_DX[dir], y + DIR_DY[dir]), arg)) {
+    if (test(map_tile_at(x + DIR_DX[dir], y + DIR_DY[dir]))) {
       count++;
     }
   }
   return count;
 }
 
-bool tile_has_terrain(const tile *ptile, int terrain)
-{
-  return ptile->terrain == terrain;
-}
-
-bool tile_has_any_special(const tile *ptile, int bits)
-{
-  return has_special(ptile, bits);
-}
-
-// Whether a square of the block x+dx0..x+dx1, y+dy0..y+dy1 passes the test;
+// Whether a square of the block x+d0..x+d1, y+d0..y+d1 passes the test;
 // `no_corners` leaves out the block's four corners.
-bool block_has(int x, int y, int d0, int d1, bool no_corners,
-               bool (*test)(const tile *, int), int arg)
+template <typename Test>
+bool block_has(int x, int y, int d0, int d1, bool no_corners, Test test)
 {
   for (int dy = d0; dy <= d1; dy++) {
     for (int dx = d0; dx <= d1; dx++) {
       if (no_corners && (dx == d0 || dx == d1) && (dy == d0 || dy == d1)) {
         continue;
       }
-      if (test(map_tile_at(x + dx, y + dy), arg)) {
+      if (test(map_tile_at(x + dx, y + dy))) {
         return true;
       }
     }
@@ -234,15 +225,17 @@ bool block_has(int x, int y, int d0, int d1, bool no_corners,
   return false;
 }
 
+// Any of the bits on a square of the block within `radius` of (x, y).
+bool special_block_has(int x, int y, int radius, int bits)
+{
+  return block_has(x, y, -radius, radius, false,
+                   [bits](const tile *t) { return has_special(t, bits); });
+}
+
 bool tile_has_water(const tile *ptile, int extra_bits)
 {
   return ptile->terrain == T_OCEAN || ptile->terrain == T_RIVER
          || has_special(ptile, S_RIVER | extra_bits);
-}
-
-bool tile_is_land(const tile *ptile, int)
-{
-  return !is_ocean_tile(ptile);
 }
 
 }  // namespace
@@ -254,16 +247,6 @@ int map_wrap_x_far(int x)
   }
   int r = x % map.xsize;
   return r < 0 ? r + map.xsize : r;
-}
-
-int map_wrapped_dx(int x1, int x2)
-{
-  int d = map_wrap_x(x1) - map_wrap_x(x2);
-  if (d < 0) {
-    d += map.xsize;
-  }
-  int other = map.xsize - d;
-  return d < other ? d : other;
 }
 
 void map_set_defaults()
@@ -335,25 +318,6 @@ bool tiles_adjacent_or_same(int x1, int y1, int x2, int y2)
 {
   return map_same_tile(x1, y1, x2, y2)
          || (map_wrapped_dx(x1, x2) <= 1 && abs(y1 - y2) <= 1);
-}
-
-int map_manhattan_dist(int x1, int y1, int x2, int y2)
-{
-  return abs(y1 - y2) + map_wrapped_dx(x1, x2);
-}
-
-int map_step_dist(int x1, int y1, int x2, int y2)
-{
-  int dx = map_wrapped_dx(x1, x2);
-  int dy = abs(y1 - y2);
-  return dx > dy ? dx : dy;
-}
-
-int map_sq_dist(int x1, int y1, int x2, int y2)
-{
-  int dx = map_wrapped_dx(x1, x2);
-  int dy = y1 - y2;
-  return dx * dx + dy * dy;
 }
 
 int tile_specials_at(int x, int y)
@@ -718,7 +682,7 @@ bool terrain_absent_around(int x, int y, int terrain)
 
 int terrain_adjacent_count(int x, int y, int terrain)
 {
-  return neighbours_matching(x, y, tile_has_terrain, terrain);
+  return neighbours_matching(x, y, [terrain](const tile *t) { return t->terrain == terrain; });
 }
 
 bool special_adjacent(int x, int y, int bits)
@@ -728,7 +692,7 @@ bool special_adjacent(int x, int y, int bits)
 
 int special_adjacent_count(int x, int y, int bits)
 {
-  return neighbours_matching(x, y, tile_has_any_special, bits);
+  return neighbours_matching(x, y, [bits](const tile *t) { return has_special(t, bits); });
 }
 
 bool land_adjacent(int x, int y)
@@ -763,12 +727,13 @@ bool water_beside_tile(int x, int y)
 
 bool water_within_one(int x, int y)
 {
-  return block_has(x, y, -1, 1, false, tile_has_water, S_NO_SPECIAL);
+  return block_has(x, y, -1, 1, false,
+                   [](const tile *t) { return tile_has_water(t, S_NO_SPECIAL); });
 }
 
 bool hut_within_three(int x, int y)
 {
-  return block_has(x, y, -3, 3, false, tile_has_any_special, S_HUT);
+  return special_block_has(x, y, 3, S_HUT);
 }
 
 bool area_is_flat(int x, int y)
@@ -791,12 +756,12 @@ bool resource_in_box(int x, int y)
 
 bool special_in_box(int x, int y, int bits)
 {
-  return block_has(x, y, -1, 1, false, tile_has_any_special, bits);
+  return special_block_has(x, y, 1, bits);
 }
 
 bool land_in_city_box(int x, int y)
 {
-  return block_has(x, y, -2, 2, true, tile_is_land, 0);
+  return block_has(x, y, -2, 2, true, [](const tile *t) { return !is_ocean_tile(t); });
 }
 
 bool start_site_unfit(int x, int y, int n, int dist)

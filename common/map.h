@@ -228,7 +228,32 @@ inline int map_get_terrain(int x, int y)
   return map_tile_at(x, y)->terrain;
 }
 // The shorter way between two columns around the wrap seam.
-int map_wrapped_dx(int x1, int x2);
+inline int map_wrapped_dx(int x1, int x2)
+{
+  int d = map_wrap_x(x1) - map_wrap_x(x2);
+  if (d < 0) {
+    d += map.xsize;
+  }
+  int other = map.xsize - d;
+  return d < other ? d : other;
+}
+inline int map_manhattan_dist(int x1, int y1, int x2, int y2)
+{
+  int dy = y1 > y2 ? y1 - y2 : y2 - y1;
+  return dy + map_wrapped_dx(x1, x2);
+}
+inline int map_step_dist(int x1, int y1, int x2, int y2)
+{
+  int dx = map_wrapped_dx(x1, x2);
+  int dy = y1 > y2 ? y1 - y2 : y2 - y1;
+  return dx > dy ? dx : dy;
+}
+inline int map_sq_dist(int x1, int y1, int x2, int y2)
+{
+  int dx = map_wrapped_dx(x1, x2);
+  int dy = y1 - y2;
+  return dx * dx + dy * dy;
+}
 
 void map_set_defaults();
 void map_allocate();
@@ -236,9 +261,6 @@ bool map_has_no_tiles();
 bool map_wrap_pos(int *x, int *y);
 bool map_same_tile(int x1, int y1, int x2, int y2);
 bool tiles_adjacent_or_same(int x1, int y1, int x2, int y2);
-int map_manhattan_dist(int x1, int y1, int x2, int y2);
-int map_step_dist(int x1, int y1, int x2, int y2);
-int map_sq_dist(int x1, int y1, int x2, int y2);
 
 // Tile readers (off the map: the blank values) and setters (y clipped).
 int tile_specials_at(int x, int y);
