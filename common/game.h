@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 #define DEFAULT_META_SERVER_PORT 12245
 
@@ -12,6 +13,8 @@ struct game_record {
   uint16_t metaserver_port;
   char metastring[256];
   int fresh_game;
+  int timeout;        // seconds a turn may last; 0 = no limit
+  time_t turn_start;  // wall-clock time at which the current turn began
 };
 
 extern game_record game;

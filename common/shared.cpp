@@ -6,6 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include "astring.h"
+#include "log.h"
 #include "mem.h"
 #include "support.h"
 
@@ -19,6 +24,90 @@ const char *const descriptions[] = {
 bool option_is_short_form(const char *long_name, const char *arg)
 {
   return strncmp(long_name + 1, arg, 2) == 0;
+}
+
+// Filled on first use, never rebuilt: the environment is read once.
+struct data_path_list {
+  bool built;
+  int count;
+  char **dirs;
+};
+
+data_path_list data_path = {false, 0, nullptr};
+astring data_path_result = {nullptr, 0, 0};
+
+bool home_looked_up = false;
+char *home_dir = nullptr;
+char *user_name = nullptr;
+
+void data_path_add_piece(char *piece)
+{
+  piece = skip_leading_spaces(piece);
+  trim_trailing_spaces(piece);
+  if (strcmp(piece, "/") != 0) {
+    trim_trailing_char(piece, '/');
+  }
+  char *dir = nullptr;
+  if (piece[0] == '~') {
+    if (piece[1] != '\0' && piece[1] != '/') {
+      log_message(LOG_NORMAL,
+                  "For \"%s\" in data path cannot expand '~' except as '~/'; ignoring",
+                  piece);
+      return;
+    }
+    const char *home = home_directory();
+    if (!home) {
+      log_message(LOG_VERBOSE, "No HOME, skipping data path component %s", piece);
+      return;
+    }
+    size_t size = strlen(home) + strlen(piece);
+    dir = static_cast<char *>(QEL_MALLOC(size));
+    safe_snprintf(dir, size, "%s%s", home, piece + 1);
+  } else if (piece[0] == '\0') {
+    return;
+  } else {
+    dir = QEL_STRDUP(piece);
+  }
+  log_message(LOG_VERBOSE, "Data path component (%d): %s", data_path.count, dir);
+  data_path.dirs[data_path.count++] = dir;
+}
+
+void data_path_build()
+{
+  const char *source = getenv("MAROVAN_PATH");
+  if (!source) {
+    source = DEFAULT_DATA_PATH;
+  }
+  char *copy = QEL_STRDUP(source);
+  size_t pieces = 1;
+  for (const char *c = copy; *c; c++) {
+    pieces += *c == ':';
+  }
+  data_path.dirs = static_cast<char **>(QEL_CALLOC(pieces, sizeof(char *)));
+  char *saveptr = nullptr;
+  for (char *piece = strtok_r(copy, ":", &saveptr); piece;
+       piece = strtok_r(nullptr, ":", &saveptr)) {
+    data_path_add_piece(piece);
+  }
+  free(copy);
+  data_path.built = true;
+}
+
+const char *data_path_joined()
+{
+  size_t size = 1;
+  for (int i = 0; i < data_path.count; i++) {
+    size += strlen(data_path.dirs[i]) + 1;
+  }
+  astring_reserve(&data_path_result, static_cast<int>(size));
+  data_path_result.str[0] = '\0';
+  for (int i = 0; i < data_path.count; i++) {
+    if (i > 0) {
+      safe_strlcat(data_path_result.str, ":", size);
+    }
+    safe_strlcat(data_path_result.str, data_path.dirs[i], size);
+  }
+  return data_path_result.str;
 }
 
 }  // namespace
@@ -273,4 +362,104 @@ void startup_hook_1()
 
 void startup_hook_2()
 {
+}
+
+bool data_file_name_allowed(const char *filename)
+{
+  if (filename[0] == '/') {
+    return false;
+  }
+  for (const char *part = filename; *part;) {
+    size_t len = strcspn(part, "/");
+    if (len == 2 && part[0] == '.' && part[1] == '.') {
+      return false;
+    }
+    part += len;
+    part += *part == '/';
+  }
+  return true;
+}
+
+const char *find_data_file(const char *filename)
+{
+  if (!data_path.built) {
+    data_path_build();
+  }
+  if (!filename) {
+    return data_path_joined();
+  }
+  if (!data_file_name_allowed(filename)) {
+    log_message(LOG_FATAL,
+                "Refusing data file name \"%s\": only relative names without "
+                "\"..\" are searched in the data path.", filename);
+    fatal_exit();
+  }
+  size_t name_len = strlen(filename);
+  for (int i = 0; i < data_path.count; i++) {
+    size_t size = strlen(data_path.dirs[i]) + name_len + 2;
+    astring_reserve(&data_path_result, static_cast<int>(size));
+    safe_snprintf(data_path_result.str, size, "%s/%s", data_path.dirs[i],
+                  filename);
+    FILE *fp = fopen(data_path_result.str, "r");
+    if (fp) {
+      fclose(fp);
+      return data_path_result.str;
+    }
+  }
+  return nullptr;
+}
+
+const char *find_data_file_required(const char *filename)
+{
+  assert(filename!=NULL);
+  const char *found = find_data_file(filename);
+  if (found) {
+    return found;
+  }
+  log_message(LOG_FATAL, "Could not find readable file \"%s\" in data path.",
+              filename);
+  log_message(LOG_FATAL,
+              "The data path may be set via the environment variable MAROVAN_PATH.");
+  log_message(LOG_FATAL, "Current data path is: \"%s\"", find_data_file(nullptr));
+  fatal_exit();
+}
+
+const char *home_directory()
+{
+  if (!home_looked_up) {
+    home_looked_up = true;
+    const char *home = getenv("HOME");
+    if (home) {
+      home_dir = QEL_STRDUP(home);
+      log_message(LOG_VERBOSE, "HOME is %s", home_dir);
+    } else {
+      log_message(LOG_NORMAL, "Could not find home directory (HOME is not set)");
+    }
+  }
+  return home_dir;
+}
+
+const char *login_name()
+{
+  if (user_name) {
+    return user_name;
+  }
+  const char *env = getenv("USER");
+  if (env) {
+    user_name = QEL_STRDUP(env);
+    log_message(LOG_VERBOSE, "USER username is %s", user_name);
+    return user_name;
+  }
+  uid_t uid = getuid();
+  const passwd *entry = getpwuid(uid);
+  if (entry && entry->pw_name) {
+    user_name = QEL_STRDUP(entry->pw_name);
+    log_message(LOG_VERBOSE, "getpwuid username is %s", user_name);
+    return user_name;
+  }
+  char fake[32];
+  safe_snprintf(fake, sizeof(fake), "name%d", static_cast<int>(uid));
+  user_name = QEL_STRDUP(fake);
+  log_message(LOG_VERBOSE, "fake username is %s", user_name);
+  return user_name;
 }

@@ -1,5 +1,6 @@
 // Small helpers shared by both programs: command-line options, prefix
-// matching of typed names, and text shapers.
+// matching of typed names, text shapers, and the data path with the home
+// folder and login name.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +47,22 @@ char *center_text_lines(const char *text);
 int compare_strings_nocase(const void *first, const void *second);
 const char *skip_translation_qualifier(const char *text);
 const char *program_motto();
+
+// Data path: the folders searched for data files, from MAROVAN_PATH or the
+// default, built on first use and kept for the life of the process. The
+// results of find_data_file live in one shared text that the next call
+// overwrites.
+#define DEFAULT_DATA_PATH ".:data:~/.marovan:/t2/share/marovan"
+
+// For a name: the first readable "folder/name" along the path, or null; for
+// null: the folders joined by ':'.
+const char *find_data_file(const char *filename);
+const char *find_data_file_required(const char *filename);
+// Data files are searched only inside the path: absolute names and names
+// with a ".." part are refused.
+bool data_file_name_allowed(const char *filename);
+const char *home_directory();
+const char *login_name();
 
 void startup_hook_1();
 void startup_hook_2();

@@ -1,5 +1,8 @@
-// Server states and the outer loop of a game.
+// Server states, the outer loop of a game, and what the network loop hands
+// on: decoded client packets and lost connections.
 #pragma once
+
+#include "connection.h"
 
 enum server_states {
   PRE_GAME_STATE = 0,
@@ -13,6 +16,11 @@ extern int server_state;
 // Runs the game from the end of the pregame on; returns only by ending the
 // process.
 [[noreturn]] void srv_main_loop();
+
+// Handles one decoded packet from a client and frees it.
+void dispatch_client_packet(connection *pc, void *packet, int type);
+// Tells the player layer that a connection is gone, before its slot closes.
+void player_connection_lost(connection *pc);
 
 // Start-up settings from the command line.
 extern int server_port;

@@ -45,3 +45,29 @@ TEST(Console, StylesPromptsAndLogRouting)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Console, LongTextsAreCutAndPromptWritesCountWhatTheyPrint)
+{
+  testing::internal::CaptureStdout();
+  console_printf(C_OK, "%s", std::string(600, 'y').c_str());
+  console_set_style(1);
+  int prompt_len = console_prompt_write(C_READY, "%s", "> ");
+  console_printf(-5, "%s", "negative codes print bare");
+  console_log_callback(LOG_FATAL, "fatal text");
+  int plain_len = console_prompt_write(-1, "%s", "plain");
+  console_puts(C_WARNING, "<no players>");
+  console_set_style(0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(prompt_len, 6);
+  EXPECT_EQ(plain_len, 5);
+  EXPECT_EQ(out, std::string(511, 'y') + "\n"
+                 "100 Ok. RFC-style set.\n"
+                 "999 > negative codes print bare\n"
+                 "010 fatal text\n"
+                 "plain500 <no players>\n"
+                 "Ok. Standard style set.\n");
+}
+
+}  // namespace

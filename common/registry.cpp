@@ -1,0 +1,1065 @@
+#include "registry.h"
+
+#include <cassert>
+#include <cctype>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "astring.h"
+#include "inputfile.h"
+#include "ioz.h"
+#include "mem.h"
+#include "shared.h"
+#include "support.h"
+
+namespace {
+
+// Texts longer than this get a block of their own: an sbuffer block could
+// not hold them, and a few huge ones would waste most of a block each.
+constexpr size_t SF_BIG_TEXT_SIZE = 16384;
+constexpr size_t SF_PATH_SIZE = 1024;
+constexpr size_t SF_LOOKUP_COPY_SIZE = 2048;
+
+const char *sf_name(const sectionfile *sf)
+{
+  return sf->filename ? sf->filename : "(anonymous)";
+}
+
+// ---- Storage -------------------------------------------------------------
+
+char *sf_store_big(sectionfile *sf, size_t size)
+{
+  char *block = static_cast<char *>(QEL_MALLOC(sizeof(void *) + size));
+  memcpy(block, &sf->big_texts, sizeof(void *));
+  sf->big_texts = block;
+  return block + sizeof(void *);
+}
+
+void sf_release_big(sectionfile *sf)
+{
+  char *block = static_cast<char *>(sf->big_texts);
+  while (block) {
+    char *older;
+    memcpy(&older, block, sizeof(char *));
+    free(block);
+    block = older;
+  }
+  sf->big_texts = nullptr;
+}
+
+// A copy of the first len characters of text.
+char *sf_store(sectionfile *sf, const char *text, size_t len)
+{
+  if (len + 1 <= SF_BIG_TEXT_SIZE && text[len] == '\0') {
+    return sbuffer_copy_string(sf->sb, text);
+  }
+  char *copy = len + 1 <= SF_BIG_TEXT_SIZE
+               ? static_cast<char *>(sbuffer_take(sf->sb, len + 1))
+               : sf_store_big(sf, len + 1);
+  memcpy(copy, text, len);
+  copy[len] = '\0';
+  return copy;
+}
+
+// Resolves the escapes of a string value into out, which has room for the
+// text; returns the length written.
+size_t text_unescape(char *out, const char *text)
+{
+  char *o = out;
+  for (const char *c = text; *c; c++) {
+    if (*c != '\\') {
+      *o++ = *c;
+      continue;
+    }
+    c++;
+    if (*c == '\0') {
+      break;
+    } else if (*c == 'n') {
+      *o++ = '\n';
+    } else if (*c != '\n') {
+      *o++ = *c;
+    }
+  }
+  *o = '\0';
+  return o - out;
+}
+
+char *sf_store_unescaped(sectionfile *sf, const char *text)
+{
+  size_t len = strlen(text);
+  if (len + 1 <= SF_BIG_TEXT_SIZE) {
+    return sectionfile_unescape(sf->sb, text);
+  }
+  char *out = sf_store_big(sf, len + 1);
+  text_unescape(out, text);
+  return out;
+}
+
+// Integers saturate at the ends of the int range; every valid number reads
+// as atoi would read it.
+int int_from_text(const char *text)
+{
+  const char *c = text;
+  bool negative = *c == '-';
+  c += negative;
+  long long value = 0;
+  const long long limit = static_cast<long long>(INT_MAX) + 1;
+  for (; isdigit(static_cast<unsigned char>(*c)); c++) {
+    value = value * 10 + (*c - '0');
+    if (value > limit) {
+      value = limit;
+    }
+  }
+  if (negative) {
+    value = -value;
+  }
+  if (value > INT_MAX) {
+    value = INT_MAX;
+  }
+  return static_cast<int>(value);
+}
+
+sectionfile_section *sf_new_section(sectionfile *sf, const char *name, size_t len)
+{
+  void *place = sbuffer_take(sf->sb, sizeof(sectionfile_section));
+  sectionfile_section *section = new (place) sectionfile_section;
+  section->name = sf_store(sf, name, len);
+  genlist_put_at(&sf->sections, section, -1);
+  return section;
+}
+
+// The key "section.entry" is stored once: the entry's name is its tail, and
+// the index uses the whole of it, so no key is ever cut.
+sectionfile_entry *sf_new_entry(sectionfile *sf, sectionfile_section *section,
+                                const char *key, size_t key_len,
+                                size_t section_len)
+{
+  sectionfile_entry *entry = static_cast<sectionfile_entry *>(
+      sbuffer_take(sf->sb, sizeof(sectionfile_entry)));
+  entry->name = sf_store(sf, key, key_len) + section_len + 1;
+  entry->svalue = nullptr;
+  entry->ivalue = 0;
+  entry->used = 0;
+  genlist_put_at(&section->entries, entry, -1);
+  sf->num_entries++;
+  return entry;
+}
+
+void sf_free_index(sectionfile *sf)
+{
+  if (sf->hash) {
+    if (sf->hash->table) {
+      hash_map_destroy(sf->hash->table);
+    }
+    free(sf->hash);
+    sf->hash = nullptr;
+  }
+}
+
+// ---- Keys ----------------------------------------------------------------
+
+// A growing "section.entry" text built piece by piece without formatting.
+struct sf_key {
+  astring text;
+  size_t len;
+};
+
+void key_cut(sf_key *key, size_t len)
+{
+  key->len = len;
+  key->text.str[len] = '\0';
+}
+
+void key_add(sf_key *key, const char *text, size_t len)
+{
+  astring_reserve(&key->text, key->len + len + 1);
+  memcpy(key->text.str + key->len, text, len);
+  key->len += len;
+  key->text.str[key->len] = '\0';
+}
+
+void key_add_char(sf_key *key, char c)
+{
+  key_add(key, &c, 1);
+}
+
+void key_add_int(sf_key *key, int value)
+{
+  char digits[16];
+  int len = safe_snprintf(digits, sizeof(digits), "%d", value);
+  key_add(key, digits, len);
+}
+
+// ---- Reading -------------------------------------------------------------
+
+// Everything a read holds while it runs. A fatal end may unwind through the
+// reader (tests and fuzz drivers set a hook that throws): then the
+// destructor releases the half-built file as well, so nothing leaks.
+struct sf_reader {
+  sectionfile *sf = nullptr;
+  inputfile *inf = nullptr;
+  hash_map *sections_by_name = nullptr;
+  sectionfile_section *section = nullptr;
+  size_t section_len = 0;
+  sf_key key = {};
+  bool in_table = false;
+  int row = 0;
+  size_t base_len = 0;   // "section.base" in the key while in a table
+  dyn_array columns = {};  // of const char *, raw column names
+  int num_columns = 0;
+  bool finished = false;
+
+  ~sf_reader();
+};
+
+sf_reader::~sf_reader()
+{
+  if (inf) {
+    inputfile_close_all(inf);
+  }
+  if (sections_by_name) {
+    hash_map_destroy(sections_by_name);
+  }
+  astring_release(&key.text);
+  dyn_array_free(&columns);
+  if (!finished) {
+    sectionfile_release(sf);
+  }
+}
+
+void reader_open_section(sf_reader *rd, const char *name)
+{
+  sectionfile *sf = rd->sf;
+  auto *section = static_cast<sectionfile_section *>(
+      hash_map_get(rd->sections_by_name, name));
+  if (!section) {
+    section = sf_new_section(sf, name, strlen(name));
+    hash_map_put(rd->sections_by_name, section->name, section);
+  }
+  rd->section = section;
+  rd->section_len = strlen(section->name);
+  key_cut(&rd->key, 0);
+  key_add(&rd->key, section->name, rd->section_len);
+  key_add_char(&rd->key, '.');
+}
+
+void reader_add_value(sf_reader *rd, const char *value)
+{
+  sectionfile_entry *entry = sf_new_entry(rd->sf, rd->section, rd->key.text.str,
+                                          rd->key.len, rd->section_len);
+  if (value[0] == '"') {
+    entry->svalue = sf_store_unescaped(rd->sf, value + 1);
+  } else {
+    entry->ivalue = int_from_text(value);
+  }
+}
+
+// name = value, value, ...: the k-th further value is the entry "name,k".
+void reader_value_list(sf_reader *rd, size_t name_end)
+{
+  inputfile *inf = rd->inf;
+  for (int k = 0;; k++) {
+    const char *value = inputfile_require_token(inf, INF_TOK_VALUE);
+    key_cut(&rd->key, name_end);
+    if (k > 0) {
+      key_add_char(&rd->key, ',');
+      key_add_int(&rd->key, k);
+    }
+    reader_add_value(rd, value);
+    if (!inputfile_try_token(inf, INF_TOK_COMMA)) {
+      break;
+    }
+    inputfile_skip_tokens(inf, INF_TOK_EOL);
+  }
+  inputfile_require_token(inf, INF_TOK_EOL);
+}
+
+void reader_table_header(sf_reader *rd, size_t name_end)
+{
+  inputfile *inf = rd->inf;
+  rd->num_columns = 0;
+  for (;;) {
+    inputfile_skip_tokens(inf, INF_TOK_EOL);
+    const char *column = inputfile_require_token(inf, INF_TOK_VALUE);
+    if (column[0] != '"') {
+      inputfile_fatal(inf, "table column header non-string");
+    }
+    dyn_array_reserve(&rd->columns, rd->num_columns + 1);
+    static_cast<const char **>(rd->columns.ptr)[rd->num_columns++] =
+        sf_store(rd->sf, column + 1, strlen(column + 1));
+    if (!inputfile_try_token(inf, INF_TOK_COMMA)) {
+      break;
+    }
+  }
+  inputfile_require_token(inf, INF_TOK_EOL);
+  rd->base_len = name_end;
+  rd->row = 0;
+  rd->in_table = true;
+}
+
+// One row: cell c of row r is "base<r>.<column c>"; cells past the last
+// column are "base<r>.<last column>,<k>".
+void reader_table_row(sf_reader *rd)
+{
+  inputfile *inf = rd->inf;
+  const char **columns = static_cast<const char **>(rd->columns.ptr);
+  key_cut(&rd->key, rd->base_len);
+  key_add_int(&rd->key, rd->row);
+  key_add_char(&rd->key, '.');
+  size_t row_prefix = rd->key.len;
+  for (int c = 0;; c++) {
+    inputfile_skip_tokens(inf, INF_TOK_EOL);
+    const char *value = inputfile_require_token(inf, INF_TOK_VALUE);
+    key_cut(&rd->key, row_prefix);
+    const char *column = columns[c < rd->num_columns ? c : rd->num_columns - 1];
+    key_add(&rd->key, column, strlen(column));
+    if (c >= rd->num_columns) {
+      key_add_char(&rd->key, ',');
+      key_add_int(&rd->key, c - rd->num_columns + 1);
+    }
+    reader_add_value(rd, value);
+    if (!inputfile_try_token(inf, INF_TOK_COMMA)) {
+      break;
+    }
+  }
+  inputfile_require_token(inf, INF_TOK_EOL);
+  rd->row++;
+}
+
+void reader_entry(sf_reader *rd)
+{
+  inputfile *inf = rd->inf;
+  const char *name = inputfile_require_token(inf, INF_TOK_ENTRY_NAME);
+  key_cut(&rd->key, rd->section_len + 1);
+  key_add(&rd->key, name, strlen(name));
+  size_t name_end = rd->key.len;
+  inputfile_skip_tokens(inf, INF_TOK_EOL);
+  if (inputfile_try_token(inf, INF_TOK_TABLE_START)) {
+    reader_table_header(rd, name_end);
+  } else {
+    reader_value_list(rd, name_end);
+  }
+}
+
+void reader_run(sf_reader *rd)
+{
+  inputfile *inf = rd->inf;
+  for (;;) {
+    inputfile_skip_tokens(inf, INF_TOK_EOL);
+    if (inputfile_at_file_end(inf)) {
+      break;
+    }
+    if (const char *name = inputfile_try_token(inf, INF_TOK_SECTION_NAME)) {
+      if (rd->in_table) {
+        inputfile_fatal(inf, "new section during table");
+      }
+      reader_open_section(rd, name);
+      inputfile_require_token(inf, INF_TOK_EOL);
+    } else if (!rd->section) {
+      inputfile_fatal(inf, "data before first section");
+    } else if (inputfile_try_token(inf, INF_TOK_TABLE_END)) {
+      if (!rd->in_table) {
+        inputfile_fatal(inf, "misplaced \"}\"");
+      }
+      inputfile_require_token(inf, INF_TOK_EOL);
+      rd->in_table = false;
+    } else if (rd->in_table) {
+      reader_table_row(rd);
+    } else {
+      reader_entry(rd);
+    }
+  }
+  if (rd->in_table) {
+    log_message(LOG_FATAL, "finished file %s before end of table\n",
+                rd->sf->filename);
+    fatal_exit();
+  }
+}
+
+int sectionfile_read(sectionfile *sf, const char *filename, int allow_duplicates)
+{
+  inputfile *inf = inputfile_open(filename, find_data_file);
+  if (!inf) {
+    log_message(LOG_NORMAL, "Could not open file \"%s\"", filename);
+    return 0;
+  }
+  sectionfile_make_empty(sf);
+  sf->filename = QEL_STRDUP(filename);
+  sf_reader rd;
+  rd.sf = sf;
+  rd.inf = inf;
+  rd.sections_by_name = hash_map_create(hash_string_key, hash_string_compare);
+  dyn_array_init(&rd.columns, sizeof(const char *));
+  key_add(&rd.key, "", 0);
+  log_message(LOG_VERBOSE, "Reading file \"%s\"", filename);
+
+  reader_run(&rd);
+  inputfile_close_all(inf);
+  rd.inf = nullptr;
+  sectionfile_build_index(sf, allow_duplicates);
+  rd.finished = true;
+  return 1;
+}
+
+// ---- Lookups -------------------------------------------------------------
+
+// A formatted path: in the fixed buffer when it fits, else on the heap, so
+// that no path is ever cut.
+struct sf_path {
+  char buffer[SF_PATH_SIZE];
+  char *text = buffer;
+
+  sf_path() = default;
+  sf_path(const sf_path &) = delete;
+  sf_path &operator=(const sf_path &) = delete;
+  ~sf_path()
+  {
+    if (text != buffer) {
+      free(text);
+    }
+  }
+};
+
+void path_format(sf_path *path, const char *format, va_list args)
+{
+  va_list again;
+  va_copy(again, args);
+  int len = vsnprintf(path->buffer, sizeof(path->buffer), format, args);
+  if (len >= static_cast<int>(sizeof(path->buffer))) {
+    path->text = static_cast<char *>(QEL_MALLOC(len + 1));
+    vsnprintf(path->text, len + 1, format, again);
+  }
+  va_end(again);
+}
+
+QEL_PRINTF(2, 3) void path_printf(sf_path *path, const char *format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  path_format(path, format, args);
+  va_end(args);
+}
+
+#define SF_FORMAT_PATH(path, format)   \
+  sf_path path;                        \
+  do {                                 \
+    va_list args;                      \
+    va_start(args, format);            \
+    path_format(&path, format, args);  \
+    va_end(args);                      \
+  } while (0)
+
+bool names_equal(const char *name, const char *text, size_t len)
+{
+  return strncmp(name, text, len) == 0 && name[len] == '\0';
+}
+
+// A file without an index (built in memory) is searched section by section.
+sectionfile_entry *sf_search(sectionfile *sf, const char *path)
+{
+  const char *dot = strchr(path, '.');
+  if (!dot) {
+    return nullptr;
+  }
+  size_t section_len = dot - path;
+  for (sectionfile_section *section :
+       genlist_items<sectionfile_section>(&sf->sections)) {
+    if (!names_equal(section->name, path, section_len)) {
+      continue;
+    }
+    for (sectionfile_entry *entry :
+         genlist_items<sectionfile_entry>(&section->entries)) {
+      if (strcmp(entry->name, dot + 1) == 0) {
+        return entry;
+      }
+    }
+  }
+  return nullptr;
+}
+
+sectionfile_entry *sf_find(sectionfile *sf, const char *path)
+{
+  sectionfile_entry *entry = sectionfile_has_index(sf)
+      ? static_cast<sectionfile_entry *>(hash_map_get(sf->hash->table, path))
+      : sf_search(sf, path);
+  if (entry) {
+    entry->used++;
+  }
+  return entry;
+}
+
+// Element 0 of a vector is the entry of the vector's own name, so a
+// trailing ",0" is dropped.
+sectionfile_entry *sf_lookup(sectionfile *sf, const char *path)
+{
+  size_t len = strlen(path);
+  if (len <= 2 || path[len - 2] != ',' || path[len - 1] != '0') {
+    return sf_find(sf, path);
+  }
+  char local[SF_LOOKUP_COPY_SIZE];
+  char *copy = len < sizeof(local) ? local : static_cast<char *>(QEL_MALLOC(len + 1));
+  memcpy(copy, path, len - 2);
+  copy[len - 2] = '\0';
+  sectionfile_entry *entry = sf_find(sf, copy);
+  if (copy != local) {
+    free(copy);
+  }
+  return entry;
+}
+
+[[noreturn]] void sf_missing(sectionfile *sf, const char *path)
+{
+  log_message(LOG_FATAL, "sectionfile %s doesn't contain a '%s' entry",
+              sf_name(sf), path);
+  fatal_exit();
+}
+
+[[noreturn]] void sf_wrong_type(sectionfile *sf, const char *path,
+                                bool want_string)
+{
+  log_message(LOG_FATAL,
+              want_string ? "sectionfile %s entry '%s' doesn't contain a string"
+                          : "sectionfile %s entry '%s' doesn't contain an integer",
+              sf_name(sf), path);
+  fatal_exit();
+}
+
+sectionfile_entry *sf_require(sectionfile *sf, const char *path, bool want_string)
+{
+  sectionfile_entry *entry = sf_lookup(sf, path);
+  if (!entry) {
+    sf_missing(sf, path);
+  }
+  if ((entry->svalue != nullptr) != want_string) {
+    sf_wrong_type(sf, path, want_string);
+  }
+  return entry;
+}
+
+int sf_vector_length(sectionfile *sf, const char *path)
+{
+  if (!sf_lookup(sf, path)) {
+    return 0;
+  }
+  int n = 1;
+  for (;; n++) {
+    sf_path element;
+    path_printf(&element, "%s,%d", path, n);
+    if (!sf_lookup(sf, element.text)) {
+      return n;
+    }
+  }
+}
+
+// The entries of a vector, each of the wanted type; null for none. The
+// array is the caller's.
+sectionfile_entry **sf_vector(sectionfile *sf, int *count, const char *path,
+                              bool want_string)
+{
+  *count = sf_vector_length(sf, path);
+  if (*count == 0) {
+    return nullptr;
+  }
+  auto **entries = static_cast<sectionfile_entry **>(
+      QEL_MALLOC(*count * sizeof(sectionfile_entry *)));
+  for (int i = 0; i < *count; i++) {
+    sf_path element;
+    path_printf(&element, i == 0 ? "%s" : "%s,%d", path, i);
+    sectionfile_entry *entry = sf_lookup(sf, element.text);
+    if (!entry || (entry->svalue != nullptr) != want_string) {
+      free(entries);
+      sf_require(sf, element.text, want_string);
+    }
+    entries[i] = entry;
+  }
+  return entries;
+}
+
+// ---- Writing -------------------------------------------------------------
+
+char *escape_buffer = nullptr;
+size_t escape_size = 0;
+
+bool is_ascii_letter(char c)
+{
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool is_ascii_alnum(char c)
+{
+  return is_ascii_letter(c) || (c >= '0' && c <= '9');
+}
+
+// The length of the letters of "letters0.column" when the entry can start
+// a table, else 0.
+size_t table_base_length(const char *name)
+{
+  size_t len = 0;
+  while (is_ascii_letter(name[len])) {
+    len++;
+  }
+  if (len == 0 || name[len] != '0' || name[len + 1] != '.'
+      || !is_ascii_alnum(name[len + 2])) {
+    return 0;
+  }
+  return len;
+}
+
+// A column name goes between double quotes unescaped, so a quote or a
+// backslash in it would not read back: such entries are written one by one.
+bool column_writable(const char *column)
+{
+  return strpbrk(column, "\"\\") == nullptr;
+}
+
+void write_value(fz_file *fp, const char *separator, const sectionfile_entry *entry)
+{
+  if (entry->svalue) {
+    fz_fprintf(fp, "%s\"%s\"", separator, sectionfile_escape(entry->svalue));
+  } else {
+    fz_fprintf(fp, "%s%d", separator, entry->ivalue);
+  }
+}
+
+void write_plain_entry(fz_file *fp, const sectionfile_entry *entry)
+{
+  // A name read from an indented line may look like a header or an include
+  // at the start of a line; one space keeps it an entry.
+  const char *indent = entry->name[0] == '[' || strncmp(entry->name, "*include", 8) == 0
+                       ? " " : "";
+  if (entry->svalue) {
+    fz_fprintf(fp, "%s%s=\"%s\"\n", indent, entry->name,
+               sectionfile_escape(entry->svalue));
+  } else {
+    fz_fprintf(fp, "%s%s=%d\n", indent, entry->name, entry->ivalue);
+  }
+}
+
+// Whether name is "<base><row>.<column>".
+bool is_table_cell(const char *name, const char *base, size_t base_len,
+                   const char *row_text, size_t row_len, const char *column)
+{
+  return strncmp(name, base, base_len) == 0
+         && strncmp(name + base_len, row_text, row_len) == 0
+         && name[base_len + row_len] == '.'
+         && strcmp(name + base_len + row_len + 1, column) == 0;
+}
+
+// Writes the run of entries from node on as a table; returns the first
+// entry after it.
+genlist_node *write_table(sectionfile *sf, fz_file *fp, sectionfile_section *section,
+                          genlist_node *node, size_t base_len)
+{
+  const char *base = static_cast<sectionfile_entry *>(node->data)->name;
+  size_t prefix_len = base_len + 2;
+  int num_columns = 0;
+  dyn_array columns;
+  dyn_array_init(&columns, sizeof(const char *));
+  for (genlist_node *n = node; n->data; n = n->next) {
+    const char *name = static_cast<sectionfile_entry *>(n->data)->name;
+    if (strncmp(name, base, prefix_len) != 0 || !column_writable(name + prefix_len)) {
+      break;
+    }
+    dyn_array_reserve(&columns, num_columns + 1);
+    static_cast<const char **>(columns.ptr)[num_columns++] = name + prefix_len;
+  }
+  const char **column = static_cast<const char **>(columns.ptr);
+
+  fz_fprintf(fp, "%.*s={", static_cast<int>(base_len), base);
+  for (int c = 0; c < num_columns; c++) {
+    fz_fprintf(fp, "%s\"%s\"", c == 0 ? " " : ",", column[c]);
+  }
+  fz_fprintf(fp, "\n");
+
+  for (int row = 0;; row++) {
+    char row_text[16];
+    size_t row_len = safe_snprintf(row_text, sizeof(row_text), "%d", row);
+    for (int c = 0; c < num_columns; c++) {
+      auto *entry = static_cast<sectionfile_entry *>(node->data);
+      if (!entry || !is_table_cell(entry->name, base, base_len, row_text, row_len,
+                                   column[c])) {
+        if (c > 0) {
+          if (entry) {
+            log_message(LOG_NORMAL, "unexpected exit from tabular at %s (%s)",
+                        entry->name, sf_name(sf));
+          } else {
+            log_message(LOG_NORMAL,
+                        "unexpected exit from tabular at end of section %s (%s)",
+                        section->name, sf_name(sf));
+          }
+          fz_fprintf(fp, "\n");
+        }
+        fz_fprintf(fp, "}\n");
+        dyn_array_free(&columns);
+        return node;
+      }
+      write_value(fp, c == 0 ? "" : ",", entry);
+      node = node->next;
+    }
+    fz_fprintf(fp, "\n");
+  }
+}
+
+void write_section(sectionfile *sf, fz_file *fp, sectionfile_section *section)
+{
+  fz_fprintf(fp, "\n[%s]\n", section->name);
+  genlist_node *node = section->entries.head;
+  while (node->data) {
+    auto *entry = static_cast<sectionfile_entry *>(node->data);
+    size_t base_len = table_base_length(entry->name);
+    if (base_len > 0 && column_writable(entry->name + base_len + 2)) {
+      node = write_table(sf, fp, section, node, base_len);
+    } else {
+      write_plain_entry(fp, entry);
+      node = node->next;
+    }
+  }
+}
+
+}  // namespace
+
+void sectionfile_make_empty(sectionfile *sf)
+{
+  sf->filename = nullptr;
+  sf->num_entries = 0;
+  genlist_make_empty(&sf->sections);
+  sf->hash = nullptr;
+  sf->sb = sbuffer_create();
+  sf->big_texts = nullptr;
+}
+
+int sectionfile_read_lenient(sectionfile *sf, const char *filename)
+{
+  return sectionfile_read(sf, filename, 1);
+}
+
+int sectionfile_read_strict(sectionfile *sf, const char *filename)
+{
+  return sectionfile_read(sf, filename, 0);
+}
+
+void sectionfile_release(sectionfile *sf)
+{
+  for (sectionfile_section *section :
+       genlist_items<sectionfile_section>(&sf->sections)) {
+    genlist_clear(&section->entries);
+  }
+  genlist_clear(&sf->sections);
+  // Unlike sectionfile_drop_index, releasing never fails: entries added
+  // after the index was built are released with the rest.
+  sf_free_index(sf);
+  if (sf->sb) {
+    sbuffer_release(sf->sb);
+    sf->sb = nullptr;
+  }
+  sf_release_big(sf);
+  free(sf->filename);
+  sf->filename = nullptr;
+  sf->num_entries = 0;
+}
+
+void sectionfile_report_unused(sectionfile *sf, const char *filename)
+{
+  bool header_done = false;
+  for (sectionfile_section *section :
+       genlist_items<sectionfile_section>(&sf->sections)) {
+    for (sectionfile_entry *entry :
+         genlist_items<sectionfile_entry>(&section->entries)) {
+      if (entry->used != 0) {
+        continue;
+      }
+      if (!header_done && filename) {
+        log_message(LOG_NORMAL, "Unused entries in file %s:", filename);
+      }
+      header_done = true;
+      log_message(LOG_NORMAL, "  unused entry: %s.%s", section->name, entry->name);
+    }
+  }
+}
+
+const char *sectionfile_get_str(sectionfile *sf, const char *path, ...)
+{
+  SF_FORMAT_PATH(full, path);
+  return sf_require(sf, full.text, true)->svalue;
+}
+
+int sectionfile_get_int(sectionfile *sf, const char *path, ...)
+{
+  SF_FORMAT_PATH(full, path);
+  return sf_require(sf, full.text, false)->ivalue;
+}
+
+const char *sectionfile_get_str_or_int(sectionfile *sf, int *ival,
+                                       const char *path, ...)
+{
+  assert(ival);
+  SF_FORMAT_PATH(full, path);
+  sectionfile_entry *entry = sf_lookup(sf, full.text);
+  if (!entry) {
+    sf_missing(sf, full.text);
+  }
+  if (entry->svalue) {
+    return entry->svalue;
+  }
+  *ival = entry->ivalue;
+  return nullptr;
+}
+
+int sectionfile_get_int_or(sectionfile *sf, int def, const char *path, ...)
+{
+  SF_FORMAT_PATH(full, path);
+  sectionfile_entry *entry = sf_lookup(sf, full.text);
+  if (!entry) {
+    return def;
+  }
+  if (entry->svalue) {
+    log_message(LOG_FATAL, "sectionfile %s contains a '%s', but string not integer",
+                sf_name(sf), full.text);
+    fatal_exit();
+  }
+  return entry->ivalue;
+}
+
+const char *sectionfile_get_str_or(sectionfile *sf, const char *def,
+                                   const char *path, ...)
+{
+  SF_FORMAT_PATH(full, path);
+  sectionfile_entry *entry = sf_lookup(sf, full.text);
+  if (!entry) {
+    return def;
+  }
+  if (!entry->svalue) {
+    log_message(LOG_FATAL, "sectionfile %s contains a '%s', but integer not string",
+                sf_name(sf), full.text);
+    fatal_exit();
+  }
+  return entry->svalue;
+}
+
+int sectionfile_has_entry(sectionfile *sf, const char *path, ...)
+{
+  SF_FORMAT_PATH(full, path);
+  return sf_lookup(sf, full.text) != nullptr;
+}
+
+int sectionfile_vector_length(sectionfile *sf, const char *path, ...)
+{
+  SF_FORMAT_PATH(full, path);
+  return sf_vector_length(sf, full.text);
+}
+
+int *sectionfile_get_int_vector(sectionfile *sf, int *count, const char *path, ...)
+{
+  SF_FORMAT_PATH(full, path);
+  sectionfile_entry **entries = sf_vector(sf, count, full.text, false);
+  if (!entries) {
+    return nullptr;
+  }
+  int *values = static_cast<int *>(QEL_MALLOC(*count * sizeof(int)));
+  for (int i = 0; i < *count; i++) {
+    values[i] = entries[i]->ivalue;
+  }
+  free(entries);
+  return values;
+}
+
+const char **sectionfile_get_str_vector(sectionfile *sf, int *count,
+                                        const char *path, ...)
+{
+  SF_FORMAT_PATH(full, path);
+  sectionfile_entry **entries = sf_vector(sf, count, full.text, true);
+  if (!entries) {
+    return nullptr;
+  }
+  auto **values = static_cast<const char **>(QEL_MALLOC(*count * sizeof(char *)));
+  for (int i = 0; i < *count; i++) {
+    values[i] = entries[i]->svalue;
+  }
+  free(entries);
+  return values;
+}
+
+const char **sectionfile_sections_with_prefix(sectionfile *sf, const char *prefix,
+                                              int *count)
+{
+  size_t len = strlen(prefix);
+  *count = 0;
+  for (sectionfile_section *section :
+       genlist_items<sectionfile_section>(&sf->sections)) {
+    *count += strncmp(section->name, prefix, len) == 0;
+  }
+  if (*count == 0) {
+    return nullptr;
+  }
+  auto **names = static_cast<const char **>(QEL_MALLOC(*count * sizeof(char *)));
+  int i = 0;
+  for (sectionfile_section *section :
+       genlist_items<sectionfile_section>(&sf->sections)) {
+    if (strncmp(section->name, prefix, len) == 0) {
+      names[i++] = section->name;
+    }
+  }
+  return names;
+}
+
+sectionfile_entry *sectionfile_entry_at(sectionfile *sf, const char *path)
+{
+  return sf_lookup(sf, path);
+}
+
+void sectionfile_put_int(sectionfile *sf, int value, const char *path, ...)
+{
+  SF_FORMAT_PATH(full, path);
+  sectionfile_add_entry(sf, full.text)->ivalue = value;
+}
+
+void sectionfile_put_str(sectionfile *sf, const char *text, const char *path, ...)
+{
+  SF_FORMAT_PATH(full, path);
+  sectionfile_entry *entry = sectionfile_add_entry(sf, full.text);
+  entry->svalue = sf_store(sf, text, strlen(text));
+}
+
+sectionfile_entry *sectionfile_add_entry(sectionfile *sf, const char *fullpath)
+{
+  const char *dot = strchr(fullpath, '.');
+  if (!dot) {
+    log_message(LOG_FATAL, "Insertion fullpath \"%s\" missing '.' for sectionfile %s",
+                fullpath, sf_name(sf));
+    fatal_exit();
+  }
+  if (dot == fullpath || dot[1] == '\0') {
+    log_message(LOG_FATAL, "Insertion fullpath \"%s\" missing %s for sectionfile %s",
+                fullpath, dot == fullpath ? "section" : "entry", sf_name(sf));
+    fatal_exit();
+  }
+  size_t section_len = dot - fullpath;
+  // Writers add to the newest section almost always: search from the back.
+  sectionfile_section *section = nullptr;
+  for (genlist_node *node = sf->sections.tail; node->data; node = node->prev) {
+    auto *candidate = static_cast<sectionfile_section *>(node->data);
+    if (names_equal(candidate->name, fullpath, section_len)) {
+      section = candidate;
+      break;
+    }
+  }
+  if (!section) {
+    section = sf_new_section(sf, fullpath, section_len);
+  }
+  return sf_new_entry(sf, section, fullpath, strlen(fullpath), section_len);
+}
+
+void sectionfile_build_index(sectionfile *sf, int allow_duplicates)
+{
+  sf_free_index(sf);
+  sf->hash = static_cast<sectionfile_index *>(QEL_MALLOC(sizeof(sectionfile_index)));
+  sectionfile_index *index = sf->hash;
+  index->table = hash_map_create_for(hash_string_key, hash_string_compare,
+                                     sf->num_entries);
+  index->num_entries = sf->num_entries;
+  index->allow_duplicates = allow_duplicates;
+  index->num_duplicates = 0;
+  for (sectionfile_section *section :
+       genlist_items<sectionfile_section>(&sf->sections)) {
+    // Every entry's name is the tail of its stored "section.entry" key.
+    size_t prefix_len = strlen(section->name) + 1;
+    for (sectionfile_entry *entry :
+         genlist_items<sectionfile_entry>(&section->entries)) {
+      const char *key = entry->name - prefix_len;
+      auto *earlier = static_cast<sectionfile_entry *>(
+          hash_map_put(index->table, key, entry));
+      if (!earlier) {
+        continue;
+      }
+      if (!allow_duplicates) {
+        log_message(LOG_FATAL, "Tried to insert same value twice: %s (sectionfile %s)",
+                    key, sf_name(sf));
+        fatal_exit();
+      }
+      earlier->used++;
+      index->num_duplicates++;
+    }
+  }
+}
+
+int sectionfile_has_index(sectionfile *sf)
+{
+  return sf->hash && hash_map_slot_count(sf->hash->table) > 0;
+}
+
+void sectionfile_drop_index(sectionfile *sf)
+{
+  if (!sf->hash) {
+    log_message(LOG_FATAL, "sectionfile %s hash operation before setup", sf_name(sf));
+    fatal_exit();
+  }
+  if (sf->num_entries != sf->hash->num_entries) {
+    log_message(LOG_FATAL, "sectionfile %s has more entries than when hash built",
+                sf_name(sf));
+    fatal_exit();
+  }
+  sf_free_index(sf);
+}
+
+char *sectionfile_unescape(sbuffer *sb, const char *text)
+{
+  char *out = static_cast<char *>(sbuffer_take(sb, strlen(text) + 1));
+  text_unescape(out, text);
+  return out;
+}
+
+int sectionfile_write(sectionfile *sf, const char *filename, int compression_level)
+{
+  fz_file *fp = fz_fopen(filename, "w", FZ_METHOD_ZLIB, compression_level);
+  if (!fp) {
+    return 0;
+  }
+  for (sectionfile_section *section :
+       genlist_items<sectionfile_section>(&sf->sections)) {
+    write_section(sf, fp, section);
+  }
+  sectionfile_escape(nullptr);
+  if (fz_ferror(fp)) {
+    log_message(LOG_NORMAL, "Error before closing %s: %s", filename, fz_strerror(fp));
+    fz_fclose(fp);
+    return 0;
+  }
+  if (fz_fclose(fp) != 0) {
+    log_message(LOG_NORMAL, "Error closing %s", filename);
+    return 0;
+  }
+  return 1;
+}
+
+const char *sectionfile_escape(const char *text)
+{
+  if (!text) {
+    free(escape_buffer);
+    escape_buffer = nullptr;
+    escape_size = 0;
+    return nullptr;
+  }
+  size_t needed = 2 * strlen(text) + 1;
+  if (escape_size < needed) {
+    escape_size = 2 * needed + 1;
+    escape_buffer = static_cast<char *>(QEL_REALLOC(escape_buffer, escape_size));
+  }
+  char *out = escape_buffer;
+  for (const char *c = text; *c; c++) {
+    if (*c == '\n') {
+      *out++ = '\\';
+      *out++ = 'n';
+    } else {
+      if (*c == '\\' || *c == '"') {
+        *out++ = '\\';
+      }
+      *out++ = *c;
+    }
+  }
+  *out = '\0';
+  return escape_buffer;
+}
