@@ -59,8 +59,13 @@ void *data_for(int i)
   return reinterpret_cast<void *>(static_cast<uintptr_t>(i + 1));
 }
 
+// Where a first-in, first-out churn has got to in a table.
+struct fifo_cursor {
+  int oldest = 0;
+};
+
 // Adapters so that one benchmark body serves both tables and both key kinds.
-struct qel_string_table {
+struct qel_string_table : fifo_cursor {
   hash_map *h = hash_map_create(hash_string_key, hash_string_compare);
   ~qel_string_table() { hash_map_destroy(h); }
   void put(int i) { hash_map_put(h, keys().texts[i].c_str(), data_for(i)); }
@@ -68,7 +73,7 @@ struct qel_string_table {
   void take(int i) { hash_map_take(h, keys().texts[i].c_str()); }
 };
 
-struct qel_int_table {
+struct qel_int_table : fifo_cursor {
   hash_map *h = hash_map_create(hash_int_key, hash_int_compare);
   ~qel_int_table() { hash_map_destroy(h); }
   void put(int i) { hash_map_put(h, &keys().ids[i], data_for(i)); }
@@ -76,7 +81,7 @@ struct qel_int_table {
   void take(int i) { hash_map_take(h, &keys().ids[i]); }
 };
 
-struct std_string_table {
+struct std_string_table : fifo_cursor {
   std::unordered_map<std::string, void *> m;
   void put(int i) { m[keys().texts[i]] = data_for(i); }
   void *get(int i) const
@@ -87,7 +92,7 @@ struct std_string_table {
   void take(int i) { m.erase(keys().texts[i]); }
 };
 
-struct std_int_table {
+struct std_int_table : fifo_cursor {
   std::unordered_map<int, void *> m;
   void put(int i) { m[keys().ids[i]] = data_for(i); }
   void *get(int i) const
@@ -152,13 +157,11 @@ void churn_pass(Table &table)
 }
 
 // The same in the order ids are issued and often retired: the oldest key
-// leaves as the next new one comes. A pass moves the table along by
-// ENTRIES keys, which returns every key to its first place after two.
+// leaves as the next new one comes.
 template <typename Table>
 void churn_fifo_pass(Table &table)
 {
-  static_assert(ENTRIES % 2 == 0);
-  thread_local int oldest = 0;
+  int &oldest = table.oldest;
   for (int step = 0; step < ENTRIES; step++) {
     table.take(oldest);
     table.put((oldest + ENTRIES) % (2 * ENTRIES));
