@@ -3,6 +3,7 @@
 // folder and login name.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 
 #define MAROVAN_NAME "Marovan"
@@ -13,6 +14,18 @@
 // network to be harmless.
 #define QEL_WEB_ADDRESS "http://qel.invalid/"
 #define QEL_BUG_ADDRESS "bugs@qel.invalid"
+
+// A 64-bit result of rule arithmetic brought back into the int range.
+inline int clamp_to_int(long long value)
+{
+  if (value > INT_MAX) {
+    return INT_MAX;
+  }
+  if (value < INT_MIN) {
+    return INT_MIN;
+  }
+  return static_cast<int>(value);
+}
 
 // Command line.
 int option_matches(const char *long_name, const char *arg);

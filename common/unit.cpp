@@ -1,7 +1,6 @@
 #include "unit.h"
 
 #include <cassert>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "log.h"
 #include "map.h"
 #include "mem.h"
+#include "shared.h"
 #include "support.h"
 #include "tech.h"
 
@@ -48,17 +48,6 @@ bool role_cache_first_time = true;
 bool activity_exists(int activity)
 {
   return activity >= 0 && activity < ACTIVITY_LAST && activity_names[activity];
-}
-
-int clamp_to_int(long long value)
-{
-  if (value > INT_MAX) {
-    return INT_MAX;
-  }
-  if (value < INT_MIN) {
-    return INT_MIN;
-  }
-  return static_cast<int>(value);
 }
 
 const unit *unit_of_slot(const void *slot)

@@ -1,11 +1,11 @@
 #include "unittype.h"
 
 #include <cassert>
-#include <climits>
 #include <cstring>
 
 #include "game.h"
 #include "government.h"
+#include "shared.h"
 #include "support.h"
 #include "tech.h"
 
@@ -37,18 +37,6 @@ const char *const unit_class_names[UCL_LAST] = {
 namespace {
 
 constexpr int WONDER_ALLOWS_NUKES = 56;
-
-// Ruleset values multiplied together may leave the int range.
-int clamp_to_int(long long value)
-{
-  if (value > INT_MAX) {
-    return INT_MAX;
-  }
-  if (value < INT_MIN) {
-    return INT_MIN;
-  }
-  return static_cast<int>(value);
-}
 
 int upkeep_times(int base, int factor)
 {
