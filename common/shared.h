@@ -45,6 +45,9 @@ using prefix_compare_fn = int (*)(const char *name, const char *prefix, size_t n
 int prefix_match(prefix_name_fn accessor, int count, size_t max_len,
                  prefix_compare_fn compare, const char *prefix, int *index);
 const char *match_result_text(int result);
+// The index of the name in a table of count names, compared without regard
+// to case; count when none matches.
+int name_table_index(const char *const *names, int count, const char *name);
 
 // Text shapers. Those returning const char * use a static buffer that the
 // next call of the same function reuses.
