@@ -171,21 +171,29 @@ def river_overlay(index):
 
 
 def river_outlet(bit):
-    """A river mouth: the channel enters from one side and fans into the sea."""
+    """A river mouth: the channel crosses the beach and fans out into the
+    shallows, fading into the sea."""
     img = tile()
-    length = 14
-    for k in range(length * 2 + 1):
-        t = k / (length * 2)
-        depth = t * length
-        half = HALF + t * 3.5
+    length = 15.0
+    for depth in range(int(length) + 1):
+        half = HALF + depth * 0.3
+        fade = max(0.0, (depth - 4) / (length - 4))
         for s in range(-int(half) - 1, int(half) + 2):
-            if abs(s) > half:
+            edge = abs(s) > half - 1
+            if abs(s) > half or (edge and depth > 4):
                 continue
-            edge = abs(s) > half - 1.2
-            c = "riv0" if edge and t < 0.5 else ("riv1" if abs(s) < half - 1.5 or t < 0.5 else "riv2")
-            if t > 0.7 and dither(int(depth), s + 8) < (t - 0.7) / 0.3:
+            # rounded end of the fan
+            if (abs(s) / (half + 0.5)) ** 2 + (depth / (length + 0.5)) ** 2 > 1.0:
                 continue
+            if depth > 4 and dither(s + 8, depth) < fade:
+                continue
+            if edge:
+                c = "riv0"
+            elif s == -1 and depth < 8:
+                c = "riv2"
+            else:
+                c = "riv1" if depth < 9 else "shal0"
             x, y = {N: (MID + s, depth), S: (MID + s, TILE - 1 - depth),
                     E: (TILE - 1 - depth, MID + s), W: (depth, MID + s)}[bit]
-            img.set(round(x), round(y), c)
+            img.set(x, y, c)
     return img
