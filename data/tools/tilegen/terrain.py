@@ -182,19 +182,21 @@ def palm(rng):
 
 
 def hill(rng, ramp=("hill0", "hill1", "hill2", "hill3", "hill4")):
-    rx, ry = rng.uniform(9.0, 11.0), rng.uniform(5.5, 7.0)
-    w, h = int(rx * 2 + 3), int(ry * 1.4 + 3)
+    """A rounded hill lit from the upper left, with its shadow at the foot."""
+    rx, ry = rng.uniform(9.0, 11.5), rng.uniform(7.0, 9.0)
+    w, h = int(rx * 2 + 3), int(ry + 4)
     im = Img(w, h)
-    cx, cy = w / 2 - 0.5, ry + 1
-    for y in range(h):
-        for x in range(w):
-            dx, dy = (x - cx) / rx, (y - cy) / ry
-            if dy > 0.38 or dx * dx + dy * dy > 1:
-                continue
-            nz = math.sqrt(max(0.0, 1 - dx * dx - dy * dy))
-            light = (-dx * 0.55 - dy * 0.6 + nz * 0.6)
-            v = 0.15 + light * 0.75
-            im.set(x, y, ramp_pick(ramp, max(0, min(1, v)), x, y, 0.7))
+    cx, base = w / 2 - 0.5, h - 2
+    for x in range(w):
+        dx = (x - cx) / rx
+        if abs(dx) >= 1:
+            continue
+        hgt = ry * (1 - dx * dx) ** 0.7
+        top = base - hgt
+        for y in range(int(math.ceil(top)), base + 1):
+            up = (base - y) / max(1.0, hgt)
+            light = 0.55 - dx * 0.55 + up * 0.25 - (0.35 if base - y < 1.5 else 0)
+            im.set(x, y, ramp_pick(ramp, max(0.0, min(1.0, light)), x, y, 0.6, 17))
     im.outline(ramp[0])
     return im
 
@@ -378,7 +380,7 @@ def make_land(name):
         ramp = ["hill0", "hill1", "hill2", "hill3"]
         g = Ground(ramp[1:], name, bias=-0.05)
         feats = [feats_from(name + "t", 5, 10, (3, 3), lambda r: tuft(r, "hill1", "hill4")),
-                 feats_from(name, 4, 16, (12, 7), hill)]
+                 feats_from(name, 6, 12.5, (12, 6), hill)]
     elif name == "mountains":
         ramp = ["mtn0", "mtn1", "mtn2", "mtn3"]
         g = Ground(ramp, name, bias=-0.1)
