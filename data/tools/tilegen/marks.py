@@ -45,15 +45,20 @@ def plane_icon(img, x0, y0):
 
 
 def fortified():
-    """A low rampart of stones in front of the unit's feet."""
+    """A ring of piled stones around the unit's feet; the front half hides them."""
+    import math
     img = tile()
-    for k, x in enumerate(range(5, 40, 5)):
-        y = 38 + (1 if k in (0, 6) else 0) - (1 if k == 3 else 0)
-        img.rect(x, y, x + 4, y + 3, "mtn3")
-        img.rect(x, y + 3, x + 4, y + 3, "mtn1")
-        img.set(x + 1, y, "mtn4")
-    for k, x in enumerate(range(7, 38, 5)):
-        img.rect(x, 35 + (1 if k in (0, 6) else 0), x + 4, 37, "mtn2")
+    cx, cy, rx, ry = 22, 36, 17, 5.5
+    for y in range(TILE):
+        for x in range(TILE):
+            d = math.hypot((x - cx) / rx, (y - cy) / ry)
+            if 0.62 <= d <= 1.0 and y >= cy - 1:
+                a = math.atan2((y - cy) / ry, (x - cx) / rx)
+                stone = int((a + math.pi) * 7) % 2
+                edge = d > 0.92 or (int((a + math.pi) * 14) % 2 == 0 and d < 0.7)
+                img.set(x, y, "mtn1" if edge else ("mtn3" if stone else "mtn4"))
+            elif 0.75 <= d <= 1.0 and cy - 4 <= y < cy - 1 and abs(x - cx) > 9:
+                img.set(x, y, "mtn2")
     img.outline("ink")
     return img
 
