@@ -6,9 +6,7 @@ flag, the top right corner for the occupied mark, the bottom right for
 the size.
 """
 
-import math
-
-from canvas import Img, Rng, hash_noise
+from canvas import Rng, hash_noise
 from common import TILE, tile
 
 STEPS = (0, 4, 8, 12, 16)

@@ -5,7 +5,7 @@ on the ribbon of the first and its version under the globe of the second.
 
 import math
 
-from canvas import Img, Rng, fractal_noise, value_noise, dither, hash_noise, ramp_pick
+from canvas import Img, Rng, fractal_noise, value_noise, hash_noise, ramp_pick
 import cities
 import font
 import terrain

@@ -2,7 +2,7 @@
 
 import math
 
-from canvas import Img, Rng, hash_noise
+from canvas import Img, hash_noise
 from common import TILE
 
 THUMB = 30

@@ -3,8 +3,8 @@ the shading towards unknown tiles."""
 
 import math
 
-from canvas import Img, Rng, dither, hash_noise, fractal_noise
-from common import TILE, MID, N, S, E, W, NE, SW, SE, NW, dircode, tile
+from canvas import Rng, dither, hash_noise
+from common import TILE, MID, N, S, E, W, dircode, tile
 import water
 
 

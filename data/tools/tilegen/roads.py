@@ -7,7 +7,6 @@ is clean. Every arm meets the arm of the neighbour at the tile border.
 
 import math
 
-from canvas import Img
 from common import TILE, MID, N, S, E, W, NE, SW, SE, NW, dircode, tile
 
 CARD_END = {N: (MID, -1), S: (MID, TILE), E: (TILE, MID), W: (-1, MID)}

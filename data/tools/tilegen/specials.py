@@ -2,8 +2,7 @@
 
 import math
 
-from canvas import Img, Rng
-from common import TILE, MID, tile
+from common import TILE, tile
 
 
 def finish(img, outline="ink"):

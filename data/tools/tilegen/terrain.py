@@ -12,7 +12,7 @@ gets shallows and surf there instead.
 import math
 
 from canvas import Img, Rng, fractal_noise, ramp_pick, dither
-from common import TILE, MID, N, S, E, W, dircode, tile
+from common import TILE, N, S, E, W, dircode, tile
 import water
 
 SIDES = (N, S, E, W)

@@ -8,7 +8,6 @@ owner's flag.
 
 import math
 
-from canvas import Img
 from common import TILE, tile
 
 BASE = 41              # feet and wheels stand on this row

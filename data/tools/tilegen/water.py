@@ -8,7 +8,7 @@ next without a step.
 
 import math
 
-from canvas import Img, Rng, fractal_noise, ramp_pick, dither
+from canvas import Img, Rng, dither
 from common import TILE, MID, N, S, E, W, NE, SW, SE, NW, tile
 
 # distance (pixel centres) -> layer, from the land edge outwards
