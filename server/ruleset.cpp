@@ -118,26 +118,6 @@ void ruleset_load_end(sectionfile *sf, const char *path)
 
 // ---- Name lookups --------------------------------------------------------
 
-int ruleset_find_tech(const char *name)
-{
-  for (int i = 0; i < game.num_tech_types && i < A_LAST; i++) {
-    if (strcmp(advances[i].name, name) == 0) {
-      return i;
-    }
-  }
-  return A_LAST;
-}
-
-int ruleset_find_unit_type(const char *name)
-{
-  for (int i = 0; i < game.num_unit_types && i < U_LAST; i++) {
-    if (strcmp(unit_types[i].name, name) == 0) {
-      return i;
-    }
-  }
-  return U_LAST;
-}
-
 int ruleset_find_impr(const char *name)
 {
   for (int i = 0; i < B_LAST; i++) {
@@ -150,12 +130,8 @@ int ruleset_find_impr(const char *name)
 
 int ruleset_find_government(const char *name)
 {
-  for (int i = 0; governments && i < game.government_count; i++) {
-    if (str_casecmp(governments[i].name, name) == 0) {
-      return i;
-    }
-  }
-  return -1;
+  const government *gov = government_by_name(name);
+  return gov ? gov->index : -1;
 }
 
 int ruleset_find_city_style(const char *name)
@@ -168,16 +144,6 @@ int ruleset_find_city_style(const char *name)
   return -1;
 }
 
-int ruleset_find_name_nocase(const char *const *names, int count, const char *name)
-{
-  for (int i = 0; i < count; i++) {
-    if (str_casecmp(names[i], name) == 0) {
-      return i;
-    }
-  }
-  return count;
-}
-
 // ---- Entry lookups -------------------------------------------------------
 
 int ruleset_tech_id(sectionfile *sf, const char *section, const char *entry,
@@ -187,7 +153,7 @@ int ruleset_tech_id(sectionfile *sf, const char *section, const char *entry,
   if (!required && strcmp(name, "Never") == 0) {
     return A_LAST;
   }
-  int tech = ruleset_find_tech(name);
+  int tech = tech_by_name(name);
   if (tech != A_LAST) {
     return tech;
   }
@@ -223,7 +189,7 @@ void ruleset_tech_list(sectionfile *sf, const char *section, const char *entry,
     return;
   }
   for (int i = 0; i < count; i++) {
-    int tech = ruleset_find_tech(names[i]);
+    int tech = tech_by_name(names[i]);
     const char *fault = nullptr;
     if (tech == A_LAST) {
       fault = "For %s %s (%d) couldn't match tech \"%s\" (%s)";
@@ -247,7 +213,7 @@ int ruleset_unit_type_id(sectionfile *sf, const char *section, const char *entry
   if (!required && strcmp(name, "None") == 0) {
     return -1;
   }
-  int type = ruleset_find_unit_type(name);
+  int type = unit_type_by_name(name);
   if (type != U_LAST) {
     return type;
   }

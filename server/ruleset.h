@@ -77,17 +77,10 @@ void ruleset_value_check(int value, int low, int high, const char *section,
                          const char *entry, const char *path);
 
 // Name lookups over the tables loaded so far.
-int ruleset_find_tech(const char *name);       // exact; A_LAST for none
-int ruleset_find_unit_type(const char *name);  // exact; U_LAST for none
 int ruleset_find_impr(const char *name);       // exact; B_LAST for none
 int ruleset_find_government(const char *name); // any case; -1 for none
 int ruleset_find_city_style(const char *name); // exact; -1 for none
-// Index of the name in a table of `count` names, any case; `count` for none.
-int ruleset_find_name_nocase(const char *const *names, int count, const char *name);
 
 // The first leader name of nation n that an earlier leader of n or of a
 // nation below n already has; null when all are unique.
 const char *nation_leader_duplicate(int n);
-
-// Appends a ruler title for one nation to government gov.
-void ruleset_add_ruler_title(int gov, int nation, const char *male, const char *female);

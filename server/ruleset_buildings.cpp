@@ -9,19 +9,16 @@
 #include "map.h"
 #include "mem.h"
 #include "ruleset.h"
+#include "shared.h"
 #include "support.h"
 #include "tech.h"
+#include "unittype.h"
 
 namespace {
 
 const char *const effect_range_names[EFR_LAST] = {
   "None", "Building", "City", "Island", "Player", "World",
 };
-
-const char *const unit_class_names[] = {
-  "Air", "Helicopter", "Land", "Missile", "Nuclear", "Sea",
-};
-constexpr int UNIT_CLASS_LAST = 6;
 
 const char *const effect_type_names[EFT_LAST] = {
   "Adv_Parasite", "Airlift", "Any_Government", "Barb_Attack", "Barb_Defend",
@@ -44,6 +41,16 @@ const char *const effect_type_names[EFT_LAST] = {
 };
 
 constexpr int NO_SPECIAL_MATCH = 65535;
+
+int effect_type_by_name(const char *name)
+{
+  return name_table_index(effect_type_names, EFT_LAST, name);
+}
+
+int effect_range_by_name(const char *name)
+{
+  return name_table_index(effect_range_names, EFR_LAST, name);
+}
 
 int special_bit_by_name(const char *name)
 {
@@ -111,15 +118,16 @@ struct effect_reader {
     return fallback;
   }
 
-  // A name of a case-blind table; `on_empty` for the empty text.
-  int name_in(const char *entry, const char *absent, const char *const *names,
+  // A name of a case-blind table of `count` names; `on_empty` for the
+  // empty text.
+  int name_in(const char *entry, const char *absent, int (*lookup)(const char *),
               int count, int on_empty, const char *what)
   {
     const char *name = text(entry, absent);
     if (name[0] == '\0' && on_empty >= 0) {
       return on_empty;
     }
-    int index = ruleset_find_name_nocase(names, count, name);
+    int index = lookup(name);
     return index == count ? unmatched(entry, what, name, count) : index;
   }
 };
@@ -127,8 +135,8 @@ struct effect_reader {
 bool effect_read(effect_reader *rd, impr_effect_entry *effect)
 {
   rd->bad = false;
-  effect->type = rd->name_in("type", "", effect_type_names, EFT_LAST, -1, "type");
-  effect->range = rd->name_in("range", "None", effect_range_names, EFR_LAST, -1, "range");
+  effect->type = rd->name_in("type", "", effect_type_by_name, EFT_LAST, -1, "type");
+  effect->range = rd->name_in("range", "None", effect_range_by_name, EFR_LAST, -1, "range");
   effect->amount =
       sectionfile_get_int_or(rd->sf, 0, "%s.effect%d.amount", rd->section, rd->k);
 
@@ -147,14 +155,14 @@ bool effect_read(effect_reader *rd, impr_effect_entry *effect)
 
   name = rd->text("cond_adv", "None");
   effect->cond_adv = A_NONE;
-  if (name[0] && (effect->cond_adv = ruleset_find_tech(name)) == A_LAST) {
+  if (name[0] && (effect->cond_adv = tech_by_name(name)) == A_LAST) {
     rd->unmatched("cond_adv", "tech", name, A_LAST);
   }
 
   effect->cond_eff =
-      rd->name_in("cond_eff", "", effect_type_names, EFT_LAST, EFT_LAST, "effect");
-  effect->aff_unit = rd->name_in("aff_unit", "", unit_class_names, UNIT_CLASS_LAST,
-                                 UNIT_CLASS_LAST, "class");
+      rd->name_in("cond_eff", "", effect_type_by_name, EFT_LAST, EFT_LAST, "effect");
+  effect->aff_unit =
+      rd->name_in("aff_unit", "", unit_class_by_name, UCL_LAST, UCL_LAST, "class");
 
   name = rd->text("aff_terr", "");
   if (name[0] == '\0') {
@@ -206,7 +214,7 @@ void buildings_read_one(sectionfile *sf, const char *section, impr_type *b,
   b->spec_gate = buildings_read_list(sf, section, "spec_gate", special_bit_by_name,
                                      S_NO_SPECIAL, "special", b->name, path);
   const char *range = sectionfile_get_str(sf, "%s.equiv_range", section);
-  b->equiv_range = ruleset_find_name_nocase(effect_range_names, EFR_LAST, range);
+  b->equiv_range = effect_range_by_name(range);
   if (b->equiv_range == EFR_LAST) {
     log_message(LOG_NORMAL, "for %s equiv_range couldn't match range \"%s\" (%s)",
                 b->name, range, path);

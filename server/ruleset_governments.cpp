@@ -14,12 +14,6 @@
 
 namespace {
 
-const char *const government_flag_names[] = {
-  "Build_Veteran_Diplomats", "Revolution_When_Unhappy", "Has_Senate",
-  "Unbribable", "Inspires_Partisans", "Rapture_City_Growth",
-};
-const char *const government_hint_names[] = {"Is_Nice", "Favors_Growth"};
-
 // The title for every nation.
 constexpr int RULER_TITLE_DEFAULT = 200;
 
@@ -124,10 +118,10 @@ void government_read_values(sectionfile *sf, const char *section, government *go
   gov->helptext = ruleset_helptext(sf, section);
 }
 
-// The bits of a vector of names from `names`; "-" stands for none and any
-// other unknown word ends the program.
+// The bits of a vector of names; "-" stands for none and any other unknown
+// word ends the program.
 int government_read_bits(sectionfile *sf, const char *section, const char *entry,
-                         const char *const *names, int name_count,
+                         int (*lookup)(const char *), int none,
                          const government *gov, const char *unknown)
 {
   int bits = 0;
@@ -137,8 +131,8 @@ int government_read_bits(sectionfile *sf, const char *section, const char *entry
     if (strcmp(words[i], "-") == 0) {
       continue;
     }
-    int bit = ruleset_find_name_nocase(names, name_count, words[i]);
-    if (bit == name_count) {
+    int bit = lookup(words[i]);
+    if (bit == none) {
       log_message(LOG_FATAL, unknown, gov->name, words[i]);
       free(words);
       fatal_exit();
@@ -147,18 +141,6 @@ int government_read_bits(sectionfile *sf, const char *section, const char *entry
   }
   free(words);
   return bits;
-}
-
-void government_add_title(government *gov, int nation, const char *male,
-                          const char *female)
-{
-  gov->ruler_titles = static_cast<ruler_title *>(QEL_REALLOC(
-      gov->ruler_titles, (gov->num_ruler_titles + 1) * sizeof(ruler_title)));
-  ruler_title *title = &gov->ruler_titles[gov->num_ruler_titles++];
-  memset(title, 0, sizeof(*title));
-  title->nation = nation;
-  safe_strcpy_array(title->male_title, male);
-  safe_strcpy_array(title->female_title, female);
 }
 
 void government_read_subgoal(sectionfile *sf, const char *section, government *gov,
@@ -192,7 +174,7 @@ void government_read_hints_for_ai(sectionfile *sf, const char *path)
       fatal_exit();
     }
     ai_tech_hint *hint = &ai_tech_hints[j];
-    hint->tech = ruleset_find_tech(name);
+    hint->tech = tech_by_name(name);
     if (hint->tech == A_LAST) {
       log_message(LOG_FATAL, "Could not match tech %s for gov ai_tech_hint %d (%s)",
                   name, j, path);
@@ -257,16 +239,18 @@ void ruleset_read_governments(const char *set_name)
   }
   for (int i = 0; i < count; i++) {
     governments[i].flags =
-        government_read_bits(sf, sections[i], "flags", government_flag_names, 6,
-                             &governments[i], "government %s has unknown flag %s");
+        government_read_bits(sf, sections[i], "flags", government_flag_by_name,
+                             G_LAST_FLAG, &governments[i],
+                             "government %s has unknown flag %s");
   }
   for (int i = 0; i < count; i++) {
     governments[i].hints =
-        government_read_bits(sf, sections[i], "hints", government_hint_names, 2,
-                             &governments[i], "government %s has unknown hint %s");
+        government_read_bits(sf, sections[i], "hints", government_hint_by_name,
+                             G_LAST_HINT, &governments[i],
+                             "government %s has unknown hint %s");
   }
   for (int i = 0; i < count; i++) {
-    government_add_title(
+    government_add_ruler_title(
         &governments[i], RULER_TITLE_DEFAULT,
         sectionfile_get_str(sf, "%s.ruler_male_title", sections[i]),
         sectionfile_get_str(sf, "%s.ruler_female_title", sections[i]));
@@ -278,9 +262,4 @@ void ruleset_read_governments(const char *set_name)
   government_read_hints_for_ai(sf, path);
 
   ruleset_load_end(sf, path);
-}
-
-void ruleset_add_ruler_title(int gov, int nation, const char *male, const char *female)
-{
-  government_add_title(&governments[gov], nation, male, female);
 }

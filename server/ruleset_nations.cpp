@@ -128,7 +128,7 @@ void nation_read_ruler_titles(sectionfile *sf, const char *section, int n)
       log_message(LOG_VERBOSE, "Nation %s, government %s not found", nations[n].name,
                   gov_name);
     } else {
-      ruleset_add_ruler_title(gov, n, male, female);
+      government_add_ruler_title(&governments[gov], n, male, female);
     }
   }
 }
@@ -176,7 +176,7 @@ void nation_read_tech_goals(sectionfile *sf, const char *section, nation *pnatio
     pnation->tech_goals[j] = A_NONE;
   }
   for (int j = 0; j < count && j < NUM_TECH_GOALS; j++) {
-    int tech = ruleset_find_tech(names[j]);
+    int tech = tech_by_name(names[j]);
     if (tech == A_LAST) {
       log_message(LOG_VERBOSE, "Didn't match goal tech %d \"%s\" for %s", j, names[j],
                   pnation->name);

@@ -10,11 +10,6 @@
 
 namespace {
 
-const char *const tech_flag_names[TF_LAST] = {
-  "Bonus_Tech", "Boat_Fast", "Bridge", "Railroad", "Fortress",
-  "Population_Pollution_Inc", "Trade_Revenue_Reduce", "Airbase", "Farmland",
-};
-
 void techs_read_requirements(sectionfile *sf, const char *section, advance *adv,
                              const char *path)
 {
@@ -44,7 +39,7 @@ void techs_read_flags(sectionfile *sf, const char *section, advance *adv,
     if (names[i][0] == '\0') {
       continue;
     }
-    int flag = ruleset_find_name_nocase(tech_flag_names, TF_LAST, names[i]);
+    int flag = tech_flag_by_name(names[i]);
     if (flag == TF_LAST) {
       log_message(LOG_NORMAL, "for advance_type \"%s\": bad flag name \"%s\" (%s)",
                   adv->name, names[i], path);
@@ -121,16 +116,6 @@ void techs_check_cycles(const char *path)
   }
 }
 
-int techs_first_with_flag(int flag)
-{
-  for (int a = 0; a < game.num_tech_types; a++) {
-    if (tech_has_flag(a, flag)) {
-      return a;
-    }
-  }
-  return A_LAST;
-}
-
 }  // namespace
 
 void ruleset_read_techs(const char *set_name)
@@ -175,7 +160,7 @@ void ruleset_read_techs(const char *set_name)
 
   techs_check_removed(path);
   techs_check_cycles(path);
-  game.bonus_tech = techs_first_with_flag(TF_BONUS_TECH);
+  game.bonus_tech = tech_first_with_flag(A_NONE, TF_BONUS_TECH);
 
   ruleset_load_end(sf, path);
 }

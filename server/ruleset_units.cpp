@@ -10,27 +10,10 @@
 #include "ruleset.h"
 #include "support.h"
 #include "tech.h"
+#include "unit.h"
 #include "unittype.h"
 
 namespace {
-
-const char *const unit_flag_names[F_LAST] = {
-  "Caravan", "Missile", "IgZOC", "NonMil", "IgTer", "Carrier", "OneAttack",
-  "Pikemen", "Horse", "IgWall", "FieldUnit", "AEGIS", "Fighter", "Marines",
-  "Partial_Invis", "Settlers", "Diplomat", "Trireme", "Nuclear", "Spy",
-  "Transform", "Paratroopers", "Airbase", "Cities", "IgTired",
-  "Missile_Carrier", "No_Land_Attack",
-};
-
-const char *const unit_role_names[L_LAST - L_FIRST] = {
-  "FirstBuild", "Explorer", "Hut", "HutTech", "Partisan", "DefendOk",
-  "DefendGood", "AttackFast", "AttackStrong", "Ferryboat", "Barbarian",
-  "BarbarianTech", "BarbarianBoat", "BarbarianBuild", "BarbarianBuildTech",
-  "BarbarianLeader", "BarbarianSea", "BarbarianSeaTech",
-};
-
-// Index + 1 is the move type.
-const char *const move_type_names[] = {"Land", "Sea", "Heli", "Air"};
 
 // Unit packets carry these values in one byte each.
 constexpr int PACKET_BYTE_MAX = 255;
@@ -40,25 +23,11 @@ struct units_adjust {
   int max_firepower;
 };
 
-bool unit_type_has_role(int type, int role)
-{
-  return (unit_types[type].roles & (1u << (role - L_FIRST))) != 0;
-}
-
-// The first existing type with the flag (0..26) or role (64..81), or -1.
+// The first existing type with the flag (0..26) or role (64..81), or -1;
+// after the role caches are rebuilt.
 int units_first_with(int flag_or_role)
 {
-  for (int type = 0; type < game.num_unit_types; type++) {
-    if (!unit_type_is_valid(type)) {
-      continue;
-    }
-    bool has = flag_or_role >= L_FIRST ? unit_type_has_role(type, flag_or_role)
-                                       : unit_type_has_flag(type, flag_or_role);
-    if (has) {
-      return type;
-    }
-  }
-  return -1;
+  return role_unit_count(flag_or_role) > 0 ? role_unit_at(flag_or_role, 0) : -1;
 }
 
 int units_scaled_int(sectionfile *sf, const char *section, const char *entry)
@@ -70,13 +39,12 @@ void units_read_move_type(sectionfile *sf, const char *section, unit_type *type,
                           const char *path)
 {
   const char *word = sectionfile_get_str(sf, "%s.move_type", section);
-  int index = ruleset_find_name_nocase(move_type_names, 4, word);
-  if (index == 4) {
+  type->move_type = move_type_by_name(word);
+  if (type->move_type == MOVETYPE_NONE) {
     log_message(LOG_FATAL, "for unit_type \"%s\": bad move_type %s (%s)", type->name,
                 word, path);
     fatal_exit();
   }
-  type->move_type = index + 1;
 }
 
 int units_byte_value(sectionfile *sf, const char *section, const char *entry,
@@ -142,7 +110,7 @@ void units_read_flags(sectionfile *sf, const char *section, unit_type *type,
                      | (1u << F_PARTIAL_INVIS);
       continue;
     }
-    int flag = ruleset_find_name_nocase(unit_flag_names, F_LAST, name);
+    int flag = unit_flag_by_name(name);
     if (flag == F_LAST) {
       log_message(LOG_NORMAL, "for unit_type \"%s\": bad flag name \"%s\" (%s)",
                   type->name, name, path);
@@ -179,12 +147,12 @@ void units_read_roles(sectionfile *sf, const char *section, unit_type *type,
     if (names[i][0] == '\0') {
       continue;
     }
-    int role = ruleset_find_name_nocase(unit_role_names, L_LAST - L_FIRST, names[i]);
-    if (role == L_LAST - L_FIRST) {
+    int role = unit_role_by_name(names[i]);
+    if (role == L_LAST) {
       log_message(LOG_NORMAL, "for unit_type \"%s\": bad role name \"%s\" (%s)",
                   type->name, names[i], path);
     } else {
-      type->roles |= 1u << role;
+      type->roles |= 1u << (role - L_FIRST);
     }
   }
   free(names);
@@ -259,9 +227,9 @@ void units_check_required(const char *path)
 void units_set_derived()
 {
   game.ferry_tech = A_LAST;
-  for (int type = 0; type < game.num_unit_types; type++) {
-    if (unit_type_is_valid(type) && unit_type_has_role(type, L_FERRYBOAT)
-        && !unit_type_has_flag(type, F_TRIREME)) {
+  for (int i = 0; i < role_unit_count(L_FERRYBOAT); i++) {
+    int type = role_unit_at(L_FERRYBOAT, i);
+    if (!unit_type_has_flag(type, F_TRIREME)) {
       game.ferry_tech = unit_types[type].tech_req;
       break;
     }
@@ -330,6 +298,7 @@ void ruleset_read_units(const char *set_name)
   ruleset_load_end(sf, path);
 
   units_drop_removed(path);
+  role_cache_rebuild();
   units_check_required(path);
   units_set_derived();
 }

@@ -2,7 +2,7 @@
 // and check the real exit status and log lines:
 //   ruleset_probe [LEVEL] [KIND=SET ...]
 // LEVEL is the log level (default 1); each KIND=SET replaces the set name
-// of one kind. Log lines go to standard error; "loaded" to standard output
+// of one kind, all=SET those of all eight. Log lines go to standard error; "loaded" to standard output
 // when every loader has run.
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +24,7 @@ bool set_name_assign(const std::string &arg)
   }
   std::string kind = arg.substr(0, eq);
   const char *value = arg.c_str() + eq + 1;
+  bool found = false;
   struct {
     const char *kind;
     char *field;
@@ -34,12 +35,12 @@ bool set_name_assign(const std::string &arg)
     {"cities", game.ruleset.cities},   {"game", game.ruleset.game},
   };
   for (const auto &k : kinds) {
-    if (kind == k.kind) {
+    if (kind == k.kind || kind == "all") {
       safe_strlcpy(k.field, value, 32);
-      return true;
+      found = true;
     }
   }
-  return false;
+  return found;
 }
 
 }  // namespace
