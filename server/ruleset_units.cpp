@@ -8,6 +8,7 @@
 #include "map.h"
 #include "mem.h"
 #include "ruleset.h"
+#include "shared.h"
 #include "support.h"
 #include "tech.h"
 #include "unit.h"
@@ -77,9 +78,9 @@ void units_read_values(sectionfile *sf, const char *section, unit_type *type,
     type->hitpoints = adjust.max_hitpoints;
   }
   // The packets carry the hit points divided by the firepower factor.
-  long long hp_max = static_cast<long long>(PACKET_BYTE_MAX) * game.firepower_factor;
-  ruleset_value_check(type->hitpoints, 1, hp_max < INT_MAX ? static_cast<int>(hp_max) : INT_MAX,
-                      section, "hitpoints", path);
+  long long hp_max = (PACKET_BYTE_MAX + 1LL) * game.firepower_factor - 1;
+  ruleset_value_check(type->hitpoints, 1, clamp_to_int(hp_max), section, "hitpoints",
+                      path);
   type->firepower = sectionfile_get_int(sf, "%s.firepower", section);
   if (adjust.max_firepower != 0 && type->firepower > adjust.max_firepower) {
     type->firepower = adjust.max_firepower;

@@ -356,12 +356,12 @@ TEST_F(RulesetLoad, UnitsDerivedTechsAndLimits)
   ruleset_files files = ruleset_patched(
       ruleset_fixture(), "units", "[u_specials]",
       "[units_adjust]\nfirepower_factor = 2\n\n[u_specials]");
-  files = ruleset_patched(files, "units", "hitpoints = 10", "hitpoints = 510");
+  files = ruleset_patched(files, "units", "hitpoints = 10", "hitpoints = 511");
   files = ruleset_patched(files, "units", "partisan_req = \"\"",
                           "partisan_req = \"Alpha\", \"Beta\", \"Gamma\", \"Alpha\", "
                           "\"Beta\", \"Gamma\", \"Alpha\", \"Beta\", \"Gamma\", \"None\"");
   EXPECT_EQ(load(files), lines{});
-  EXPECT_EQ(unit_types[0].hitpoints, 510);
+  EXPECT_EQ(unit_types[0].hitpoints, 511);
   EXPECT_EQ(game.firepower_factor, 2);
   EXPECT_EQ(game.partisan_req[8], 3);
   EXPECT_EQ(game.partisan_req[9], 0);
