@@ -44,7 +44,7 @@ void advances_make()
   }
 }
 
-// Player 0 knows only advance 0; player 1 about half the graph, each
+// Player 0 knows only advance 0; player 1 a part of the first layers, each
 // advance with both requirements known taken with chance 6 in 10.
 void players_make()
 {
