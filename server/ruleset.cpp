@@ -146,24 +146,46 @@ int ruleset_find_city_style(const char *name)
 
 // ---- Entry lookups -------------------------------------------------------
 
-int ruleset_tech_id(sectionfile *sf, const char *section, const char *entry,
-                    int required, const char *path, const char *description)
+namespace {
+
+// How an entry names one kind of table entry: the word that stands for
+// nothing in an optional entry, the table's own lookup with its no-match
+// value, and what both give.
+struct ruleset_name_kind {
+  const char *nothing_word;
+  const char *what;
+  int (*lookup)(const char *name);
+  int no_match;
+  int nothing;
+};
+
+int ruleset_name_id(sectionfile *sf, const char *section, const char *entry,
+                    int required, const char *path, const char *description,
+                    const ruleset_name_kind &kind)
 {
   const char *name = sectionfile_get_str(sf, "%s.%s", section, entry);
-  if (!required && strcmp(name, "Never") == 0) {
-    return A_LAST;
+  if (!required && strcmp(name, kind.nothing_word) == 0) {
+    return kind.nothing;
   }
-  int tech = tech_by_name(name);
-  if (tech != A_LAST) {
-    return tech;
+  int found = kind.lookup(name);
+  if (found != kind.no_match) {
+    return found;
   }
-  log_message(required ? LOG_FATAL : LOG_NORMAL,
-              "for %s %s couldn't match tech \"%s\" (%s)",
-              description ? description : section, entry, name, path);
+  log_message(required ? LOG_FATAL : LOG_NORMAL, "for %s %s couldn't match %s \"%s\" (%s)",
+              description ? description : section, entry, kind.what, name, path);
   if (required) {
     fatal_exit();
   }
-  return A_LAST;
+  return kind.nothing;
+}
+
+}  // namespace
+
+int ruleset_tech_id(sectionfile *sf, const char *section, const char *entry,
+                    int required, const char *path, const char *description)
+{
+  static const ruleset_name_kind techs = {"Never", "tech", tech_by_name, A_LAST, A_LAST};
+  return ruleset_name_id(sf, section, entry, required, path, description, techs);
 }
 
 void ruleset_tech_list(sectionfile *sf, const char *section, const char *entry,
@@ -209,41 +231,45 @@ void ruleset_tech_list(sectionfile *sf, const char *section, const char *entry,
 int ruleset_unit_type_id(sectionfile *sf, const char *section, const char *entry,
                          int required, const char *path, const char *description)
 {
-  const char *name = sectionfile_get_str(sf, "%s.%s", section, entry);
-  if (!required && strcmp(name, "None") == 0) {
-    return -1;
-  }
-  int type = unit_type_by_name(name);
-  if (type != U_LAST) {
-    return type;
-  }
-  log_message(required ? LOG_FATAL : LOG_NORMAL,
-              "for %s %s couldn't match unit_type \"%s\" (%s)",
-              description ? description : section, entry, name, path);
-  if (required) {
-    fatal_exit();
-  }
-  return -1;
+  static const ruleset_name_kind types = {"None", "unit_type", unit_type_by_name, U_LAST,
+                                          -1};
+  return ruleset_name_id(sf, section, entry, required, path, description, types);
 }
 
 int ruleset_impr_id(sectionfile *sf, const char *section, const char *entry,
                     int required, const char *path, const char *description)
 {
-  const char *name = sectionfile_get_str(sf, "%s.%s", section, entry);
-  if (!required && strcmp(name, "None") == 0) {
-    return B_LAST;
+  static const ruleset_name_kind improvements = {"None", "impr_type", ruleset_find_impr,
+                                                 B_LAST, B_LAST};
+  return ruleset_name_id(sf, section, entry, required, path, description, improvements);
+}
+
+unsigned ruleset_name_bits(sectionfile *sf, const char *section, const char *entry,
+                           const ruleset_bit_names &names, const char *owner,
+                           const char *path)
+{
+  unsigned bits = 0;
+  int count = 0;
+  const char **words = sectionfile_get_str_vector(sf, &count, "%s.%s", section, entry);
+  for (int i = 0; i < count; i++) {
+    const char *word = words[i];
+    if (word[0] == '\0') {
+      continue;
+    }
+    unsigned special = names.special ? names.special(word, path) : 0;
+    if (special) {
+      bits |= special;
+      continue;
+    }
+    int index = names.lookup(word);
+    if (index == names.none) {
+      log_message(LOG_NORMAL, names.unknown, owner, word, path);
+    } else {
+      bits |= 1u << (index - names.first);
+    }
   }
-  int id = ruleset_find_impr(name);
-  if (id != B_LAST) {
-    return id;
-  }
-  log_message(required ? LOG_FATAL : LOG_NORMAL,
-              "for %s %s couldn't match impr_type \"%s\" (%s)",
-              description ? description : section, entry, name, path);
-  if (required) {
-    fatal_exit();
-  }
-  return B_LAST;
+  free(words);
+  return bits;
 }
 
 int ruleset_government_id(sectionfile *sf, const char *key, const char *path)

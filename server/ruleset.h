@@ -63,6 +63,20 @@ int ruleset_unit_type_id(sectionfile *sf, const char *section, const char *entry
 int ruleset_impr_id(sectionfile *sf, const char *section, const char *entry,
                     int required, const char *path, const char *description);
 int ruleset_government_id(sectionfile *sf, const char *key, const char *path);
+// A vector of names as a bit set: the empty text is skipped, each name the
+// lookup knows sets bit (number - first), an unknown one is logged with
+// `unknown` (owner, name, path) and sets nothing. `special` may take a word
+// first and give its bits.
+struct ruleset_bit_names {
+  int (*lookup)(const char *name);
+  int none;
+  int first;
+  const char *unknown;
+  unsigned (*special)(const char *word, const char *path);
+};
+unsigned ruleset_name_bits(sectionfile *sf, const char *section, const char *entry,
+                           const ruleset_bit_names &names, const char *owner,
+                           const char *path);
 // A number, or the word City_Size (any case) for 127.
 int ruleset_city_size_value(sectionfile *sf, const char *section, const char *entry,
                             const char *path);

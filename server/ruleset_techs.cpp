@@ -1,5 +1,4 @@
 // The techs ruleset: the advances and the first bonus advance.
-#include <cstring>
 
 #include "game.h"
 #include "log.h"
@@ -27,27 +26,6 @@ void techs_read_requirements(sectionfile *sf, const char *section, advance *adv,
     adv->req1 = adv->req2;
     adv->req2 = A_NONE;
   }
-}
-
-void techs_read_flags(sectionfile *sf, const char *section, advance *adv,
-                      const char *path)
-{
-  adv->flags = 0;
-  int count = 0;
-  const char **names = sectionfile_get_str_vector(sf, &count, "%s.flags", section);
-  for (int i = 0; i < count; i++) {
-    if (names[i][0] == '\0') {
-      continue;
-    }
-    int flag = tech_flag_by_name(names[i]);
-    if (flag == TF_LAST) {
-      log_message(LOG_NORMAL, "for advance_type \"%s\": bad flag name \"%s\" (%s)",
-                  adv->name, names[i], path);
-    } else {
-      adv->flags |= 1 << flag;
-    }
-  }
-  free(names);
 }
 
 // A valid advance may only need valid advances: one that can never be had
@@ -153,7 +131,11 @@ void ruleset_read_techs(const char *set_name)
   for (int i = 0; i < count; i++) {
     advance *adv = &advances[i + 1];
     techs_read_requirements(sf, sections[i], adv, path);
-    techs_read_flags(sf, sections[i], adv, path);
+    static const ruleset_bit_names flags = {
+        tech_flag_by_name, TF_LAST, 0,
+        "for advance_type \"%s\": bad flag name \"%s\" (%s)", nullptr};
+    adv->flags = static_cast<int>(
+        ruleset_name_bits(sf, sections[i], "flags", flags, adv->name, path));
     adv->helptext = ruleset_helptext(sf, sections[i]);
   }
   free(sections);

@@ -94,32 +94,23 @@ void units_read_values(sectionfile *sf, const char *section, unit_type *type,
   type->helptext = ruleset_helptext(sf, section);
 }
 
+// The old word for a submerged boat stands for three flags.
+unsigned units_old_flag_word(const char *word, const char *path)
+{
+  if (strcmp(word, "Submarine") != 0) {
+    return 0;
+  }
+  log_message(LOG_NORMAL, "Old-style \"Submarine\" flag in %s (ok)", path);
+  return (1u << F_MISSILE_CARRIER) | (1u << F_NO_LAND_ATTACK) | (1u << F_PARTIAL_INVIS);
+}
+
 void units_read_flags(sectionfile *sf, const char *section, unit_type *type,
                       const char *path)
 {
-  type->flags = 0;
-  int count = 0;
-  const char **names = sectionfile_get_str_vector(sf, &count, "%s.flags", section);
-  for (int i = 0; i < count; i++) {
-    const char *name = names[i];
-    if (name[0] == '\0') {
-      continue;
-    }
-    if (strcmp(name, "Submarine") == 0) {
-      log_message(LOG_NORMAL, "Old-style \"Submarine\" flag in %s (ok)", path);
-      type->flags |= (1u << F_MISSILE_CARRIER) | (1u << F_NO_LAND_ATTACK)
-                     | (1u << F_PARTIAL_INVIS);
-      continue;
-    }
-    int flag = unit_flag_by_name(name);
-    if (flag == F_LAST) {
-      log_message(LOG_NORMAL, "for unit_type \"%s\": bad flag name \"%s\" (%s)",
-                  type->name, name, path);
-    } else {
-      type->flags |= 1u << flag;
-    }
-  }
-  free(names);
+  static const ruleset_bit_names flags = {
+      unit_flag_by_name, F_LAST, 0, "for unit_type \"%s\": bad flag name \"%s\" (%s)",
+      units_old_flag_word};
+  type->flags = ruleset_name_bits(sf, section, "flags", flags, type->name, path);
 
   type->paratroopers_range = 0;
   type->paratroopers_mr_req = 0;
@@ -141,22 +132,10 @@ void units_read_flags(sectionfile *sf, const char *section, unit_type *type,
 void units_read_roles(sectionfile *sf, const char *section, unit_type *type,
                       const char *path)
 {
-  type->roles = 0;
-  int count = 0;
-  const char **names = sectionfile_get_str_vector(sf, &count, "%s.roles", section);
-  for (int i = 0; i < count; i++) {
-    if (names[i][0] == '\0') {
-      continue;
-    }
-    int role = unit_role_by_name(names[i]);
-    if (role == L_LAST) {
-      log_message(LOG_NORMAL, "for unit_type \"%s\": bad role name \"%s\" (%s)",
-                  type->name, names[i], path);
-    } else {
-      type->roles |= 1u << (role - L_FIRST);
-    }
-  }
-  free(names);
+  static const ruleset_bit_names roles = {
+      unit_role_by_name, L_LAST, L_FIRST,
+      "for unit_type \"%s\": bad role name \"%s\" (%s)", nullptr};
+  type->roles = ruleset_name_bits(sf, section, "roles", roles, type->name, path);
 }
 
 // Types whose advance or upgrade was removed are taken out, in number

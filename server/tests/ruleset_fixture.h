@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "test_log_capture.h"
 #include "test_process.h"
 
 // Kind word -> file text.
@@ -43,3 +44,19 @@ process_result ruleset_probe_run(const std::vector<std::string> &args);
 
 // Frees what the loaders made and clears every table and the game record.
 void ruleset_tables_clear();
+
+// In-process loader tests: captured log, and cleared tables before and
+// after each test.
+class RulesetTablesTest : public LogCaptureTest {
+protected:
+  void SetUp() override
+  {
+    LogCaptureTest::SetUp();
+    ruleset_tables_clear();
+  }
+  void TearDown() override
+  {
+    ruleset_tables_clear();
+    LogCaptureTest::TearDown();
+  }
+};

@@ -23,20 +23,8 @@
 
 namespace {
 
-class ShippedRulesets : public LogCaptureTest,
-                        public ::testing::WithParamInterface<const char *> {
-protected:
-  void SetUp() override
-  {
-    LogCaptureTest::SetUp();
-    ruleset_tables_clear();
-  }
-  void TearDown() override
-  {
-    ruleset_tables_clear();
-    LogCaptureTest::TearDown();
-  }
-};
+class ShippedRulesets : public RulesetTablesTest,
+                        public ::testing::WithParamInterface<const char *> {};
 
 // Lines a clean load may log: its counts and the files it reads.
 bool line_is_plain(const std::string &line)

@@ -23,19 +23,8 @@ namespace {
 
 int set_counter = 0;
 
-class RulesetLoad : public LogCaptureTest {
+class RulesetLoad : public RulesetTablesTest {
 protected:
-  void SetUp() override
-  {
-    LogCaptureTest::SetUp();
-    ruleset_tables_clear();
-  }
-  void TearDown() override
-  {
-    ruleset_tables_clear();
-    LogCaptureTest::TearDown();
-  }
-
   // Loads the files as a fresh set; the log lines after "Loading rulesets",
   // with each file's path shown as its kind in braces.
   std::vector<std::string> load(const ruleset_files &files, int level = LOG_NORMAL)
