@@ -16,11 +16,11 @@
 
 namespace {
 
-const char *const effect_range_names[EFR_LAST] = {
+const char *const buildings_effect_range_names[EFR_LAST] = {
   "None", "Building", "City", "Island", "Player", "World",
 };
 
-const char *const effect_type_names[EFT_LAST] = {
+const char *const buildings_effect_type_names[EFT_LAST] = {
   "Adv_Parasite", "Airlift", "Any_Government", "Barb_Attack", "Barb_Defend",
   "Capital_City", "Capital_Exists", "Enable_Nuke", "Enable_Space",
   "Enemy_Peaceful", "Food_Add_Tile", "Food_Bonus", "Food_Inc_Tile",
@@ -42,29 +42,29 @@ const char *const effect_type_names[EFT_LAST] = {
 
 constexpr int NO_SPECIAL_MATCH = 65535;
 
-int effect_type_by_name(const char *name)
+int buildings_effect_type(const char *name)
 {
-  return name_table_index(effect_type_names, EFT_LAST, name);
+  return name_table_index(buildings_effect_type_names, EFT_LAST, name);
 }
 
-int effect_range_by_name(const char *name)
+int buildings_effect_range(const char *name)
 {
-  return name_table_index(effect_range_names, EFR_LAST, name);
+  return name_table_index(buildings_effect_range_names, EFR_LAST, name);
 }
 
-int special_bit_by_name(const char *name)
+int buildings_special_bit(const char *name)
 {
   int bit = special_by_name(name);
   return bit == S_NO_SPECIAL ? -1 : bit;
 }
 
-int terrain_number_by_name(const char *name)
+int buildings_terrain_number(const char *name)
 {
   int t = terrain_by_name(name);
   return t == T_VOID ? -1 : t;
 }
 
-int impr_number_by_name(const char *name)
+int buildings_impr_number(const char *name)
 {
   int id = ruleset_find_impr(name);
   return id == B_LAST ? -1 : id;
@@ -135,8 +135,8 @@ struct effect_reader {
 bool effect_read(effect_reader *rd, impr_effect_entry *effect)
 {
   rd->bad = false;
-  effect->type = rd->name_in("type", "", effect_type_by_name, EFT_LAST, -1, "type");
-  effect->range = rd->name_in("range", "None", effect_range_by_name, EFR_LAST, -1, "range");
+  effect->type = rd->name_in("type", "", buildings_effect_type, EFT_LAST, -1, "type");
+  effect->range = rd->name_in("range", "None", buildings_effect_range, EFR_LAST, -1, "range");
   effect->amount =
       sectionfile_get_int_or(rd->sf, 0, "%s.effect%d.amount", rd->section, rd->k);
 
@@ -160,7 +160,7 @@ bool effect_read(effect_reader *rd, impr_effect_entry *effect)
   }
 
   effect->cond_eff =
-      rd->name_in("cond_eff", "", effect_type_by_name, EFT_LAST, EFT_LAST, "effect");
+      rd->name_in("cond_eff", "", buildings_effect_type, EFT_LAST, EFT_LAST, "effect");
   effect->aff_unit =
       rd->name_in("aff_unit", "", unit_class_by_name, UCL_LAST, UCL_LAST, "class");
 
@@ -209,20 +209,20 @@ void buildings_read_one(sectionfile *sf, const char *section, impr_type *b,
 {
   b->tech_req = ruleset_tech_id(sf, section, "tech_req", 0, path, b->name);
   b->bldg_req = ruleset_impr_id(sf, section, "bldg_req", 0, path, b->name);
-  b->terr_gate = buildings_read_list(sf, section, "terr_gate", terrain_number_by_name,
+  b->terr_gate = buildings_read_list(sf, section, "terr_gate", buildings_terrain_number,
                                      T_NO_RESULT, "terrain", b->name, path);
-  b->spec_gate = buildings_read_list(sf, section, "spec_gate", special_bit_by_name,
+  b->spec_gate = buildings_read_list(sf, section, "spec_gate", buildings_special_bit,
                                      S_NO_SPECIAL, "special", b->name, path);
   const char *range = sectionfile_get_str(sf, "%s.equiv_range", section);
-  b->equiv_range = effect_range_by_name(range);
+  b->equiv_range = buildings_effect_range(range);
   if (b->equiv_range == EFR_LAST) {
     log_message(LOG_NORMAL, "for %s equiv_range couldn't match range \"%s\" (%s)",
                 b->name, range, path);
     b->equiv_range = EFR_NONE;
   }
-  b->equiv_dupl = buildings_read_list(sf, section, "equiv_dupl", impr_number_by_name,
+  b->equiv_dupl = buildings_read_list(sf, section, "equiv_dupl", buildings_impr_number,
                                       B_LAST, "improvement", b->name, path);
-  b->equiv_repl = buildings_read_list(sf, section, "equiv_repl", impr_number_by_name,
+  b->equiv_repl = buildings_read_list(sf, section, "equiv_repl", buildings_impr_number,
                                       B_LAST, "improvement", b->name, path);
   b->obsolete_by = ruleset_tech_id(sf, section, "obsolete_by", 0, path, b->name);
   if (!tech_is_valid(b->obsolete_by)) {

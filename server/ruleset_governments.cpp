@@ -14,9 +14,6 @@
 
 namespace {
 
-// The title for every nation.
-constexpr int RULER_TITLE_DEFAULT = 200;
-
 struct government_int_entry {
   const char *entry;
   int government::*field;
@@ -146,6 +143,8 @@ int government_read_bits(sectionfile *sf, const char *section, const char *entry
 void government_read_subgoal(sectionfile *sf, const char *section, government *gov,
                              const char *path)
 {
+  // A government, not an advance: the step a computer player takes on its
+  // way to this one.
   const char *text = sectionfile_get_str(sf, "%s.subgoal", section);
   if (strcmp(text, "-") == 0) {
     gov->subgoal = -1;
@@ -251,7 +250,7 @@ void ruleset_read_governments(const char *set_name)
   }
   for (int i = 0; i < count; i++) {
     government_add_ruler_title(
-        &governments[i], RULER_TITLE_DEFAULT,
+        &governments[i], RULER_TITLE_ALL_NATIONS,
         sectionfile_get_str(sf, "%s.ruler_male_title", sections[i]),
         sectionfile_get_str(sf, "%s.ruler_female_title", sections[i]));
   }

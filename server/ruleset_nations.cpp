@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int MAX_NUM_NATIONS = 63;
-constexpr int NUM_ADVISORS = 7;
-constexpr int NUM_TECH_GOALS = 10;
+constexpr int NATION_SECTIONS_MAX = 63;
+constexpr int NATION_ADVISORS = 7;
+constexpr int NATION_TECH_GOALS = 10;
 
 void city_style_read_replacement(sectionfile *sf, const char *section,
                                  citystyle *style)
@@ -153,10 +153,10 @@ void nation_read_advisors(sectionfile *sf, const char *section, int n)
 {
   int count = 0;
   int *values = sectionfile_get_int_vector(sf, &count, "%s.advisors", section);
-  if (count != NUM_ADVISORS) {
+  if (count != NATION_ADVISORS) {
     free(values);
     log_message(LOG_FATAL, "Nation %d number of advisors must be %d but is %d", n,
-                NUM_ADVISORS, count);
+                NATION_ADVISORS, count);
     fatal_exit();
   }
   memcpy(nations[n].advisors, values, sizeof(nations[n].advisors));
@@ -168,14 +168,14 @@ void nation_read_tech_goals(sectionfile *sf, const char *section, nation *pnatio
 {
   int count = 0;
   const char **names = sectionfile_get_str_vector(sf, &count, "%s.tech_goals", section);
-  if (count > NUM_TECH_GOALS) {
+  if (count > NATION_TECH_GOALS) {
     log_message(LOG_VERBOSE, "Only %d techs can used from %d defined for nation %s",
-                NUM_TECH_GOALS, count, pnation->name_plural);
+                NATION_TECH_GOALS, count, pnation->name_plural);
   }
-  for (int j = 0; j < NUM_TECH_GOALS; j++) {
+  for (int j = 0; j < NATION_TECH_GOALS; j++) {
     pnation->tech_goals[j] = A_NONE;
   }
-  for (int j = 0; j < count && j < NUM_TECH_GOALS; j++) {
+  for (int j = 0; j < count && j < NATION_TECH_GOALS; j++) {
     int tech = tech_by_name(names[j]);
     if (tech == A_LAST) {
       log_message(LOG_VERBOSE, "Didn't match goal tech %d \"%s\" for %s", j, names[j],
@@ -293,9 +293,9 @@ void ruleset_read_nations(const char *set_name)
   game.nations_loaded = count;
   game.nations_playable = count - 1;
   log_message(LOG_VERBOSE, "There are %d nations defined", game.nations_playable);
-  if (game.nations_playable < 1 || game.nations_playable > MAX_NUM_NATIONS - 1) {
+  if (game.nations_playable < 1 || game.nations_playable > NATION_SECTIONS_MAX - 1) {
     free(sections);
-    log_message(LOG_FATAL, "There must be between 1 and %d nations", MAX_NUM_NATIONS);
+    log_message(LOG_FATAL, "There must be between 1 and %d nations", NATION_SECTIONS_MAX);
     fatal_exit();
   }
   nations = static_cast<nation *>(QEL_CALLOC(count, sizeof(nation)));

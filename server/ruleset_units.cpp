@@ -17,7 +17,7 @@
 namespace {
 
 // Unit packets carry these values in one byte each.
-constexpr int PACKET_BYTE_MAX = 255;
+constexpr int UNIT_PACKET_BYTE_MAX = 255;
 
 struct units_adjust {
   int max_hitpoints;
@@ -52,7 +52,7 @@ int units_byte_value(sectionfile *sf, const char *section, const char *entry,
                      const char *path)
 {
   int value = sectionfile_get_int(sf, "%s.%s", section, entry);
-  ruleset_value_check(value, 0, PACKET_BYTE_MAX, section, entry, path);
+  ruleset_value_check(value, 0, UNIT_PACKET_BYTE_MAX, section, entry, path);
   return value;
 }
 
@@ -68,7 +68,7 @@ void units_read_values(sectionfile *sf, const char *section, unit_type *type,
   type->attack = units_byte_value(sf, section, "attack", path);
   type->defense = units_byte_value(sf, section, "defense", path);
   int moves = sectionfile_get_int(sf, "%s.move_rate", section);
-  ruleset_value_check(moves, 0, PACKET_BYTE_MAX / SINGLE_MOVE, section, "move_rate",
+  ruleset_value_check(moves, 0, UNIT_PACKET_BYTE_MAX / SINGLE_MOVE, section, "move_rate",
                       path);
   type->move_rate = moves * SINGLE_MOVE;
   type->vision_range = units_byte_value(sf, section, "vision_range", path);
@@ -78,7 +78,7 @@ void units_read_values(sectionfile *sf, const char *section, unit_type *type,
     type->hitpoints = adjust.max_hitpoints;
   }
   // The packets carry the hit points divided by the firepower factor.
-  long long hp_max = (PACKET_BYTE_MAX + 1LL) * game.firepower_factor - 1;
+  long long hp_max = (UNIT_PACKET_BYTE_MAX + 1LL) * game.firepower_factor - 1;
   ruleset_value_check(type->hitpoints, 1, clamp_to_int(hp_max), section, "hitpoints",
                       path);
   type->firepower = sectionfile_get_int(sf, "%s.firepower", section);

@@ -230,6 +230,7 @@ TEST_F(RulesetLoad, TechsFallbacks)
                       + fixture_advance("Theta", "Iota", "alpha")
                       + "flags = \"\", \"bonus_tech\", \"Flying\", \"FARMLAND\"\n"
                       + fixture_advance("Iota", "None", "None") + "flags = \"\"\n"
+                      + "helptext = \"  \\n \"\n"
                       + fixture_advance("Long", "None", "None");
   extra.replace(extra.find("name = \"Long\""), 13, "name = \"" + name40 + "\"");
   lines log = load_patched("techs", "[advance_Alpha]", extra + "[advance_Alpha]");
@@ -249,6 +250,7 @@ TEST_F(RulesetLoad, TechsFallbacks)
   EXPECT_EQ(advances[4].flags, (1 << TF_BONUS_TECH) | (1 << TF_FARMLAND));
   EXPECT_EQ(game.bonus_tech, 4);
   EXPECT_EQ(advances[6].name, name40.substr(0, 31));
+  EXPECT_EQ(advances[5].helptext, nullptr);  // blanks only
 }
 
 TEST_F(RulesetLoad, TechsTableAtItsLimit)
