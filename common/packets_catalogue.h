@@ -1,0 +1,15 @@
+// The packet catalogue: packet_decoders (packets.h) holds the decoder of
+// every type. This names what stands in for the layouts not built yet.
+#pragma once
+
+#include "connection.h"
+
+// Placeholder until the unit, city and map packets, the player, game and
+// spaceship packets and the ruleset packets are built: their types decode to
+// this record of the header alone, and the body is skipped whole.
+struct layout_pending_packet {
+  int type;
+  int len;
+};
+
+void *read_packet_layout_pending(connection *pc);
