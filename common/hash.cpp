@@ -2,9 +2,7 @@
 
 #include <bit>
 #include <cassert>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "log.h"
 #include "mem.h"
@@ -13,93 +11,14 @@ namespace {
 
 constexpr unsigned HASH_MIN_BUCKETS = 32;
 
-enum hash_key_kind {
-  HASH_KEYS_OTHER = 0,
-  HASH_KEYS_STRING = 1,
-  HASH_KEYS_INT = 2,
-};
-
-const uint32_t string_coefficients[24] = {
-  113, 59, 23, 73, 31, 79, 97, 103, 67, 109, 71, 89,
-  53, 37, 101, 41, 29, 43, 13, 61, 107, 47, 83, 17,
-};
-
 // Slot counts are powers of two, which turns the remainder into a mask;
 // other counts (a caller hashing for its own purposes) divide.
-inline unsigned hash_reduce(uint32_t h, unsigned num_buckets)
+unsigned hash_reduce(uint32_t h, unsigned num_buckets)
 {
   if ((num_buckets & (num_buckets - 1)) == 0) {
     return h & (num_buckets - 1);
   }
   return h % num_buckets;
-}
-
-inline uint32_t hash_string_value(const char *text)
-{
-  uint32_t h = 0;
-  for (;;) {
-    for (const uint32_t coefficient : string_coefficients) {
-      if (*text == '\0') {
-        return h;
-      }
-      int32_t c = static_cast<signed char>(*text++);
-      h = 5 * h + static_cast<uint32_t>(c) * coefficient;
-    }
-  }
-}
-
-inline uint32_t hash_int_value(const int *value)
-{
-  return 107u * static_cast<uint32_t>(*value);
-}
-
-// The probe is the hot path of every operation. For the built-in key
-// functions it is instantiated with them inlined; any other pair is called
-// through the table's pointers.
-struct string_keys {
-  static unsigned home(const hash_map *h, const void *key)
-  {
-    return hash_reduce(hash_string_value(static_cast<const char *>(key)), h->num_buckets);
-  }
-  static bool equal(const hash_map *, const void *stored, const void *key)
-  {
-    return strcmp(static_cast<const char *>(stored), static_cast<const char *>(key)) == 0;
-  }
-};
-
-struct int_keys {
-  static unsigned home(const hash_map *h, const void *key)
-  {
-    return hash_reduce(hash_int_value(static_cast<const int *>(key)), h->num_buckets);
-  }
-  static bool equal(const hash_map *, const void *stored, const void *key)
-  {
-    return *static_cast<const int *>(stored) == *static_cast<const int *>(key);
-  }
-};
-
-struct caller_keys {
-  static unsigned home(const hash_map *h, const void *key)
-  {
-    return h->key_hash(key, h->num_buckets);
-  }
-  static bool equal(const hash_map *h, const void *stored, const void *key)
-  {
-    return h->key_compare(stored, key) == 0;
-  }
-};
-
-template <typename F>
-inline auto hash_with_keys(const hash_map *h, F &&body)
-{
-  switch (h->key_kind) {
-  case HASH_KEYS_STRING:
-    return body(string_keys{});
-  case HASH_KEYS_INT:
-    return body(int_keys{});
-  default:
-    return body(caller_keys{});
-  }
 }
 
 int hash_key_kind_of(hash_key_fn key_hash, hash_compare_fn key_compare)
@@ -110,55 +29,20 @@ int hash_key_kind_of(hash_key_fn key_hash, hash_compare_fn key_compare)
   if (key_hash == hash_int_key && key_compare == hash_int_compare) {
     return HASH_KEYS_INT;
   }
-  return HASH_KEYS_OTHER;
+  return HASH_KEYS_CALLER;
 }
 
-struct hash_probe_result {
-  hash_slot *slot;  // the key's slot when used, else where it would go
-  unsigned home;
-};
-
-// Walks from the home slot: a matching used slot ends the walk; a free slot
-// ends it too, with the first deleted slot passed on the way preferred as
-// the place for an insertion.
-template <typename Keys>
-hash_probe_result hash_probe(const hash_map *h, const void *key, Keys)
+template <typename F>
+[[gnu::always_inline]] inline auto hash_with_keys(const hash_map *h, F &&body)
 {
-  const unsigned home = Keys::home(h, key);
-  const unsigned last = h->num_buckets - 1;
-  hash_slot *deleted = nullptr;
-  unsigned i = home;
-  do {
-    hash_slot *slot = &h->buckets[i];
-    switch (slot->used) {
-    case HASH_SLOT_FREE:
-      return {deleted ? deleted : slot, home};
-    case HASH_SLOT_USED:
-      if (slot->hash_val == home && Keys::equal(h, slot->key, key)) {
-        return {slot, home};
-      }
-      break;
-    case HASH_SLOT_DELETED:
-      if (!deleted) {
-        deleted = slot;
-      }
-      break;
-    default:
-      log_message(LOG_FATAL, "Bad value %d in switch(bucket->used)", slot->used);
-      fatal_exit();
-    }
-    i = i == last ? 0 : i + 1;
-  } while (i != home);
-  if (!deleted) {
-    log_message(LOG_FATAL, "Full hash table -- and somehow did not resize!!");
-    fatal_exit();
+  switch (h->key_kind) {
+  case HASH_KEYS_STRING:
+    return body(hash_string_keys{});
+  case HASH_KEYS_INT:
+    return body(hash_int_keys{});
+  default:
+    return body(hash_caller_keys{});
   }
-  return {deleted, home};
-}
-
-hash_probe_result hash_probe_any(const hash_map *h, const void *key)
-{
-  return hash_with_keys(h, [h, key](auto keys) { return hash_probe(h, key, keys); });
 }
 
 // max(32, 2^(bits(n) + 1)), in a width that cannot wrap.
@@ -166,12 +50,13 @@ unsigned hash_slots_for(uint64_t n)
 {
   unsigned shift = static_cast<unsigned>(std::bit_width(n)) + 1;
   if (shift >= 32) {
-    mem_exhausted("malloc", static_cast<unsigned long>(-1), __LINE__, __FILE__);
+    mem_exhausted("calloc", static_cast<unsigned long>(-1), __LINE__, __FILE__);
   }
   unsigned slots = 1u << shift;
   return slots < HASH_MIN_BUCKETS ? HASH_MIN_BUCKETS : slots;
 }
 
+// A free slot is all zero bytes.
 void hash_map_init(hash_map *h, hash_key_fn key_hash, hash_compare_fn key_compare,
                    unsigned num_buckets)
 {
@@ -230,7 +115,70 @@ void hash_slot_fill(hash_map *h, hash_probe_result found, const void *key, void 
   h->num_entries++;
 }
 
+// The changing operations, one leaf function per key kind, so that each
+// is a single short call.
+template <typename Keys>
+struct hash_ops {
+  [[gnu::noinline]] static void *put(hash_map *h, const void *key, void *data)
+  {
+    hash_probe_result found = hash_probe<Keys>(h, key);
+    if (found.slot->used == HASH_SLOT_USED) {
+      void *old = found.slot->data;
+      found.slot->key = key;
+      found.slot->data = data;
+      found.slot->hash_val = found.home;
+      return old;
+    }
+    hash_slot_fill(h, found, key, data);
+    return nullptr;
+  }
+
+  [[gnu::noinline]] static int add_new(hash_map *h, const void *key, void *data)
+  {
+    hash_probe_result found = hash_probe<Keys>(h, key);
+    if (found.slot->used == HASH_SLOT_USED) {
+      return 0;
+    }
+    hash_slot_fill(h, found, key, data);
+    return 1;
+  }
+
+  [[gnu::noinline]] static void *take(hash_map *h, const void *key)
+  {
+    hash_slot *slot = hash_probe<Keys>(h, key).slot;
+    if (slot->used != HASH_SLOT_USED) {
+      return nullptr;
+    }
+    void *data = slot->data;
+    slot->key = nullptr;
+    slot->data = nullptr;
+    slot->hash_val = 0;
+    slot->used = HASH_SLOT_DELETED;
+    h->num_deleted++;
+    assert(h->num_entries>0);
+    h->num_entries--;
+    return data;
+  }
+};
+
 }  // namespace
+
+void hash_probe_bad_slot(int used)
+{
+  log_message(LOG_FATAL, "Bad value %d in switch(bucket->used)", used);
+  fatal_exit();
+}
+
+void hash_probe_full()
+{
+  log_message(LOG_FATAL, "Full hash table -- and somehow did not resize!!");
+  fatal_exit();
+}
+
+const hash_slot *hash_caller_find(const hash_map *h, const void *key)
+{
+  return hash_probe<hash_caller_keys>(h, key).slot;
+}
 
 hash_map *hash_map_create(hash_key_fn key_hash, hash_compare_fn key_compare)
 {
@@ -254,55 +202,22 @@ void hash_map_destroy(hash_map *h)
 void *hash_map_put(hash_map *h, const void *key, void *data)
 {
   hash_map_maybe_grow(h);
-  hash_probe_result found = hash_probe_any(h, key);
-  if (found.slot->used == HASH_SLOT_USED) {
-    void *old = found.slot->data;
-    found.slot->key = key;
-    found.slot->data = data;
-    found.slot->hash_val = found.home;
-    return old;
-  }
-  hash_slot_fill(h, found, key, data);
-  return nullptr;
+  return hash_with_keys(h, [=](auto keys) {
+    return hash_ops<decltype(keys)>::put(h, key, data);
+  });
 }
 
 int hash_map_add_new(hash_map *h, const void *key, void *data)
 {
   hash_map_maybe_grow(h);
-  hash_probe_result found = hash_probe_any(h, key);
-  if (found.slot->used == HASH_SLOT_USED) {
-    return 0;
-  }
-  hash_slot_fill(h, found, key, data);
-  return 1;
+  return hash_with_keys(h, [=](auto keys) {
+    return hash_ops<decltype(keys)>::add_new(h, key, data);
+  });
 }
 
 void *hash_map_take(hash_map *h, const void *key)
 {
-  hash_slot *slot = hash_probe_any(h, key).slot;
-  if (slot->used != HASH_SLOT_USED) {
-    return nullptr;
-  }
-  void *data = slot->data;
-  slot->key = nullptr;
-  slot->data = nullptr;
-  slot->hash_val = 0;
-  slot->used = HASH_SLOT_DELETED;
-  h->num_deleted++;
-  assert(h->num_entries>0);
-  h->num_entries--;
-  return data;
-}
-
-void *hash_map_get(const hash_map *h, const void *key)
-{
-  const hash_slot *slot = hash_probe_any(h, key).slot;
-  return slot->used == HASH_SLOT_USED ? slot->data : nullptr;
-}
-
-int hash_map_has_key(const hash_map *h, const void *key)
-{
-  return hash_probe_any(h, key).slot->used == HASH_SLOT_USED;
+  return hash_with_keys(h, [=](auto keys) { return hash_ops<decltype(keys)>::take(h, key); });
 }
 
 unsigned hash_map_entry_count(const hash_map *h)

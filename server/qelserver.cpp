@@ -16,6 +16,7 @@
 #include "savegame.h"
 #include "sernet.h"
 #include "shared.h"
+#include "srv_ids.h"
 #include "srv_main.h"
 #include "stdinhand.h"
 #include "support.h"
@@ -159,6 +160,9 @@ int main(int argc, char **argv)
 
   console_flush();
   capability_setup();
+  // Removed units give their ids back; the client's build of the model
+  // has no ids to give.
+  game_id_release_hook_set(id_mark_free);
   game_set_defaults();
 
   if (args.script_filename) {

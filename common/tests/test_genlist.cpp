@@ -164,7 +164,8 @@ TEST_F(GenlistTest, ClearThenRefillWithoutMakingEmpty)
   piece_list_clear(&list);
   expect_sound(list);
   fill(3);
-  EXPECT_EQ(values_of(&list), (std::vector<int>{0, 1, 2}));
+  piece_list_put_front(&list, &pieces[9]);
+  EXPECT_EQ(values_of(&list), (std::vector<int>{9, 0, 1, 2}));
 }
 
 int compare_desc(const void *a, const void *b)

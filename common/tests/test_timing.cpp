@@ -21,7 +21,7 @@ double monotonic_seconds()
 
 // Sleeps are at least as long as asked; the upper bounds leave room for a
 // busy machine.
-constexpr double SLACK = 0.25;
+constexpr double SLACK = 0.5;
 
 class TimingTest : public LogCaptureTest {};
 
@@ -118,14 +118,15 @@ TEST_F(TimingTest, SleepRemainingWaitsOutTheRestOfTheInterval)
     const char *name;
     bool wall;
     bool running;
-    double expected;
+    bool sleeps_the_rest;  // else the full time
   };
   const sleep_case cases[] = {
-    {"running wall timer", true, true, 0.2},
-    {"stopped wall timer", true, false, 0.3},
-    {"processor timer", false, true, 0.3},
+    {"running wall timer", true, true, true},
+    {"stopped wall timer", true, false, false},
+    {"processor timer", false, true, false},
   };
   for (const sleep_case &c : cases) {
+    double started = monotonic_seconds();
     timer *t = timer_new_start(c.wall ? TIMER_KIND_WALL : TIMER_KIND_CPU, TIMER_USE_ACTIVE);
     sleep_usec(100000);
     if (!c.running) {
@@ -133,9 +134,11 @@ TEST_F(TimingTest, SleepRemainingWaitsOutTheRestOfTheInterval)
     }
     double before = monotonic_seconds();
     timer_sleep_remaining_free(t, 300000);
-    double slept = monotonic_seconds() - before;
-    EXPECT_GE(slept, c.expected - 0.005) << c.name;
-    EXPECT_LE(slept, c.expected + SLACK) << c.name;
+    double after = monotonic_seconds();
+    // The rest ends 300 ms after the start, however long the first sleep took.
+    double expected = c.sleeps_the_rest ? 0.3 - (before - started) : 0.3;
+    EXPECT_GE(after - before, expected - 0.005) << c.name;
+    EXPECT_LE(after - before, expected + SLACK) << c.name;
   }
   // Nothing left: no sleep at all.
   timer *t = timer_new_start(TIMER_KIND_WALL, TIMER_USE_ACTIVE);

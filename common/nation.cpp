@@ -1,0 +1,3 @@
+#include "nation.h"
+
+nation *nations;
