@@ -1,7 +1,10 @@
 // The catalogue: the decoder of every packet type, 0 to 80. Many types
 // share one layout (a family) and so one decoder.
-#include "packets.h"
 #include "packets_catalogue.h"
+
+#include <cstdlib>
+
+#include "packets.h"
 #include "packets_generic.h"
 #include "packets_request.h"
 
@@ -16,6 +19,12 @@ void *read_packet_layout_pending(connection *pc)
   }
   packet_read_end(&piter, pc);
   return packet;
+}
+
+// No layout built so far owns anything beyond its record.
+void packet_record_free(int, void *record)
+{
+  free(record);
 }
 
 packet_decoder_fn packet_decoders[PKT_LAST] = {
