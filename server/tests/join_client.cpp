@@ -1,5 +1,8 @@
 #include "join_client.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -21,6 +24,9 @@ test_client client_connect(int port)
   if (sock < 0) {
     throw std::runtime_error("cannot connect to the server");
   }
+  // Each packet leaves at once, as the real client's do.
+  int on = 1;
+  setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
   auto *pc = static_cast<connection *>(QEL_CALLOC(1, sizeof(connection)));
   connection_init(pc, sock);
   pc->used = 1;
@@ -102,7 +108,11 @@ std::vector<std::string> client_notices(test_client &client, int millis)
       packet_record_free(type, record);
       continue;
     }
-    texts.push_back("<type " + std::to_string(type) + ">");
+    std::string shown = "<type " + std::to_string(type);
+    if (packet_decoders[type] == read_packet_generic_integer) {
+      shown += ": " + std::to_string(static_cast<generic_integer_packet *>(record)->value);
+    }
+    texts.push_back(shown + ">");
     packet_record_free(type, record);
     return texts;
   }
@@ -137,4 +147,13 @@ std::vector<unsigned char> client_raw(test_client &client, size_t count, int mil
     raw.insert(raw.end(), chunk, chunk + got);
   }
   return raw;
+}
+
+std::string welcome_line()
+{
+  char host[256];
+  gethostname(host, sizeof(host));
+  host[sizeof(host) - 1] = '\0';
+  return std::string("Welcome to the Marovan version 1.11.4 Server running at ") + host
+         + ".";
 }

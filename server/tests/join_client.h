@@ -30,10 +30,14 @@ void *client_next_packet(test_client &client, int *type, int millis = 3000);
 // the message names what came instead.
 join_reply_packet client_join_reply(test_client &client, int millis = 3000);
 // The texts of the chat packets that arrive until none comes within the
-// time; any other type ends the list with "<type N>".
+// time; any other type ends the list with "<type N>", or "<type N: value>"
+// for the integer family.
 std::vector<std::string> client_notices(test_client &client, int millis = 500);
 // The server closed the connection (end of input, or a reset).
 bool client_sees_close(test_client &client, int millis = 3000);
 // The raw bytes that arrive within the time.
 std::vector<unsigned char> client_raw(test_client &client, size_t count,
                                       int millis = 3000);
+
+// The first greeting line, naming this machine.
+std::string welcome_line();

@@ -21,15 +21,6 @@ namespace {
 using bytes = std::vector<unsigned char>;
 using texts = std::vector<std::string>;
 
-std::string welcome_line()
-{
-  char host[256];
-  gethostname(host, sizeof(host));
-  host[sizeof(host) - 1] = '\0';
-  return std::string("Welcome to the Marovan version 1.11.4 Server running at ") + host
-         + ".";
-}
-
 void append_text(bytes &packet, const std::string &text)
 {
   packet.insert(packet.end(), text.begin(), text.end());
