@@ -117,8 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       int before = pc->buffer.ndata;
       int type = -1;
       void *record = connection_next_packet(pc, &type);
-      free(record);
-      if (!record && pc->buffer.ndata == before) {
+      if (record) {
+        packet_record_free(type, record);
+      } else if (pc->buffer.ndata == before) {
         break;
       }
     }

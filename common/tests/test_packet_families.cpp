@@ -413,7 +413,7 @@ TEST_F(PacketFamilies, TrailingFieldsTakeTheirDefaultsWithoutAShortLine)
   EXPECT_TRUE(logs_take().empty());
 
   // Cut inside the capability list: short, and the trailing texts empty.
-  join.resize(join.size() - 3);
+  join.erase(join.end() - 3, join.end());
   join[1] = static_cast<unsigned char>(join.size());
   client_write(join);
   r = static_cast<join_request_packet *>(server_next(&type));
