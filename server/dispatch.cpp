@@ -1,6 +1,6 @@
 #include "dispatch.h"
 
-#include <cstdlib>
+#include <cassert>
 
 #include "connecthand.h"
 #include "handcheck.h"
@@ -115,6 +115,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
 
 void dispatch_client_packet(connection *pc, void *packet, int type)
 {
+  assert(type >= 0 && type < PKT_LAST);
   player *pplayer = player_of_connection(pc);
   if (type == PKT_JOIN_REQUEST) {
     if (pplayer) {

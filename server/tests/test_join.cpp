@@ -175,31 +175,32 @@ TEST_F(Join, CapabilityMismatchesAreRefusedBothWays)
 TEST_F(Join, NamesTakenOrUnfitAndGamesStartedAreRefused)
 {
   running_server s = server_start({});
-  process_send(s.child, "start\n");
-  ASSERT_TRUE(wait_line(s, "Not enough players, game will not start."));
+  // Numbered lines: the log's carry 10 plus their level.
+  process_send(s.child, "rfcstyle\nstart\n");
+  ASSERT_TRUE(wait_line(s, "200 Not enough players, game will not start."));
 
   test_client ann = joined(s, "Ann");
   EXPECT_EQ(refusal(s, "ANN"), "Sorry, someone else already has that name.");
-  ASSERT_TRUE(wait_line(s, "1: ANN was rejected, name already used."));
+  ASSERT_TRUE(wait_line(s, "011 ANN was rejected, name already used."));
 
   const std::string unfit =
       "Sorry, a player name must not be empty or hold characters that cannot be printed.";
   join_request_packet req = join_request_make("A\x01" "b");
   strcpy(req.version_label, "\x1b[2J");
   EXPECT_EQ(refusal(s, req), unfit);
-  ASSERT_TRUE(wait_line(s, "1: Connection request from A?b with client version 1.11.4?[2J"));
-  ASSERT_TRUE(wait_line(s, "1: A?b was rejected: invalid name."));
+  ASSERT_TRUE(wait_line(s, "011 Connection request from A?b with client version 1.11.4?[2J"));
+  ASSERT_TRUE(wait_line(s, "011 A?b was rejected: invalid name."));
   EXPECT_EQ(refusal(s, ""), unfit);
-  ASSERT_TRUE(wait_line(s, "1:  was rejected: invalid name."));
+  ASSERT_TRUE(wait_line(s, "011  was rejected: invalid name."));
 
   process_send(s.child, "start\n");
-  ASSERT_TRUE(wait_line(s, "Starting game."));
+  ASSERT_TRUE(wait_line(s, "100 Starting game."));
   EXPECT_EQ(refusal(s, "Cid"), "Sorry, you can't join.  The game is already running.");
-  ASSERT_TRUE(wait_line(s, "1: Game running - Cid was rejected."));
+  ASSERT_TRUE(wait_line(s, "011 Game running - Cid was rejected."));
   EXPECT_EQ(refusal(s, "ann"), "You can't join the game.  Ann is already connected.");
-  ASSERT_TRUE(wait_line(s, "1: Ann was rejected."));
+  ASSERT_TRUE(wait_line(s, "011 Ann was rejected."));
   process_send(s.child, "start\n");
-  ASSERT_TRUE(wait_line(s, "Cannot start the game: it is already running."));
+  ASSERT_TRUE(wait_line(s, "200 Cannot start the game: it is already running."));
 
   quit_and_expect_shutdown(s, {&ann});
 }
