@@ -7,6 +7,10 @@
 #include <cstddef>
 
 #define MAROVAN_NAME "Marovan"
+#define MAJOR_VERSION 1
+#define MINOR_VERSION 11
+#define PATCH_VERSION 4
+#define VERSION_LABEL ""
 #define VERSION_STRING "1.11.4"
 #define MAROVAN_NAME_VERSION MAROVAN_NAME " version " VERSION_STRING
 

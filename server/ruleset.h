@@ -2,10 +2,13 @@
 // of its declared options, the lookups through which one entry names
 // another, and the loaders of the eight kinds. Every fault that stops a
 // load ends the program with status 1 after its message; the tables stay
-// filled for the rest of the run.
+// filled for the rest of the run. Also the sending of their contents to
+// clients.
 #pragma once
 
 #include "registry.h"
+
+struct player;
 
 // The largest fuel of a unit type that the air-route search can plan with.
 constexpr int MAXFUEL = 100;
@@ -29,6 +32,8 @@ extern char **misc_city_names;
 
 // All eight kinds in their fixed order, then the untranslated names.
 void rulesets_read_all();
+// The whole ruleset to dest's connection, or to every player's when null.
+void rulesets_send_all(player *dest);
 
 void ruleset_read_game(const char *set_name);
 void ruleset_read_techs(const char *set_name);
