@@ -190,11 +190,18 @@ TEST_F(ClientOptions, ReadingTakesTheLaterDuplicateMasksRoutingAndListsUnknownKe
                                                 "1:   unused entry: other.size"}));
 }
 
-TEST_F(ClientOptions, ATextWhereANumberBelongsIsFatal)
+// The program ends there: run it.
+TEST(ClientOptionsFile, ATextWhereANumberBelongsEndsTheProgram)
 {
+  std::string path = temp_dir_make() + "/options";
   file_write_all(path, "[client]\nsmooth_move_unit_steps = \"fast\"\n");
-  EXPECT_THROW(options_load(), fatal_stop);
-  EXPECT_EQ(smooth_move_unit_steps, 3);
+  process_result r =
+      process_run({QELCLIENT_PATH, "--port", std::to_string(loopback_free_port())}, "", 30.0,
+                  {"MAROVAN_OPT=" + path});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "0: sectionfile " + path
+                       + " contains a 'client.smooth_move_unit_steps', but string not integer\n");
 }
 
 TEST_F(ClientOptions, AMissingFileChangesNothing)
