@@ -771,11 +771,8 @@ int spoil(int value, const tile *ptile, int pollution_pct, int fallout_pct)
   return value;
 }
 
-}  // namespace
-
-int city_square_food_in(const city_square_context *ctx, int cx, int cy)
+int square_food(const city_square_context *ctx, const square_at &sq)
 {
-  square_at sq = square_locate(ctx->pcity, cx, cy);
   const tile *ptile = sq.ptile;
   bool free_irrigation = sq.center && sq.type->irrigation_result == ptile->terrain
                          && terrain_rules.may_irrigate;
@@ -803,9 +800,8 @@ int city_square_food_in(const city_square_context *ctx, int cx, int cy)
   return spoil(v, ptile, terrain_rules.pollution_food_penalty, terrain_rules.fallout_food_penalty);
 }
 
-int city_square_shields_in(const city_square_context *ctx, int cx, int cy)
+int square_shields(const city_square_context *ctx, const square_at &sq)
 {
-  square_at sq = square_locate(ctx->pcity, cx, cy);
   const tile *ptile = sq.ptile;
   int v = special_base(ptile, sq.type->shield, sq.type->shield_special_1,
                        sq.type->shield_special_2);
@@ -833,9 +829,8 @@ int city_square_shields_in(const city_square_context *ctx, int cx, int cy)
                terrain_rules.fallout_shield_penalty);
 }
 
-int city_square_trade_in(const city_square_context *ctx, int cx, int cy)
+int square_trade(const city_square_context *ctx, const square_at &sq)
 {
-  square_at sq = square_locate(ctx->pcity, cx, cy);
   const tile *ptile = sq.ptile;
   int v = special_base(ptile, sq.type->trade, sq.type->trade_special_1, sq.type->trade_special_2);
   if (sq.center && v < game.min_city_center_trade) {
@@ -871,6 +866,32 @@ int city_square_trade_in(const city_square_context *ctx, int cx, int cy)
   }
   return spoil(v, ptile, terrain_rules.pollution_trade_penalty,
                terrain_rules.fallout_trade_penalty);
+}
+
+}  // namespace
+
+int city_square_food_in(const city_square_context *ctx, int cx, int cy)
+{
+  return square_food(ctx, square_locate(ctx->pcity, cx, cy));
+}
+
+int city_square_shields_in(const city_square_context *ctx, int cx, int cy)
+{
+  return square_shields(ctx, square_locate(ctx->pcity, cx, cy));
+}
+
+int city_square_trade_in(const city_square_context *ctx, int cx, int cy)
+{
+  return square_trade(ctx, square_locate(ctx->pcity, cx, cy));
+}
+
+void city_square_outputs_in(const city_square_context *ctx, int cx, int cy, int *food,
+                            int *shields, int *trade)
+{
+  square_at sq = square_locate(ctx->pcity, cx, cy);
+  *food = square_food(ctx, sq);
+  *shields = square_shields(ctx, sq);
+  *trade = square_trade(ctx, sq);
 }
 
 int city_square_food(int cx, int cy, const city *pcity)

@@ -205,3 +205,6 @@ void city_square_context_init(city_square_context *ctx, const city *pcity);
 int city_square_food_in(const city_square_context *ctx, int cx, int cy);
 int city_square_shields_in(const city_square_context *ctx, int cx, int cy);
 int city_square_trade_in(const city_square_context *ctx, int cx, int cy);
+// All three, finding the square once.
+void city_square_outputs_in(const city_square_context *ctx, int cx, int cy, int *food,
+                            int *shields, int *trade);

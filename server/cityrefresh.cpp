@@ -83,11 +83,16 @@ void city_tile_outputs(city *pcity)
   int trade = 0;
   for (int cx = 0; cx < CITY_MAP_SIZE; cx++) {
     for (int cy = 0; cy < CITY_MAP_SIZE; cy++) {
-      if (city_square_is_worked(pcity, cx, cy)) {
-        food += city_square_food_in(&ctx, cx, cy);
-        shields += city_square_shields_in(&ctx, cx, cy);
-        trade += city_square_trade_in(&ctx, cx, cy);
+      if (!city_square_is_worked(pcity, cx, cy)) {
+        continue;
       }
+      int square_food;
+      int square_shields;
+      int square_trade;
+      city_square_outputs_in(&ctx, cx, cy, &square_food, &square_shields, &square_trade);
+      food += square_food;
+      shields += square_shields;
+      trade += square_trade;
     }
   }
   pcity->food_output = food;
