@@ -43,17 +43,6 @@ struct wonder_reach_table {
 
 constexpr wonder_reach_table wonder_reaches;
 
-int clamp_to_int(long long value)
-{
-  if (value > INT_MAX) {
-    return INT_MAX;
-  }
-  if (value < INT_MIN) {
-    return INT_MIN;
-  }
-  return static_cast<int>(value);
-}
-
 // v × percent ÷ 100, truncating toward zero.
 int percent_of(int value, int percent)
 {

@@ -6,6 +6,7 @@
 #include "game.h"
 #include "log.h"
 #include "mem.h"
+#include "shared.h"
 #include "support.h"
 #include "tech.h"
 
@@ -25,16 +26,6 @@ namespace {
 bool government_exists(int gov)
 {
   return governments && gov >= 0 && gov < game.government_count;
-}
-
-int name_index(const char *const *names, int count, const char *name)
-{
-  for (int i = 0; i < count; i++) {
-    if (str_casecmp(names[i], name) == 0) {
-      return i;
-    }
-  }
-  return count;
 }
 
 }  // namespace
@@ -75,7 +66,7 @@ government *government_by_name(const char *name)
 
 int government_flag_by_name(const char *name)
 {
-  return name_index(government_flag_names, G_LAST_FLAG, name);
+  return name_table_index(government_flag_names, G_LAST_FLAG, name);
 }
 
 bool government_flag_set(const government *pgov, int flag)
@@ -86,7 +77,7 @@ bool government_flag_set(const government *pgov, int flag)
 
 int government_hint_by_name(const char *name)
 {
-  return name_index(government_hint_names, G_LAST_HINT, name);
+  return name_table_index(government_hint_names, G_LAST_HINT, name);
 }
 
 bool government_hint_set(const government *pgov, int hint)

@@ -5,7 +5,7 @@
 
 #include "city.h"
 #include "game.h"
-#include "support.h"
+#include "shared.h"
 
 advance advances[A_LAST];
 
@@ -122,12 +122,7 @@ int tech_by_name(const char *name)
 
 int tech_flag_by_name(const char *name)
 {
-  for (int flag = 0; flag < TF_LAST; flag++) {
-    if (str_casecmp(tech_flag_names[flag], name) == 0) {
-      return flag;
-    }
-  }
-  return TF_LAST;
+  return name_table_index(tech_flag_names, TF_LAST, name);
 }
 
 int tech_first_with_flag(int start, int flag)

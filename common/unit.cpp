@@ -1,7 +1,6 @@
 #include "unit.h"
 
 #include <cassert>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "log.h"
 #include "map.h"
 #include "mem.h"
+#include "shared.h"
 #include "support.h"
 #include "tech.h"
 
@@ -48,17 +48,6 @@ bool role_cache_first_time = true;
 bool activity_exists(int activity)
 {
   return activity >= 0 && activity < ACTIVITY_LAST && activity_names[activity];
-}
-
-int clamp_to_int(long long value)
-{
-  if (value > INT_MAX) {
-    return INT_MAX;
-  }
-  if (value < INT_MIN) {
-    return INT_MIN;
-  }
-  return static_cast<int>(value);
 }
 
 const unit *unit_of_slot(const void *slot)
@@ -204,10 +193,11 @@ bool pillage_allowed(const unit *punit, const tile *ptile, int target)
   return single_bit(target) && (infrastructure & target) && !(in_progress & target);
 }
 
-// Carrier places c and missile places m of the player's units on a square.
+// Carrier places c and missile places m of the player's units on a square;
+// many carriers of a large capacity may pass the int range.
 struct carrier_room {
-  int carrier;
-  int missile;
+  long long carrier;
+  long long missile;
 };
 
 carrier_room carrier_room_at(const player *pplayer, int x, int y)
@@ -700,18 +690,18 @@ int enemy_land_units_near(const player *pplayer, int x, int y)
 int carrier_missile_room(const player *pplayer, int x, int y)
 {
   carrier_room room = carrier_room_at(pplayer, x, y);
-  return room.missile + (room.carrier > 0 ? room.carrier : 0);
+  return clamp_to_int(room.missile + (room.carrier > 0 ? room.carrier : 0));
 }
 
 int carrier_air_room(const player *pplayer, int x, int y)
 {
   carrier_room room = carrier_room_at(pplayer, x, y);
-  return room.carrier + (room.missile < 0 ? room.missile : 0);
+  return clamp_to_int(room.carrier + (room.missile < 0 ? room.missile : 0));
 }
 
 int player_land_transport_room(const player *pplayer, int x, int y)
 {
-  int room = 0;
+  long long room = 0;
   tile *ptile = map_tile_at(x, y);
   bool ocean = ptile->terrain == T_OCEAN;
   for (const unit *punit : genlist_items<unit>(&ptile->units)) {
@@ -727,7 +717,7 @@ int player_land_transport_room(const player *pplayer, int x, int y)
       room--;
     }
   }
-  return room;
+  return clamp_to_int(room);
 }
 
 void role_cache_count(int index, unit_type_test_fn test)

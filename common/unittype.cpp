@@ -1,11 +1,11 @@
 #include "unittype.h"
 
 #include <cassert>
-#include <climits>
 #include <cstring>
 
 #include "game.h"
 #include "government.h"
+#include "shared.h"
 #include "support.h"
 #include "tech.h"
 
@@ -38,31 +38,9 @@ namespace {
 
 constexpr int WONDER_ALLOWS_NUKES = 56;
 
-// Ruleset values multiplied together may leave the int range.
-int clamp_to_int(long long value)
-{
-  if (value > INT_MAX) {
-    return INT_MAX;
-  }
-  if (value < INT_MIN) {
-    return INT_MIN;
-  }
-  return static_cast<int>(value);
-}
-
 int upkeep_times(int base, int factor)
 {
   return clamp_to_int(static_cast<long long>(base) * factor);
-}
-
-int name_index(const char *const *names, int first, int count, const char *name)
-{
-  for (int i = first; i < count; i++) {
-    if (str_casecmp(names[i], name) == 0) {
-      return i;
-    }
-  }
-  return count;
 }
 
 }  // namespace
@@ -175,23 +153,24 @@ int unit_type_by_name(const char *name)
 
 int move_type_by_name(const char *name)
 {
-  int found = name_index(move_type_names, LAND_MOVING, MOVETYPE_LAST, name);
-  return found == MOVETYPE_LAST ? MOVETYPE_NONE : found;
+  // Entry 0 names no move type.
+  int found = name_table_index(move_type_names + LAND_MOVING, MOVETYPE_LAST - LAND_MOVING, name);
+  return found == MOVETYPE_LAST - LAND_MOVING ? MOVETYPE_NONE : found + LAND_MOVING;
 }
 
 int unit_class_by_name(const char *name)
 {
-  return name_index(unit_class_names, 0, UCL_LAST, name);
+  return name_table_index(unit_class_names, UCL_LAST, name);
 }
 
 int unit_flag_by_name(const char *name)
 {
-  return name_index(unit_flag_names, 0, F_LAST, name);
+  return name_table_index(unit_flag_names, F_LAST, name);
 }
 
 int unit_role_by_name(const char *name)
 {
-  return L_FIRST + name_index(unit_role_names, 0, L_LAST - L_FIRST, name);
+  return L_FIRST + name_table_index(unit_role_names, L_LAST - L_FIRST, name);
 }
 
 const char *unit_class_text(int uclass)

@@ -1,6 +1,5 @@
 #include "cityrefresh.h"
 
-#include <climits>
 
 #include "city.h"
 #include "citytools.h"
@@ -10,6 +9,7 @@
 #include "idex.h"
 #include "map.h"
 #include "player.h"
+#include "shared.h"
 #include "tech.h"
 #include "unit.h"
 #include "unittools.h"
@@ -29,17 +29,6 @@ capital_memo capital_memos[MAX_NUM_PLAYERS];
 unsigned capital_pass_counter;
 unsigned capital_pass; // 0 outside a pass
 int capital_pass_depth; // passes nest: a refresh of all cities within a turn
-
-int clamp_to_int(long long value)
-{
-  if (value > INT_MAX) {
-    return INT_MAX;
-  }
-  if (value < INT_MIN) {
-    return INT_MIN;
-  }
-  return static_cast<int>(value);
-}
 
 bool owner_knows(const city *pcity, int tech)
 {

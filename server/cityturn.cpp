@@ -1,6 +1,5 @@
 #include "cityturn.h"
 
-#include <climits>
 #include <cstdarg>
 
 #include "aiservices.h"
@@ -21,6 +20,7 @@
 #include "plrhand.h"
 #include "rand.h"
 #include "spacerace.h"
+#include "shared.h"
 #include "support.h"
 #include "unit.h"
 #include "unittools.h"
@@ -32,17 +32,6 @@ namespace {
 constexpr int INCITE_IMPOSSIBLE = 1000000;
 constexpr int INCITE_NO_CAPITAL_DISTANCE = 32;
 constexpr int POLLUTION_ATTEMPTS = 100;
-
-int clamp_to_int(long long value)
-{
-  if (value > INT_MAX) {
-    return INT_MAX;
-  }
-  if (value < INT_MIN) {
-    return INT_MIN;
-  }
-  return static_cast<int>(value);
-}
 
 void add_to(int *value, long long amount)
 {

@@ -3,34 +3,44 @@
 #include <cstdarg>
 
 #include "game.h"
+#include "map.h"
+#include "packets.h"
+#include "packets_generic.h"
 #include "player.h"
 #include "rand.h"
+#include "sernet.h"
+#include "srv_main.h"
 #include "support.h"
 
 namespace {
 
-constexpr int MAX_LEN_NOTICE = 1536;
-
 notice_recorder_fn notice_recorder;
 
-// Placeholder until notices are sent to the players' connections: each
-// notice is handed to the recorder.
-void notice_deliver(const player *receiver, int x, int y, int event, const char *text)
+// With a square, the receiver gets it only when it knows the square and
+// the game runs.
+void notice_send(player *receiver, int x, int y, int event, const char *text, bool square)
 {
   if (notice_recorder) {
     notice_record notice = {receiver->player_no, x, y, event, text};
     notice_recorder(&notice);
   }
-}
-
-void notice_to(player *dest, int x, int y, int event, const char *text)
-{
-  for (int i = 0; i < game.nplayers; i++) {
-    player *pplayer = &game.players[i];
-    if (!dest || dest == pplayer) {
-      notice_deliver(pplayer, x, y, event, text);
+  if (!receiver->conn) {
+    return;
+  }
+  if (square) {
+    bool known = server_state > SELECT_RACES_STATE && map_row_valid(y)
+                 && (tile_known_mask(x, y) >> receiver->player_no & 1u);
+    if (!known) {
+      x = 0;
+      y = 0;
     }
   }
+  generic_message_packet packet;
+  safe_strcpy_array(packet.message, text);
+  packet.x = x;
+  packet.y = y;
+  packet.event = event;
+  write_packet_generic_message(receiver->conn, PKT_CHAT_MSG, &packet);
 }
 
 }  // namespace
@@ -42,27 +52,37 @@ void notice_recorder_set(notice_recorder_fn recorder)
 
 void player_notify_at(player *dest, int x, int y, int event, const char *format, ...)
 {
-  char text[MAX_LEN_NOTICE];
+  char text[MAX_LEN_MSG];
   va_list args;
   va_start(args, format);
   safe_vsnprintf(text, sizeof(text), format, args);
   va_end(args);
-  notice_to(dest, x, y, event, text);
+  for (int i = 0; i < game.nplayers; i++) {
+    player *pplayer = &game.players[i];
+    if (!dest || dest == pplayer) {
+      notice_send(pplayer, x, y, event, text, true);
+    }
+  }
 }
 
 void player_notify(player *dest, const char *format, ...)
 {
-  char text[MAX_LEN_NOTICE];
+  char text[MAX_LEN_MSG];
   va_list args;
   va_start(args, format);
   safe_vsnprintf(text, sizeof(text), format, args);
   va_end(args);
-  notice_to(dest, -1, -1, -1, text);
+  for (int i = 0; i < game.nplayers; i++) {
+    player *pplayer = &game.players[i];
+    if (!dest || dest == pplayer) {
+      notice_send(pplayer, -1, -1, -1, text, false);
+    }
+  }
 }
 
 void embassy_holders_notify(player *pplayer, player *excluded, const char *format, ...)
 {
-  char text[MAX_LEN_NOTICE];
+  char text[MAX_LEN_MSG];
   va_list args;
   va_start(args, format);
   safe_vsnprintf(text, sizeof(text), format, args);
@@ -70,9 +90,40 @@ void embassy_holders_notify(player *pplayer, player *excluded, const char *forma
   for (int i = 0; i < game.nplayers; i++) {
     player *other = &game.players[i];
     if (other != excluded && player_embassy_with(other, pplayer)) {
-      notice_deliver(other, -1, -1, -1, text);
+      notice_send(other, -1, -1, -1, text, false);
     }
   }
+}
+
+// Placeholder until the player information packet is built: nothing to
+// send yet.
+void player_info_send(player *, player *)
+{
+}
+
+void player_server_setup(player *pplayer, bool with_map)
+{
+  if (with_map) {
+    // Placeholder until the players' private maps are built: nothing to
+    // allocate yet.
+  }
+  player_set_defaults(pplayer);
+}
+
+// Placeholder until player removal is built: the connection is closed and
+// the player leaves the model; the notices and the remove-player packet
+// come with it.
+void player_remove(player *pplayer)
+{
+  connection *pc = pplayer->conn;
+  pplayer->conn = nullptr;
+  pplayer->is_connected = 0;
+  if (pc) {
+    connection_slot_close(pc);
+  }
+  int player_no = pplayer->player_no;
+  game_drop_player(player_no);
+  game_shift_players_down(player_no);
 }
 
 // Placeholder until research is built: the points are gathered; completing

@@ -1,12 +1,14 @@
-// What the server tells players and does to them as a whole: notices, and
-// the research and revolution steps that the city turn triggers.
+// What the server tells players and does to them as a whole: notices,
+// player information, the set-up of a slot and the removal of a player
+// before the game starts, and the research and revolution steps that the
+// city turn triggers.
 #pragma once
 
 #include "log.h"
 
 struct player;
 
-// A notice as handed to the notice layer: one per receiver.
+// A notice as the callers hand it to the notice layer: one per receiver.
 struct notice_record {
   int player_no; // the receiver
   int x;
@@ -18,14 +20,27 @@ using notice_recorder_fn = void (*)(const notice_record *notice);
 // Tests watch the notices through this; none by default.
 void notice_recorder_set(notice_recorder_fn recorder);
 
-// To dest, or to every player when dest is null. Callers without a square
-// pass (0, 0).
+// To dest, or to every player when dest is null. A receiver gets the
+// square only while the game runs and when it knows the square; callers
+// without a square pass (0, 0).
 void player_notify_at(player *dest, int x, int y, int event, const char *format, ...)
     QEL_PRINTF(5, 6);
+// A notice without square or event: to one player, or to every player when
+// dest is null. Players without a connection get nothing.
 void player_notify(player *dest, const char *format, ...) QEL_PRINTF(2, 3);
 // To every player with an embassy with pplayer, except the excluded one.
 void embassy_holders_notify(player *pplayer, player *excluded, const char *format, ...)
     QEL_PRINTF(3, 4);
+
+// The record of src (every player when null) to dest (every player when
+// null).
+void player_info_send(player *src, player *dest);
+
+// A slot made ready for a new player; with_map also gives it its own map.
+void player_server_setup(player *pplayer, bool with_map);
+
+// Only before a new game starts; the later slots move down one place.
+void player_remove(player *pplayer);
 
 // 1 when the points completed the current research.
 int player_research_add(player *pplayer, int points);
