@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "city.h"
+#include "city_world.h"
 #include "cityrefresh.h"
 #include "cityturn.h"
 #include "game.h"
@@ -104,22 +105,14 @@ void rules_make()
   unit_types[SETTLERS].uk_food = 1;
   for (int i = 0; i < 2; i++) {
     government &gov = bench_governments[i];
-    safe_strcpy_array(gov.name, i == 0 ? "Anarchy" : "Monarchy");
-    gov.max_single_rate = 100;
-    gov.rapture_size = 3;
-    gov.unit_unhappy_factor = 1;
-    gov.unit_shield_factor = 1;
-    gov.unit_food_factor = 1;
-    gov.unit_gold_factor = 1;
+    government_setup(&gov, i, i == 0 ? "Anarchy" : "Monarchy");
     gov.unit_free_shield = 2;
     gov.martial_law_max = 3;
     gov.martial_law_per = 1;
     gov.corruption_level = 30;
-    gov.corruption_modifier = 100;
     gov.corruption_distance_factor = 1;
     gov.corruption_extra_distance = 5;
     gov.flags = 1 << G_RAPTURE_CITY_GROWTH;
-    government_add_ruler_title(&gov, RULER_TITLE_ALL_NATIONS, "King", "Queen");
   }
   governments = bench_governments;
   game.government_count = 2;
@@ -128,33 +121,8 @@ void rules_make()
   nations_allocate(2);
   safe_strcpy_array(nations[0].name_plural, "Ardani");
   safe_strcpy_array(nations[1].name_plural, "Belori");
-  game.aqueduct_size = 8;
-  game.sewer_size = 12;
-  game.foodbox = 10;
-  game.temple_plus = A_LAST;
-  game.cathedral_plus = A_LAST;
-  game.cathedral_minus = A_LAST;
-  game.colosseum_plus = A_LAST;
+  city_game_rules_set();
   game_id_release_hook_set(id_mark_free);
-}
-
-void city_workers_place(city *pcity, int workers)
-{
-  for (int cx = 0; cx < CITY_MAP_SIZE; cx++) {
-    for (int cy = 0; cy < CITY_MAP_SIZE; cy++) {
-      bool corner = (cx == 0 || cx == 4) && (cy == 0 || cy == 4);
-      pcity->city_map[cx][cy] = corner ? C_TILE_UNAVAILABLE : C_TILE_EMPTY;
-    }
-  }
-  city_square_set_state(pcity, 2, 2, C_TILE_WORKER);
-  for (int cx = 0; cx < CITY_MAP_SIZE && workers > 0; cx++) {
-    for (int cy = 0; cy < CITY_MAP_SIZE && workers > 0; cy++) {
-      if (pcity->city_map[cx][cy] == C_TILE_EMPTY) {
-        city_square_set_state(pcity, cx, cy, C_TILE_WORKER);
-        workers--;
-      }
-    }
-  }
 }
 
 city *city_make(player *owner, int index, int size)
@@ -165,21 +133,12 @@ city *city_make(player *owner, int index, int size)
   pcity->x = 2 + (index % CITIES_PER_ROW) * CITY_SPACING;
   pcity->y = 2 + (index / CITIES_PER_ROW) * CITY_SPACING;
   safe_snprintf(pcity->name, sizeof(pcity->name), "City %d", index);
-  pcity->size = size;
-  pcity->worklist = worklist_allocate();
-  pcity->shield_bonus = pcity->tax_bonus = pcity->science_bonus = 100;
-  pcity->ai.trade_retention = 12;
-  pcity->original = owner->player_no;
-  pcity->city_options = 15;
-  pcity->currently_building = B_TEMPLE;
-  pcity->turn_last_built = -4000;
-  pcity->turn_changed_target = -4000;
-  pcity->food_stock = index % 50;
-  pcity->shield_stock = index % 70;
   city_list_put_back(&owner->cities, pcity);
   tile_set_city(pcity->x, pcity->y, pcity);
   id_index_add_city(pcity);
-  city_workers_place(pcity, size);
+  city_setup(pcity, size);
+  pcity->food_stock = index % 50;
+  pcity->shield_stock = index % 70;
   return pcity;
 }
 

@@ -43,6 +43,20 @@ void notice_send(player *receiver, int x, int y, int event, const char *text, bo
   write_packet_generic_message(receiver->conn, PKT_CHAT_MSG, &packet);
 }
 
+// To dest, or to every player when dest is null.
+void notices_send(player *dest, int x, int y, int event, bool square, const char *format,
+                  va_list args)
+{
+  char text[MAX_LEN_MSG];
+  safe_vsnprintf(text, sizeof(text), format, args);
+  for (int i = 0; i < game.nplayers; i++) {
+    player *pplayer = &game.players[i];
+    if (!dest || dest == pplayer) {
+      notice_send(pplayer, x, y, event, text, square);
+    }
+  }
+}
+
 }  // namespace
 
 void notice_recorder_set(notice_recorder_fn recorder)
@@ -52,32 +66,18 @@ void notice_recorder_set(notice_recorder_fn recorder)
 
 void player_notify_at(player *dest, int x, int y, int event, const char *format, ...)
 {
-  char text[MAX_LEN_MSG];
   va_list args;
   va_start(args, format);
-  safe_vsnprintf(text, sizeof(text), format, args);
+  notices_send(dest, x, y, event, true, format, args);
   va_end(args);
-  for (int i = 0; i < game.nplayers; i++) {
-    player *pplayer = &game.players[i];
-    if (!dest || dest == pplayer) {
-      notice_send(pplayer, x, y, event, text, true);
-    }
-  }
 }
 
 void player_notify(player *dest, const char *format, ...)
 {
-  char text[MAX_LEN_MSG];
   va_list args;
   va_start(args, format);
-  safe_vsnprintf(text, sizeof(text), format, args);
+  notices_send(dest, -1, -1, -1, false, format, args);
   va_end(args);
-  for (int i = 0; i < game.nplayers; i++) {
-    player *pplayer = &game.players[i];
-    if (!dest || dest == pplayer) {
-      notice_send(pplayer, -1, -1, -1, text, false);
-    }
-  }
 }
 
 void embassy_holders_notify(player *pplayer, player *excluded, const char *format, ...)

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "city.h"
+#include "city_world.h"
 #include "government.h"
 #include "nation.h"
 #include "support.h"
@@ -44,13 +45,7 @@ public:
     governments_reset();
     nations_reset();
     improvements_reset();
-    game.aqueduct_size = 8;
-    game.sewer_size = 12;
-    game.foodbox = 10;
-    game.temple_plus = A_LAST;
-    game.cathedral_plus = A_LAST;
-    game.cathedral_minus = A_LAST;
-    game.colosseum_plus = A_LAST;
+    city_game_rules_set();
     game.min_dist_bw_cities = 2;
   }
 
@@ -68,17 +63,7 @@ public:
     governments_release();
     const char *names[NUM_TEST_GOVERNMENTS] = {"Anarchy", "Monarchy"};
     for (int i = 0; i < NUM_TEST_GOVERNMENTS; i++) {
-      government &gov = test_governments[i];
-      gov.index = i;
-      safe_strcpy_array(gov.name, names[i]);
-      gov.max_single_rate = 100;
-      gov.rapture_size = 3;
-      gov.unit_unhappy_factor = 1;
-      gov.unit_shield_factor = 1;
-      gov.unit_food_factor = 1;
-      gov.unit_gold_factor = 1;
-      gov.corruption_modifier = 100;
-      government_add_ruler_title(&gov, RULER_TITLE_ALL_NATIONS, "King", "Queen");
+      government_setup(&test_governments[i], i, names[i]);
     }
     test_governments[G_MONARCHY].flags = 1 << G_RAPTURE_CITY_GROWTH;
     governments = test_governments;
@@ -144,41 +129,6 @@ public:
     city *pcity = add_city(owner, x, y, name);
     city_setup(pcity, size);
     return pcity;
-  }
-
-  static void city_setup(city *pcity, int size)
-  {
-    pcity->size = size;
-    pcity->worklist = worklist_allocate();
-    pcity->shield_bonus = pcity->tax_bonus = pcity->science_bonus = 100;
-    pcity->ai.trade_retention = 12;
-    pcity->original = pcity->owner;
-    pcity->city_options = 15;
-    pcity->currently_building = B_TEMPLE;
-    pcity->turn_last_built = -4000;
-    pcity->turn_changed_target = -4000;
-    for (int cx = 0; cx < CITY_MAP_SIZE; cx++) {
-      for (int cy = 0; cy < CITY_MAP_SIZE; cy++) {
-        bool corner = (cx == 0 || cx == 4) && (cy == 0 || cy == 4);
-        pcity->city_map[cx][cy] = corner ? C_TILE_UNAVAILABLE : C_TILE_EMPTY;
-      }
-    }
-    city_square_set_state(pcity, 2, 2, C_TILE_WORKER);
-    city_workers_set(pcity, size);
-  }
-
-  // The first `workers` squares of the order around the centre are worked,
-  // the rest free.
-  static void city_workers_set(city *pcity, int workers)
-  {
-    static const int order[][2] = {
-      {1, 2}, {2, 1}, {3, 2}, {2, 3}, {1, 1}, {3, 1}, {1, 3}, {3, 3}, {0, 2}, {2, 0},
-      {4, 2}, {2, 4}, {0, 1}, {1, 0}, {3, 0}, {4, 1}, {0, 3}, {1, 4}, {3, 4}, {4, 3},
-    };
-    for (int i = 0; i < 20; i++) {
-      city_square_set_state(pcity, order[i][0], order[i][1],
-                            i < workers ? C_TILE_WORKER : C_TILE_EMPTY);
-    }
   }
 
   static void worklist_fill(city *pcity, std::initializer_list<int> entries)

@@ -48,6 +48,14 @@ public:
     CityRulesTest::TearDown();
   }
 
+  // A fresh table for the next case of a table of cases.
+  void case_reset()
+  {
+    rules_reset();
+    city_rules_reset();
+    kept_notices.clear();
+  }
+
   // The texts one player was told, in order.
   static std::vector<std::string> notices_to(int player_no)
   {

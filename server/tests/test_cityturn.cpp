@@ -92,9 +92,7 @@ TEST_F(CityTurnStepsTest, AqueductAndSewerLimits)
      E_CITY_AQUEDUCT},
   };
   for (const auto &c : cases) {
-    rules_reset();
-    city_rules_reset();
-    kept_notices.clear();
+    case_reset();
     game.unhappysize = 20;
     game.aqueductloss = 20;
     city *pcity = make_city(0, 4, 4, c.size);
@@ -319,9 +317,7 @@ TEST_F(CityTurnStepsTest, LowFundsWarning)
     bool warned;
   } cases[] = {{40, false}, {50, true}};
   for (const auto &c : cases) {
-    rules_reset();
-    city_rules_reset();
-    kept_notices.clear();
+    case_reset();
     city *pcity = make_city(0, 4, 4, 1);
     rates(0, 0, 0, 100);
     game.players[0].economic.gold = 140;
