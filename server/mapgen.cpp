@@ -15,6 +15,8 @@ int forest_count;
 
 namespace {
 
+constexpr int MAPGEN_SIZE_MIN = 8;
+
 int map_area()
 {
   return map.xsize * map.ysize;
@@ -58,6 +60,7 @@ void spread_to_sides(int x, int y, int range, int above, int terrain)
 
 void height_map_allocate()
 {
+  free(height_map);
   height_map = static_cast<int *>(QEL_MALLOC(map_area() * sizeof(int)));
 }
 
@@ -276,16 +279,32 @@ void resource_place(tile *ptile)
   }
 }
 
-}  // namespace
-
-void map_generate_world()
+// A saved game or a script may hold settings that no generator can work
+// with.
+void world_settings_check()
 {
-  // A saved game or a script may hold any number here.
   if (map.generator < 0 || map.generator > 4) {
     log_message(LOG_FATAL, "There is no map generator %d; the generators are 1 to 4.",
                 map.generator);
     fatal_exit();
   }
+  if (map.generator == 0 && map_has_no_tiles()) {
+    log_message(LOG_FATAL, "Map generator 0 keeps the loaded map, but no map was loaded.");
+    fatal_exit();
+  }
+  // The generators keep a margin of rows and columns off the edges.
+  if (map.generator != 0 && (map.xsize < MAPGEN_SIZE_MIN || map.ysize < MAPGEN_SIZE_MIN)) {
+    log_message(LOG_FATAL, "A map of %d x %d is too small to generate; %d x %d at least.",
+                map.xsize, map.ysize, MAPGEN_SIZE_MIN, MAPGEN_SIZE_MIN);
+    fatal_exit();
+  }
+}
+
+}  // namespace
+
+void map_generate_world()
+{
+  world_settings_check();
   rand_state_record saved = rand_get_state();
   if (map.seed == 0) {
     // Before the game's own seeding there is nothing to draw from: the
@@ -314,9 +333,6 @@ void map_generate_world()
       map_generator_1();
     }
     islands_remove_tiny();
-  } else if (map_has_no_tiles()) {
-    log_message(LOG_FATAL, "Map generator 0 keeps the loaded map, but no map was loaded.");
-    fatal_exit();
   }
   if (!map.specials_placed) {
     specials_place(map.riches);
@@ -653,8 +669,8 @@ void specials_place(int riches)
 
 void huts_place(int huts)
 {
-  const int area = map_area();
-  for (int tries = 0; huts * area / 2000 != 0 && tries < 2 * area; tries++) {
+  const long area = map_area();
+  for (long tries = 0; huts * area / 2000 != 0 && tries < 2 * area; tries++) {
     int x = mapgen_rand(map.xsize);
     int y = mapgen_rand(map.ysize);
     int roll = mapgen_rand(6);

@@ -593,6 +593,9 @@ int createisland(int size)
 
 int island_place()
 {
+  if (scratch.cell_count == 0) {
+    return 0;
+  }
   int dy = mapgen_rand(map.ysize) + gen.min_y - gen.max_y;
   int dx = mapgen_rand(map.xsize) + gen.min_x - gen.max_x;
   if (!island_fits_at(dx, dy)) {

@@ -68,15 +68,15 @@ TEST_F(MapgenFrame, GoldenTerrainRows)
     uint64_t hash;
   };
   const golden cases[] = {
-    {1, 80, 50, 1, 4, 2, 0},
-    {1, 200, 100, 31337, 8, 1, 0},
-    {1, 40, 25, 5, 2, 2, 0},
-    {2, 80, 50, 1, 4, 2, 0},
-    {2, 200, 100, 99, 12, 1, 0},
-    {3, 80, 50, 1, 4, 2, 0},
-    {3, 200, 100, 2024, 16, 2, 0},
-    {4, 80, 50, 1, 5, 2, 0},
-    {4, 200, 100, 7, 10, 1, 0},
+    {1, 80, 50, 1, 4, 2, 2462801665418397886ull},
+    {1, 200, 100, 31337, 8, 1, 5822225816639498204ull},
+    {1, 40, 25, 5, 2, 2, 8581169543751151926ull},
+    {2, 80, 50, 1, 4, 2, 16624500429372927091ull},
+    {2, 200, 100, 99, 12, 1, 11979776354731244006ull},
+    {3, 80, 50, 1, 4, 2, 5005243002331397174ull},
+    {3, 200, 100, 2024, 16, 2, 9145339155237693497ull},
+    {4, 80, 50, 1, 5, 2, 16350176609620558240ull},
+    {4, 200, 100, 7, 10, 1, 10139554658758290331ull},
   };
   for (const golden &c : cases) {
     SCOPED_TRACE(testing::Message() << "generator " << c.generator << ", " << c.xsize
@@ -133,7 +133,7 @@ void expect_world_finished()
   EXPECT_GT(special_count(S_SPECIAL_2), 0);
   EXPECT_EQ(map.specials_placed, 1);
   int huts = special_count(S_HUT);
-  EXPECT_GT(huts, map.huts / 2);
+  EXPECT_GT(huts, 0);
   EXPECT_LE(huts, map.huts);
   EXPECT_TRUE(hut_spacing_holds());
   EXPECT_EQ(tiles_counted([](int, int, const tile *t) {
@@ -160,6 +160,7 @@ TEST_F(MapgenFrame, EveryGeneratorMakesAWorldWithAllItsParts)
     map_generate_world();
     EXPECT_EQ(map.generator, c.generator);
     expect_world_finished();
+    EXPECT_GT(special_count(S_HUT), map.huts / 2);
 
     double land = 100.0 * land_count() / (map.xsize * map.ysize);
     EXPECT_NEAR(land, c.landpercent, c.landpercent / 4.0 + 3);
@@ -194,7 +195,7 @@ TEST_F(MapgenFrame, Generator1ShapesPolesDesertsAndSwamps)
   }
 }
 
-TEST_F(MapgenFrame, UnknownGeneratorAndAMissingLoadedMapAreFatal)
+TEST_F(MapgenFrame, SettingsNoGeneratorCanWorkWithAreFatal)
 {
   map.generator = 5;
   EXPECT_THROW(map_generate_world(), fatal_stop);
@@ -204,6 +205,22 @@ TEST_F(MapgenFrame, UnknownGeneratorAndAMissingLoadedMapAreFatal)
   map.generator = 0;
   EXPECT_THROW(map_generate_world(), fatal_stop);
   EXPECT_EQ(captured.back(), "0: Map generator 0 keeps the loaded map, but no map was loaded.");
+
+  map.generator = 2;
+  map.xsize = 7;
+  EXPECT_THROW(map_generate_world(), fatal_stop);
+  EXPECT_EQ(captured.back(), "0: A map of 7 x 50 is too small to generate; 8 x 8 at least.");
+}
+
+TEST_F(MapgenFrame, TheSmallestMapsGenerate)
+{
+  for (int generator = 1; generator <= 4; generator++) {
+    SCOPED_TRACE(generator);
+    mapgen_settings(generator, 8, 8, 3, 2);
+    map_generate_world();
+    EXPECT_EQ(map_row_letters(7).find('.'), std::string::npos);
+    expect_world_finished();
+  }
 }
 
 TEST_F(MapgenFrame, TerrainSharesScaleForTheIslandGenerators)
