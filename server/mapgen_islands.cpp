@@ -366,20 +366,15 @@ bool river_may_run(int x, int y, int river_neighbours)
          && river_neighbours <= 2;
 }
 
-// Turns grassland of the island into the four terrains by their weights
-// (tf, tg away from the poles, th, tl near them); with tl the river, into
-// river where water is beside it.
-void fill_island_terrain(int coast_chance, long *budget, int wf, int wg, int wh, int wl,
-                         int tf, int tg, int th, int tl)
+// Draws tiles of the island's box until the tiles paid for are done or the
+// tries run out. Only the island's grassland is a candidate; the first third
+// is taken as it comes, the rest when `accepts` says so; a coastal tile
+// further needs the coast chance. `change` changes a tile and tells whether
+// it counts as done.
+template <typename Accepts, typename Change>
+void island_fill(int coast_chance, long count, Accepts accepts, Change change)
 {
-  long count = budget_spend(budget);
-  if (count == 0) {
-    return;
-  }
   long tries = labs(count * box_height() * box_width());
-  if (wf + wg + wh + wl <= 0) {
-    return;
-  }
   const long wanted = count;
   while (count > 0 && tries-- > 0) {
     map_position pos = box_random_tile();
@@ -388,12 +383,28 @@ void fill_island_terrain(int coast_chance, long *budget, int wf, int wg, int wh,
     if (!tile_of_isle_is_grassland(x, y)) {
       continue;
     }
-    bool accepted = 3 * count > 2 * wanted || terrain_adjacent(x, y, tf)
-                    || terrain_adjacent(x, y, tg) || mapgen_rand(100) <= 49
-                    || terrain_adjacent(x, y, th) || terrain_adjacent(x, y, tl);
-    if (!accepted || !coast_allows(x, y, coast_chance)) {
-      continue;
+    bool accepted = 3 * count > 2 * wanted || accepts(x, y);
+    if (accepted && coast_allows(x, y, coast_chance) && change(x, y)) {
+      count--;
     }
+  }
+}
+
+// Turns grassland of the island into the four terrains by their weights
+// (tf, tg away from the poles, th, tl near them); with tl the river, into
+// river where water is beside it.
+void fill_island_terrain(int coast_chance, long *budget, int wf, int wg, int wh, int wl,
+                         int tf, int tg, int th, int tl)
+{
+  long count = budget_spend(budget);
+  if (count == 0 || wf + wg + wh + wl <= 0) {
+    return;
+  }
+  auto accepts = [=](int x, int y) {
+    return terrain_adjacent(x, y, tf) || terrain_adjacent(x, y, tg) || mapgen_rand(100) <= 49
+           || terrain_adjacent(x, y, th) || terrain_adjacent(x, y, tl);
+  };
+  auto change = [=](int x, int y) {
     if (tl == T_RIVER) {
       if (river_may_run(x, y, terrain_adjacent_count(x, y, T_RIVER))) {
         tile_set_terrain(x, y, T_RIVER);
@@ -403,10 +414,9 @@ void fill_island_terrain(int coast_chance, long *budget, int wf, int wg, int wh,
     } else {
       tile_set_terrain(x, y, mapgen_rand(wf + wg) < wf ? tf : tg);
     }
-    if (map_get_terrain(x, y) != T_GRASSLAND) {
-      count--;
-    }
-  }
+    return map_get_terrain(x, y) != T_GRASSLAND;
+  };
+  island_fill(coast_chance, count, accepts, change);
 }
 
 // Rivers as the River special, grown from the coast and from rivers already
@@ -417,25 +427,17 @@ void fill_island_rivers(int coast_chance, long *budget)
   if (count == 0) {
     return;
   }
-  long tries = labs(count * box_height() * box_width());
-  const long wanted = count;
-  while (count > 0 && tries-- > 0) {
-    map_position pos = box_random_tile();
-    const int x = pos.x;
-    const int y = pos.y;
-    if (!tile_of_isle_is_grassland(x, y)) {
-      continue;
+  auto accepts = [](int x, int y) {
+    return special_in_box(x, y, S_RIVER) || mapgen_rand(100) <= 49;
+  };
+  auto change = [](int x, int y) {
+    if (!river_may_run(x, y, special_adjacent_count(x, y, S_RIVER))) {
+      return false;
     }
-    bool accepted = 3 * count > 2 * wanted || special_in_box(x, y, S_RIVER)
-                    || mapgen_rand(100) <= 49;
-    if (!accepted || !coast_allows(x, y, coast_chance)) {
-      continue;
-    }
-    if (river_may_run(x, y, special_adjacent_count(x, y, S_RIVER))) {
-      tile_add_specials(x, y, S_RIVER);
-      count--;
-    }
-  }
+    tile_add_specials(x, y, S_RIVER);
+    return true;
+  };
+  island_fill(coast_chance, count, accepts, change);
 }
 
 // The terrain of the island just placed, from its share of each budget.
@@ -484,6 +486,14 @@ void islands_finish(long unplaced_limit)
 int players_at_least_one()
 {
   return game.nplayers > 0 ? game.nplayers : 1;
+}
+
+// One island per player of `share` parts of the mass in `sum`.
+void islands_build_per_player(int share, long sum, int starters)
+{
+  for (int i = 0; i < game.nplayers; i++) {
+    island_build(static_cast<int>(gen.tot * share / sum), starters);
+  }
 }
 
 // Islands made beyond the polar strips.
@@ -634,19 +644,12 @@ void map_generator_2()
   }
   terrain_params_adjust();
   gen.tot = island_mass_total(7, 1);
-  const int players = game.nplayers;
   gen.share_sum = (70 + 20 + 10) * players_at_least_one();
   const long share = gen.share_sum;
   island_generator_setup();
-  for (int i = 0; i < players; i++) {
-    island_build(static_cast<int>(gen.tot * 70 / share), 1);
-  }
-  for (int i = 0; i < players; i++) {
-    island_build(static_cast<int>(gen.tot * 20 / share), 0);
-  }
-  for (int i = 0; i < players; i++) {
-    island_build(static_cast<int>(gen.tot * 10 / share), 0);
-  }
+  islands_build_per_player(70, share, 1);
+  islands_build_per_player(20, share, 0);
+  islands_build_per_player(10, share, 0);
   islands_finish(map.ysize + map.xsize + share);
 }
 
@@ -730,11 +733,7 @@ void map_generator_4()
   for (int i = 0; i < paired / 2; i++) {
     island_build(static_cast<int>(gen.tot * 2 * share / sum), 2);
   }
-  for (int i = 0; i < players; i++) {
-    island_build(static_cast<int>(gen.tot * 20 / sum), 0);
-  }
-  for (int i = 0; i < players; i++) {
-    island_build(static_cast<int>(gen.tot * 10 / sum), 0);
-  }
+  islands_build_per_player(20, sum, 0);
+  islands_build_per_player(10, sum, 0);
   islands_finish(map.ysize + map.xsize + sum);
 }
