@@ -18,6 +18,7 @@
 #include "log.h"
 #include "mem.h"
 #include "packets.h"
+#include "packets_generic.h"
 #include "test_socket.h"
 #include "worklist.h"
 
@@ -25,14 +26,10 @@ namespace {
 
 using bytes = std::vector<unsigned char>;
 
-// The shapes of real layouts: a chat message, a city-like record with a
-// city map, a bit string and a worklist, a values triple, a ruleset-like
-// record with names and a list.
-struct message_record {
-  int x, y, event;
-  char message[1536];
-};
-
+// The chat message and the values triple are the real layouts; the others
+// stand in for layouts still to be built: a city-like record with a city
+// map, a bit string and a worklist, and a ruleset-like record with names and
+// a list.
 struct city_record {
   int id, owner, x, y, size;
   char name[32];
@@ -41,40 +38,11 @@ struct city_record {
   worklist wl;
 };
 
-struct values_record {
-  int id, value1, value2;
-};
-
 struct ruleset_record {
   int id, move_rate;
   char name[32], graphic[32];
   int *roles;
 };
-
-void *read_message(connection *pc)
-{
-  auto *p = static_cast<message_record *>(QEL_MALLOC(sizeof(message_record)));
-  packet_iter piter;
-  packet_iter_init(&piter, pc);
-  p->x = packet_iter_uint8(&piter);
-  p->y = packet_iter_uint8(&piter);
-  p->event = packet_iter_uint32(&piter);
-  packet_iter_string(&piter, p->message, sizeof(p->message));
-  packet_iter_finish(&piter, pc);
-  buffer_drop_packet(&pc->buffer);
-  return p;
-}
-
-void write_message(connection *pc, const message_record *p)
-{
-  packet_writer pw;
-  packet_writer_start(&pw, 14);
-  packet_writer_uint8(&pw, p->x);
-  packet_writer_uint8(&pw, p->y);
-  packet_writer_uint32(&pw, p->event);
-  packet_writer_string(&pw, p->message);
-  packet_writer_send(&pw, pc);
-}
 
 void *read_city(connection *pc)
 {
@@ -108,29 +76,6 @@ void write_city(connection *pc, const city_record *p)
   packet_writer_city_map(&pw, p->city_map);
   packet_writer_bit_string(&pw, p->improvements);
   packet_writer_worklist(&pw, &p->wl);
-  packet_writer_send(&pw, pc);
-}
-
-void *read_values(connection *pc)
-{
-  auto *p = static_cast<values_record *>(QEL_MALLOC(sizeof(values_record)));
-  packet_iter piter;
-  packet_iter_init(&piter, pc);
-  p->id = packet_iter_uint16(&piter);
-  p->value1 = packet_iter_uint32(&piter);
-  p->value2 = packet_iter_uint32(&piter);
-  packet_iter_finish(&piter, pc);
-  buffer_drop_packet(&pc->buffer);
-  return p;
-}
-
-void write_values(connection *pc, const values_record *p)
-{
-  packet_writer pw;
-  packet_writer_start(&pw, 63);
-  packet_writer_uint16(&pw, p->id);
-  packet_writer_uint32(&pw, p->value1);
-  packet_writer_uint32(&pw, p->value2);
   packet_writer_send(&pw, pc);
 }
 
@@ -169,9 +114,9 @@ void record_free(int type, void *record)
   free(record);
 }
 
-message_record small_message()
+generic_message_packet small_message()
 {
-  message_record m = {3, 4, -1, ""};  // 10 bytes on the wire
+  generic_message_packet m = {"", 3, 4, -1};  // 10 bytes on the wire
   return m;
 }
 
@@ -239,28 +184,28 @@ void encode_mixed(connection *pc, int i)
   static const city_record city = sample_city();
   static const ruleset_record rules = {7, 3, "Musketeers", "u.musketeers",
                                        const_cast<int *>(ROLES)};
-  message_record chat = {10, 12, 17, "Game: Harbourtown is finished building Harbour."};
-  values_record values = {4242, 123456, -1};
+  generic_message_packet chat = {"Game: Harbourtown is finished building Harbour.", 10,
+                                 12, 17};
+  generic_values_packet values = {4242, 123456, -1};
   switch (i % 4) {
-  case 0: write_message(pc, &chat); break;
+  case 0: write_packet_generic_message(pc, PKT_CHAT_MSG, &chat); break;
   case 1: write_city(pc, &city); break;
-  case 2: write_values(pc, &values); break;
+  case 2: write_packet_generic_values(pc, PKT_CITY_OPTIONS, &values); break;
   case 3: write_ruleset(pc, &rules); break;
   }
 }
 
 void encode_small(connection *pc, int)
 {
-  static const message_record m = small_message();
-  write_message(pc, &m);
+  static const generic_message_packet m = small_message();
+  write_packet_generic_message(pc, PKT_CHAT_MSG, &m);
 }
 
+// The stand-ins take the place of the catalogue's placeholders.
 void decoders_install()
 {
   log_setup(nullptr, LOG_FATAL, nullptr);
-  packet_decoders[14] = read_message;
   packet_decoders[15] = read_city;
-  packet_decoders[63] = read_values;
   packet_decoders[61] = read_ruleset;
 }
 

@@ -1,6 +1,5 @@
 #include "game.h"
 
-#include <climits>
 #include <cstdlib>
 #include <utility>
 
@@ -20,17 +19,6 @@ game_record game;
 namespace {
 
 game_id_release_fn id_release_hook;
-
-int clamp_to_int(long long value)
-{
-  if (value > INT_MAX) {
-    return INT_MAX;
-  }
-  if (value < INT_MIN) {
-    return INT_MIN;
-  }
-  return static_cast<int>(value);
-}
 
 // Spaceship parts whose advance some player knows shorten the calendar.
 int spaceship_parts_in_reach()

@@ -1,13 +1,34 @@
-// Governments and ruler titles. This holds the records and the rate limit
-// that the players' rate clamp needs; the lookups with their consistency
-// checks, flags, hints, titles and the adoption test come with the rest of
-// the government rules.
+// Governments and ruler titles: the records, the lookups with their
+// consistency checks, the flags and hints, the titles by sex and nation,
+// the rate limit and who may adopt a government.
 #pragma once
 
-constexpr int G_MAGIC = 127; // no government
+struct city;
+struct player;
+
+constexpr int G_MAGIC = 127;              // no government
+constexpr int RULER_TITLE_ALL_NATIONS = 200; // a title entry for every nation
+
+enum government_flag_id {
+  G_BUILD_VETERAN_DIPLOMATS = 0,
+  G_REVOLUTION_WHEN_UNHAPPY = 1,
+  G_HAS_SENATE = 2,
+  G_UNBRIBABLE = 3,
+  G_INSPIRES_PARTISANS = 4,
+  G_RAPTURE_CITY_GROWTH = 5,
+  G_LAST_FLAG = 6,
+};
+constexpr int G_FIRST_FLAG = 0;
+
+enum government_hint_id {
+  G_IS_NICE = 0,
+  G_FAVORS_GROWTH = 1,
+  G_LAST_HINT = 2,
+};
+constexpr int G_FIRST_HINT = 0;
 
 struct ruler_title {
-  int nation; // 200: the default for every nation
+  int nation; // RULER_TITLE_ALL_NATIONS: the default for every nation
   char male_title[32];
   char female_title[32];
   char male_title_orig[32];
@@ -56,12 +77,37 @@ struct government {
   int corruption_fixed_distance;
   int corruption_distance_factor;
   int corruption_extra_distance;
-  int flags;
-  int hints;
+  int flags; // bit set of government_flag_id
+  int hints; // bit set of government_hint_id
   char *helptext;
 };
 
 // game.government_count records, made by the governments ruleset.
 extern government *governments;
+extern const char *const government_flag_names[G_LAST_FLAG];
+extern const char *const government_hint_names[G_LAST_HINT];
 
+// These stop the program on an index that names no loaded government.
+government *government_at(int gov);
+government *government_of_player_number(int player_num);
+government *player_government(const player *pplayer);
+government *city_government(const city *pcity);
+
+// Case-insensitive; none when no loaded government has the name.
+government *government_by_name(const char *name);
+int government_flag_by_name(const char *name);
+bool government_flag_set(const government *pgov, int flag);
+int government_hint_by_name(const char *name);
+bool government_hint_set(const government *pgov, int hint);
+
+// These take any index and answer plainly.
 int government_rate_limit(int gov);
+int government_civil_war_odds(int gov);
+const char *government_name_of(int gov);
+
+const char *get_ruler_title(int gov, bool is_male, int nation);
+bool player_may_adopt_government(const player *pplayer, int government);
+// Appends one title entry (titles cut to 31 characters); for the ruleset
+// loaders.
+void government_add_ruler_title(government *pgov, int nation, const char *male_title,
+                                const char *female_title);

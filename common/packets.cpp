@@ -10,35 +10,13 @@
 
 namespace {
 
-// Placeholder until the packet catalogue is built: a type without a decoder
-// decodes to a record of its header alone, and the body is skipped.
-struct packet_frame {
-  int type;
-  int len;
-};
-
-void *read_packet_frame(connection *pc)
-{
-  packet_frame *frame = static_cast<packet_frame *>(QEL_MALLOC(sizeof(*frame)));
-  packet_iter piter;
-  packet_iter_init(&piter, pc);
-  frame->type = piter.type;
-  frame->len = piter.len;
-  if (!piter.short_packet) {
-    piter.cur = piter.base + piter.len;
-  }
-  packet_iter_finish(&piter, pc);
-  buffer_drop_packet(&pc->buffer);
-  return frame;
-}
-
 // The decoder of a packet type, or null for a type outside the catalogue.
 packet_decoder_fn packet_decoder_for(int type)
 {
   if (type < 0 || type >= PKT_LAST) {
     return nullptr;
   }
-  return packet_decoders[type] ? packet_decoders[type] : read_packet_frame;
+  return packet_decoders[type];
 }
 
 int swap_u16(int value)
@@ -132,8 +110,6 @@ void packet_writer_list(packet_writer *pw, const int *values, int sentinel,
 }
 
 }  // namespace
-
-packet_decoder_fn packet_decoders[PKT_LAST];
 
 void *connection_next_packet(connection *pc, int *ptype)
 {
@@ -380,6 +356,12 @@ void packet_iter_finish(packet_iter *piter, connection *pc)
     log_message(LOG_VERBOSE, "received long packet (type %d, len %d, rem %d)%s%s",
                 piter->type, piter->len, remaining, from, pc->addr);
   }
+}
+
+void packet_read_end(packet_iter *piter, connection *pc)
+{
+  packet_iter_finish(piter, pc);
+  buffer_drop_packet(&pc->buffer);
 }
 
 void packet_writer_start(packet_writer *pw, int type)

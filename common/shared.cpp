@@ -334,6 +334,16 @@ char *center_text_lines(const char *text)
   return result;
 }
 
+int name_table_index(const char *const *names, int count, const char *name)
+{
+  for (int i = 0; i < count; i++) {
+    if (str_casecmp(names[i], name) == 0) {
+      return i;
+    }
+  }
+  return count;
+}
+
 int compare_strings_nocase(const void *first, const void *second)
 {
   return str_casecmp(*static_cast<const char *const *>(first),

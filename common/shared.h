@@ -3,9 +3,14 @@
 // folder and login name.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 
 #define MAROVAN_NAME "Marovan"
+#define MAJOR_VERSION 1
+#define MINOR_VERSION 11
+#define PATCH_VERSION 4
+#define VERSION_LABEL ""
 #define VERSION_STRING "1.11.4"
 #define MAROVAN_NAME_VERSION MAROVAN_NAME " version " VERSION_STRING
 
@@ -13,6 +18,18 @@
 // network to be harmless.
 #define QEL_WEB_ADDRESS "http://qel.invalid/"
 #define QEL_BUG_ADDRESS "bugs@qel.invalid"
+
+// A 64-bit result of rule arithmetic brought back into the int range.
+inline int clamp_to_int(long long value)
+{
+  if (value > INT_MAX) {
+    return INT_MAX;
+  }
+  if (value < INT_MIN) {
+    return INT_MIN;
+  }
+  return static_cast<int>(value);
+}
 
 // Command line.
 int option_matches(const char *long_name, const char *arg);
@@ -32,6 +49,9 @@ using prefix_compare_fn = int (*)(const char *name, const char *prefix, size_t n
 int prefix_match(prefix_name_fn accessor, int count, size_t max_len,
                  prefix_compare_fn compare, const char *prefix, int *index);
 const char *match_result_text(int result);
+// The index of the name in a table of count names, compared without regard
+// to case; count when none matches.
+int name_table_index(const char *const *names, int count, const char *name);
 
 // Text shapers. Those returning const char * use a static buffer that the
 // next call of the same function reuses.

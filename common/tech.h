@@ -1,7 +1,6 @@
-// Advances ("techs") and each player's state of them. This holds the record
-// and the queries the game record, map and players need; the research walks
-// (reachable states, goals, turns per advance) and the name lookups come
-// with the rest of the research rules.
+// Advances ("techs") and each player's state of them: the record, the tech
+// flags, the reachable states, the walks toward a research goal and the
+// counts research uses.
 #pragma once
 
 struct player;
@@ -40,8 +39,26 @@ struct advance {
 
 // Filled by the techs ruleset; game.num_tech_types entries are loaded.
 extern advance advances[A_LAST];
+extern const char *const tech_flag_names[TF_LAST];
 
 bool tech_is_valid(int tech);
 int tech_state_of(const player *pplayer, int tech);
 int tech_state_set(player *pplayer, int tech, int state);
 bool tech_has_flag(int tech, int flag);
+// Exact match over the loaded advances; A_LAST when none.
+int tech_by_name(const char *name);
+// Case-insensitive; TF_LAST when none.
+int tech_flag_by_name(const char *name);
+int tech_first_with_flag(int start, int flag);
+// Whether the player knows some advance with the flag: the same answer as
+// player_flagged_tech_count() > 0, but it stops at the first one.
+bool tech_flag_known_by(const player *pplayer, int flag);
+
+void research_recompute_states(player *pplayer);
+// The advance to research next on the way to the goal; A_NONE when none.
+int research_goal_next_tech(const player *pplayer, int goal);
+// The advances the player still lacks for the goal, the goal included, each
+// counted once. Marks states while counting and recomputes them after.
+int research_steps_to_goal(player *pplayer, int goal);
+// Turns one advance takes at the present science output; 999 without any.
+int research_turns_per_tech(const player *pplayer);

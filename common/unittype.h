@@ -1,9 +1,11 @@
-// Unit types: the ruleset's kinds of unit, with their flags, roles and move
-// types. This holds the record and the tests the map and players need; name
-// lookups, upkeep, upgrades, role caches and texts come with the rest of the
-// unit rules.
+// Unit types: the ruleset's kinds of unit, with their flags, roles, move
+// types and classes; the type tests, name lookups, upkeep under a
+// government, upgrades and the type summary. The per-flag and per-role
+// caches live with the units (unit.h).
 #pragma once
 
+struct government;
+struct player;
 struct sprite;
 
 constexpr int U_LAST = 200; // no unit type in lookups
@@ -68,6 +70,18 @@ enum move_type {
   SEA_MOVING = 2,
   HELI_MOVING = 3,
   AIR_MOVING = 4,
+  MOVETYPE_LAST = 5,
+};
+
+// The classes that building effects name.
+enum unit_class {
+  UCL_AIR = 0,
+  UCL_HELICOPTER = 1,
+  UCL_LAND = 2,
+  UCL_MISSILE = 3,
+  UCL_NUCLEAR = 4,
+  UCL_SEA = 5,
+  UCL_LAST = 6,
 };
 
 struct unit_type {
@@ -103,7 +117,51 @@ struct unit_type {
 // Filled by the units ruleset; game.num_unit_types entries are loaded.
 extern unit_type unit_types[U_LAST];
 
+extern const char *const unit_flag_names[F_LAST];
+extern const char *const unit_role_names[L_LAST - L_FIRST];
+extern const char *const move_type_names[MOVETYPE_LAST]; // entry 0 is no name
+extern const char *const unit_class_names[UCL_LAST];
+
+// No range checks: callers pass valid type ids.
 unit_type *unit_type_at(int type);
+unit_type *unit_type_of(int type);
 bool unit_type_is_valid(int type);
 bool unit_type_has_flag(int type, int flag);
+bool unit_type_has_role(int type, int role);
 bool unit_type_is_land(int type);
+bool unit_type_is_sea(int type);
+bool unit_type_is_heli(int type);
+bool unit_type_is_air(int type);
+bool unit_type_carries_land(int type);
+bool unit_type_carries_air(int type);
+int unit_type_shield_price(int type);
+
+// Base upkeep times the government's factor.
+int unit_type_shield_upkeep(int type, const government *pgov);
+int unit_type_food_upkeep(int type, const government *pgov);
+int unit_type_unhappy_upkeep(int type, const government *pgov);
+int unit_type_gold_upkeep(int type, const government *pgov);
+
+// Exact match over the loaded types; U_LAST when none.
+int unit_type_by_name(const char *name);
+// Case-insensitive; MOVETYPE_NONE, UCL_LAST, F_LAST and L_LAST when none.
+int move_type_by_name(const char *name);
+int unit_class_by_name(const char *name);
+int unit_flag_by_name(const char *name);
+int unit_role_by_name(const char *name);
+// The class name; "" outside the classes.
+const char *unit_class_text(int uclass);
+
+// Placeholder until the build permissions of the city rules are built
+// (player_unit_buildable_ignoring_chain): the type exists, a Nuclear type
+// waits until wonder 56 has been built by anyone, and the player knows the
+// type's advance.
+bool player_unit_buildable_placeholder(const player *pplayer, int type);
+
+// The last type along the obsolete_by chain that the player can build;
+// -1 when there is none or the player cannot build the type itself.
+int unit_type_upgrade_target(const player *pplayer, int type);
+int unit_upgrade_gold(const player *pplayer, int from, int to);
+
+// "name [attack/defense/moves]" in a static buffer the next call reuses.
+const char *unit_type_summary(int type);

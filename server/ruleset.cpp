@@ -4,3 +4,8 @@
 void rulesets_read_all()
 {
 }
+
+// Placeholder until ruleset sending is built: nothing is loaded to send.
+void rulesets_send_all(player *)
+{
+}

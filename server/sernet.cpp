@@ -11,7 +11,9 @@
 #include <csignal>
 #include <ctime>
 
+#include "connecthand.h"
 #include "console.h"
+#include "dispatch.h"
 #include "game.h"
 #include "log.h"
 #include "meta.h"

@@ -1,8 +1,5 @@
 #include "srv_main.h"
 
-#include <cstdlib>
-
-#include "log.h"
 #include "sernet.h"
 
 int server_state = PRE_GAME_STATE;
@@ -18,19 +15,13 @@ void srv_main_loop()
   }
 }
 
-// Placeholder until the packet dispatcher and join handshake are built: no
-// connection belongs to a player yet, so only a join request would count.
-void dispatch_client_packet(connection *, void *packet, int type)
+// Placeholder until the turn loop's senders are built: nothing to send yet.
+void send_everything_to(player *)
 {
-  if (type != 0) {
-    log_message(LOG_VERBOSE, "got game packet from unaccepted connection");
-  }
-  free(packet);
 }
 
-// Placeholder until the join handshake is built: no connection has a player
-// yet.
-void player_connection_lost(connection *)
+// Placeholder until the turn loop is built: no turn waits for input yet.
+int turn_input_complete_check()
 {
-  log_message(LOG_FATAL, "Lost connection to <unknown>.");
+  return 0;
 }

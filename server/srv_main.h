@@ -1,8 +1,7 @@
-// Server states, the outer loop of a game, and what the network loop hands
-// on: decoded client packets and lost connections.
+// Server states, the outer loop of a game and the turn's phases.
 #pragma once
 
-#include "connection.h"
+struct player;
 
 enum server_states {
   PRE_GAME_STATE = 0,
@@ -17,10 +16,12 @@ extern int server_state;
 // process.
 [[noreturn]] void srv_main_loop();
 
-// Handles one decoded packet from a client and frees it.
-void dispatch_client_packet(connection *pc, void *packet, int type);
-// Tells the player layer that a connection is gone, before its slot closes.
-void player_connection_lost(connection *pc);
+// Everything the player may know of the game, or everyone everything when
+// dest is null: at game start and on reconnection.
+void send_everything_to(player *dest);
+// Sets turn_end_requested and returns 1 when no player the turn waits for
+// is left.
+int turn_input_complete_check();
 
 // Start-up settings from the command line.
 extern int server_port;

@@ -3,21 +3,74 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "console.h"
+#include "game.h"
+#include "log.h"
+#include "map.h"
+#include "packets.h"
+#include "packets_generic.h"
+#include "player.h"
+#include "plrhand.h"
 #include "sernet.h"
+#include "srv_main.h"
 #include "support.h"
 
 namespace {
 
 void quit_game()
 {
-  // Placeholder until the packet catalogue is built: every player's
-  // connection is to get the shutdown packet first.
+  generic_message_packet shutdown = {"", -1, -1, -1};
+  for (int i = 0; i < game.nplayers; i++) {
+    write_packet_generic_message(game.players[i].conn, PKT_SERVER_SHUTDOWN, &shutdown);
+  }
   connection_slots_close_all();
   console_puts(C_OK, "Goodbye.");
   console_flush();
   exit(EXIT_SUCCESS);
+}
+
+int players_connected_or_ai()
+{
+  int count = 0;
+  for (int i = 0; i < game.nplayers; i++) {
+    const player *pplayer = &game.players[i];
+    if (pplayer->is_connected || pplayer->ai.control) {
+      count++;
+    }
+  }
+  return count;
+}
+
+void start_game()
+{
+  if (server_state != PRE_GAME_STATE) {
+    console_puts(C_FAIL, "Cannot start the game: it is already running.");
+    return;
+  }
+  if (map.start_positions_fixed && game.max_players > map.num_start_positions) {
+    log_message(LOG_VERBOSE,
+                "Reduced maxplayers from %i to %i to fitto the number of start positions.",
+                game.max_players, map.num_start_positions);
+    game.max_players = map.num_start_positions;
+  }
+  bool cut = false;
+  while (game.nplayers > game.max_players) {
+    player_remove(&game.players[game.max_players]);
+    cut = true;
+  }
+  if (cut) {
+    log_message(LOG_VERBOSE,
+                "Had to cut down the number of players to the number of map start "
+                "positions, there must be something wrong with the savegame or you "
+                "adjusted the maxplayers value.");
+  }
+  if (game.min_players > players_connected_or_ai()) {
+    console_puts(C_FAIL, "Not enough players, game will not start.");
+    return;
+  }
+  game_start_request();
 }
 
 void rfc_style_set()
@@ -36,8 +89,9 @@ struct console_command {
 };
 
 // Placeholder until the command executor is built: the few commands that
-// run the console itself, by their full names.
+// run the console itself and start the game, by their full names.
 const console_command console_commands[] = {
+  {"start", start_game},
   {"quit", quit_game},
   {"rfcstyle", rfc_style_set},
   {"freestyle", free_style_set},
@@ -72,6 +126,34 @@ void command_line_execute(player *, const char *text)
     }
   }
   console_puts(C_SYNTAX, "Unknown command.  Try 'help'.");
+}
+
+void game_start_request()
+{
+  if (server_state != PRE_GAME_STATE) {
+    console_puts(C_SYNTAX, "The game is already running.");
+    return;
+  }
+  console_puts(C_OK, "Starting game.");
+  server_state = SELECT_RACES_STATE;
+  // The pregame's wait returns at once.
+  turn_end_requested = 1;
+  game.turn_start = time(nullptr);
+}
+
+// Placeholder until the computer-player commands are built: only the
+// control changes hands; the notices, the skill level and the pacts come
+// with them.
+void player_toggle_ai(player *, player *pplayer)
+{
+  if (!player_is_barbarian(pplayer)) {
+    pplayer->ai.control = !pplayer->ai.control;
+  }
+}
+
+// Placeholder until the server settings are built: no setting to report.
+void report_server_options(player *, int)
+{
 }
 
 // Placeholder until command scripts are built.

@@ -4,7 +4,7 @@
 # packages and the command that installs them.
 set -eu
 
-PACKAGES="cmake ninja-build g++ make pkg-config zlib1g-dev gzip python3
+PACKAGES="cmake ninja-build g++ make pkg-config zlib1g-dev gzip python3 imagemagick
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev"
 

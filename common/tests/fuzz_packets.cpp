@@ -1,6 +1,7 @@
-// Arbitrary bytes arriving on a connection: framing, byte-order detection
-// and every field reader, through the same connection record the network
-// loop uses. Nothing may crash, read out of bounds or leak.
+// Arbitrary bytes arriving on a connection: framing, byte-order detection,
+// every decoder of the catalogue and every field reader, through the same
+// connection record the network loop uses. Nothing may crash, read out of
+// bounds or leak.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "log.h"
 #include "mem.h"
 #include "packets.h"
+#include "packets_catalogue.h"
 #include "support.h"
 #include "worklist.h"
 
@@ -72,9 +74,12 @@ connection *fuzz_connection()
 {
   static connection *pc = [] {
     log_setup(nullptr, LOG_VERBOSE, log_discard);
-    // Half the types keep the reader's own decoder.
-    for (int type = 0; type < PKT_LAST; type += 2) {
-      packet_decoders[type] = read_packet_fuzzed;
+    // Every built layout keeps its own decoder; the types whose layouts
+    // are still placeholders read a mix of every field kind instead.
+    for (int type = 0; type < PKT_LAST; type++) {
+      if (packet_decoders[type] == read_packet_layout_pending) {
+        packet_decoders[type] = read_packet_fuzzed;
+      }
     }
     return static_cast<connection *>(QEL_CALLOC(1, sizeof(connection)));
   }();
@@ -112,8 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       int before = pc->buffer.ndata;
       int type = -1;
       void *record = connection_next_packet(pc, &type);
-      free(record);
-      if (!record && pc->buffer.ndata == before) {
+      if (record) {
+        packet_record_free(type, record);
+      } else if (pc->buffer.ndata == before) {
         break;
       }
     }

@@ -66,9 +66,9 @@ protected:
 
 TEST_F(Packets, PacketsAreCutOutOfTheStreamWhateverTheReads)
 {
-  client_write(concat({frame(5, {1}), frame(50, {})}));
-  server_read_until(7);
-  EXPECT_EQ(next_type(), 5);
+  client_write(concat({frame(31, {0, 0, 0, 1}), frame(50, {})}));
+  server_read_until(10);
+  EXPECT_EQ(next_type(), 31);
   EXPECT_EQ(next_type(), 50);
   EXPECT_EQ(next_type(), -1);
   EXPECT_EQ(server->buffer.ndata, 0);

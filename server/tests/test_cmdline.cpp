@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "test_process.h"
+#include "test_socket.h"
 
 namespace {
 
@@ -105,7 +106,10 @@ TEST(ServerCommandLine, LogFileReceivesTheStartUpLines)
 {
   std::string dir = temp_dir_make();
   std::string log = dir + "/server.log";
-  process_result r = run_server({"--log", log, "--debug", "2"}, "quit\n");
+  // The default port may be taken by another build's tests.
+  process_result r = run_server({"--log", log, "--debug", "2", "--port",
+                                 std::to_string(loopback_free_port())},
+                                "quit\n");
   EXPECT_EQ(r.exit_status, 0);
   std::string content = file_read_all(log);
   EXPECT_EQ(content.rfind("2: log started\n", 0), 0u) << content;

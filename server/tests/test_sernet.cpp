@@ -15,85 +15,13 @@
 #include "console.h"
 #include "game.h"
 #include "log.h"
+#include "loop_fixture.h"
 #include "packets.h"
 #include "sernet.h"
 #include "srv_main.h"
 #include "test_socket.h"
 
 namespace {
-
-std::vector<std::string> captured_logs;
-
-void log_capture(int level, const char *text)
-{
-  captured_logs.push_back(std::to_string(level) + ": " + text);
-}
-
-[[noreturn]] void fatal_throw()
-{
-  throw std::runtime_error("fatal exit");
-}
-
-bool has_log(const std::string &line)
-{
-  for (const std::string &logged : captured_logs) {
-    if (logged == line) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The peer's end reads end of input: the server closed it.
-bool peer_sees_close(int sock)
-{
-  char byte;
-  return socket_wait_readable(sock, 2000) && read(sock, &byte, 1) == 0;
-}
-
-class Slots : public testing::Test {
-protected:
-  void SetUp() override
-  {
-    captured_logs.clear();
-    log_setup(nullptr, LOG_VERBOSE, log_capture);
-    fatal_hook_set(fatal_throw);
-    connection_slots_reset();
-    // Another test may take the port between the look and the bind.
-    for (int attempt = 0;; attempt++) {
-      server_port = loopback_free_port();
-      try {
-        listen_socket_open();
-        break;
-      } catch (const std::runtime_error &) {
-        close(listen_socket);
-        if (attempt == 5) {
-          throw;
-        }
-      }
-    }
-  }
-
-  void TearDown() override
-  {
-    connection_slots_close_all();
-    for (int sock : clients) {
-      close(sock);
-    }
-    fatal_hook_set(nullptr);
-    log_reset();
-  }
-
-  int client_connect()
-  {
-    int sock = loopback_connect(server_port);
-    EXPECT_GE(sock, 0);
-    clients.push_back(sock);
-    return sock;
-  }
-
-  std::vector<int> clients;
-};
 
 TEST_F(Slots, ConnectionsTakeTheLowestFreeSlotAndTheThirtyThirdIsRefused)
 {
@@ -173,35 +101,6 @@ TEST_F(Slots, SendToAClosedSlotDoesNotReachTheNextPeer)
   EXPECT_FALSE(socket_wait_readable(next, 200));
   close(filler);
 }
-
-// The loop's standard input becomes a pipe that the test writes.
-class Loop : public Slots {
-protected:
-  void SetUp() override
-  {
-    Slots::SetUp();
-    ASSERT_EQ(pipe(console_pipe), 0);
-    saved_stdin = dup(0);
-    dup2(console_pipe[0], 0);
-    server_state = RUN_GAME_STATE;
-    game.timeout = 0;
-    turn_end_requested = 0;
-  }
-
-  void TearDown() override
-  {
-    dup2(saved_stdin, 0);
-    close(saved_stdin);
-    close(console_pipe[0]);
-    close(console_pipe[1]);
-    server_state = PRE_GAME_STATE;
-    game.timeout = 0;
-    Slots::TearDown();
-  }
-
-  int console_pipe[2];
-  int saved_stdin;
-};
 
 TEST_F(Loop, ReturnsOnTurnEndRequestsAndOnTheTurnTimeout)
 {

@@ -11,45 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "test_process.h"
+#include "server_process.h"
 #include "test_socket.h"
 
 namespace {
 
-const std::string server = QELSERVER_PATH;
-const std::string greeting =
-    "This is the server for Marovan version 1.11.4\n"
-    "You can learn a lot about Marovan at http://qel.invalid/\n";
-const std::string intro = "\nFor introductory help, type 'help'.\n> ";
+const std::string &server = server_path;
+const std::string &greeting = server_greeting;
+const std::string &intro = server_intro;
 
 using bytes = std::vector<unsigned char>;
-
-struct running_server {
-  process_handle child;
-  int port;
-};
-
-// Another test may take the port between the look and the server's bind:
-// then try another one.
-running_server server_start(const std::vector<std::string> &options)
-{
-  for (int attempt = 0; attempt < 5; attempt++) {
-    int port = loopback_free_port();
-    std::vector<std::string> argv = {server, "--port", std::to_string(port)};
-    argv.insert(argv.end(), options.begin(), options.end());
-    running_server started = {process_start(argv), port};
-    if (process_wait_output(started.child, intro)) {
-      return started;
-    }
-    process_finish(started.child);
-  }
-  throw std::runtime_error("the server did not start");
-}
-
-bool wait_line(running_server &s, const std::string &line)
-{
-  return process_wait_output(s.child, line + "\n");
-}
 
 void write_all(int sock, const bytes &data)
 {

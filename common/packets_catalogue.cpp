@@ -1,0 +1,112 @@
+// The catalogue: the decoder of every packet type, 0 to 80. Many types
+// share one layout (a family) and so one decoder.
+#include "packets_catalogue.h"
+
+#include <cstdlib>
+
+#include "packets.h"
+#include "packets_generic.h"
+#include "packets_request.h"
+
+void *read_packet_layout_pending(connection *pc)
+{
+  packet_iter piter;
+  auto *packet = packet_read_start<layout_pending_packet>(&piter, pc);
+  packet->type = piter.type;
+  packet->len = piter.len;
+  if (!piter.short_packet) {
+    piter.cur = piter.base + piter.len;
+  }
+  packet_read_end(&piter, pc);
+  return packet;
+}
+
+// No layout built so far owns anything beyond its record.
+void packet_record_free(int, void *record)
+{
+  free(record);
+}
+
+packet_decoder_fn packet_decoders[PKT_LAST] = {
+  read_packet_join_request,       // 0 PKT_JOIN_REQUEST
+  read_packet_join_reply,         // 1 PKT_JOIN_REPLY
+  read_packet_generic_message,    // 2 PKT_SERVER_SHUTDOWN
+  read_packet_layout_pending,     // 3 PKT_UNIT_INFO: unit info
+  read_packet_layout_pending,     // 4 PKT_MOVE_UNIT: move unit
+  read_packet_generic_message,    // 5 PKT_TURN_DONE
+  read_packet_layout_pending,     // 6 PKT_NEW_YEAR: new year
+  read_packet_layout_pending,     // 7 PKT_TILE_INFO: tile info
+  read_packet_generic_values,     // 8 PKT_SELECT_NATION
+  read_packet_alloc_nation,       // 9 PKT_ALLOC_NATION
+  read_packet_generic_message,    // 10 PKT_UNUSED_10
+  read_packet_layout_pending,     // 11 PKT_PLAYER_INFO: player info
+  read_packet_layout_pending,     // 12 PKT_GAME_INFO: game info
+  read_packet_layout_pending,     // 13 PKT_MAP_INFO: map info
+  read_packet_generic_message,    // 14 PKT_CHAT_MSG
+  read_packet_layout_pending,     // 15 PKT_CITY_INFO: city info
+  read_packet_city_request,       // 16 PKT_CITY_SELL
+  read_packet_city_request,       // 17 PKT_CITY_BUY
+  read_packet_city_request,       // 18 PKT_CITY_CHANGE
+  read_packet_city_request,       // 19 PKT_CITY_WORKLIST
+  read_packet_city_request,       // 20 PKT_CITY_MAKE_SPECIALIST
+  read_packet_city_request,       // 21 PKT_CITY_MAKE_WORKER
+  read_packet_city_request,       // 22 PKT_CITY_CHANGE_SPECIALIST
+  read_packet_city_request,       // 23 PKT_CITY_RENAME
+  read_packet_player_request,     // 24 PKT_PLAYER_RATES
+  read_packet_player_request,     // 25 PKT_PLAYER_REVOLUTION
+  read_packet_player_request,     // 26 PKT_PLAYER_GOVERNMENT
+  read_packet_player_request,     // 27 PKT_PLAYER_RESEARCH
+  read_packet_player_request,     // 28 PKT_PLAYER_WORKLIST
+  read_packet_unit_request,       // 29 PKT_UNIT_BUILD_CITY
+  read_packet_unit_request,       // 30 PKT_UNIT_DISBAND
+  read_packet_generic_integer,    // 31 PKT_REMOVE_UNIT
+  read_packet_generic_integer,    // 32 PKT_REMOVE_CITY
+  read_packet_unit_request,       // 33 PKT_UNIT_CHANGE_HOMECITY
+  read_packet_layout_pending,     // 34 PKT_UNIT_COMBAT: unit combat
+  read_packet_unit_request,       // 35 PKT_UNIT_ESTABLISH_TRADE
+  read_packet_unit_request,       // 36 PKT_UNIT_HELP_BUILD_WONDER
+  read_packet_unit_request,       // 37 PKT_UNIT_GOTO_TILE
+  read_packet_generic_integer,    // 38 PKT_GAME_STATE
+  read_packet_layout_pending,     // 39 PKT_NUKE_TILE: nuke tile
+  read_packet_diplomat_action,    // 40 PKT_DIPLOMAT_ACTION
+  read_packet_generic_message,    // 41 PKT_PAGE_MSG
+  read_packet_generic_integer,    // 42 PKT_REPORT_REQUEST
+  read_packet_diplomacy_info,     // 43 PKT_DIPLOMACY_INIT_MEETING
+  read_packet_diplomacy_info,     // 44 PKT_DIPLOMACY_CREATE_CLAUSE
+  read_packet_diplomacy_info,     // 45 PKT_DIPLOMACY_REMOVE_CLAUSE
+  read_packet_diplomacy_info,     // 46 PKT_DIPLOMACY_CANCEL_MEETING
+  read_packet_diplomacy_info,     // 47 PKT_DIPLOMACY_ACCEPT_TREATY
+  read_packet_diplomacy_info,     // 48 PKT_UNUSED_48
+  read_packet_unit_request,       // 49 PKT_UNIT_AUTO
+  read_packet_generic_empty,      // 50 PKT_END_OF_TURN_NOTICE
+  read_packet_generic_integer,    // 51 PKT_REMOVE_PLAYER
+  read_packet_unittype_info,      // 52 PKT_UNIT_UPGRADE_ALL
+  read_packet_unit_request,       // 53 PKT_UNIT_UNLOAD
+  read_packet_player_request,     // 54 PKT_PLAYER_TECH_GOAL
+  read_packet_generic_integer,    // 55 PKT_CITY_REFRESH
+  read_packet_generic_integer,    // 56 PKT_INCITE_BRIBE_INQUIRY
+  read_packet_generic_values,     // 57 PKT_INCITE_BRIBE_COST
+  read_packet_unit_request,       // 58 PKT_UNIT_UPGRADE
+  read_packet_generic_integer,    // 59 PKT_PLAYER_CANCEL_PACT
+  read_packet_layout_pending,     // 60 PKT_RULESET_TECH: ruleset advance
+  read_packet_layout_pending,     // 61 PKT_RULESET_UNIT: ruleset unit type
+  read_packet_layout_pending,     // 62 PKT_RULESET_BUILDING: ruleset improvement
+  read_packet_generic_values,     // 63 PKT_CITY_OPTIONS
+  read_packet_layout_pending,     // 64 PKT_SPACESHIP_INFO: spaceship info
+  read_packet_layout_pending,     // 65 PKT_SPACESHIP_ACTION: spaceship action
+  read_packet_unit_request,       // 66 PKT_UNIT_NUKE
+  read_packet_layout_pending,     // 67 PKT_RULESET_TERRAIN: ruleset terrain
+  read_packet_layout_pending,     // 68 PKT_RULESET_TERRAIN_CONTROL: ruleset terrain control
+  read_packet_layout_pending,     // 69 PKT_RULESET_GOVERNMENT: ruleset government
+  read_packet_layout_pending,     // 70 PKT_RULESET_RULER_TITLE: ruleset ruler title
+  read_packet_layout_pending,     // 71 PKT_RULESET_CONTROL: ruleset control
+  read_packet_generic_integer,    // 72 PKT_CITY_NAME_SUGGEST_REQUEST
+  read_packet_layout_pending,     // 73 PKT_CITY_NAME_SUGGESTION: city name suggestion
+  read_packet_layout_pending,     // 74 PKT_RULESET_NATION: ruleset nation
+  read_packet_unit_request,       // 75 PKT_UNIT_PARADROP
+  read_packet_layout_pending,     // 76 PKT_RULESET_CITY: ruleset city style
+  read_packet_unit_connect,       // 77 PKT_UNIT_CONNECT
+  read_packet_layout_pending,     // 78 PKT_SABOTAGE_LIST: sabotage list
+  read_packet_generic_integer,    // 79 PKT_ADVANCE_FOCUS
+  read_packet_layout_pending,     // 80 PKT_RULESET_GAME: ruleset game
+};

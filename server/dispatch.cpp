@@ -1,0 +1,166 @@
+#include "dispatch.h"
+
+#include <cassert>
+
+#include "connecthand.h"
+#include "handcheck.h"
+#include "log.h"
+#include "packets.h"
+#include "packets_catalogue.h"
+#include "packets_generic.h"
+#include "packets_request.h"
+#include "player.h"
+#include "report.h"
+#include "stdinhand.h"
+
+namespace {
+
+void report_request_dispatch(player *pplayer, void *packet)
+{
+  handle_report_request(pplayer, static_cast<generic_integer_packet *>(packet)->value);
+}
+
+// Placeholder until the handlers of unit, city, player, diplomacy and
+// spaceship requests, of chat, of the turn's end and of the nation choice
+// are built: their requests are taken and have no effect yet.
+void handle_request_pending(player *, void *)
+{
+}
+
+}  // namespace
+
+packet_handler_fn packet_handlers[PKT_LAST] = {
+  nullptr,                  // 0 PKT_JOIN_REQUEST: the join handshake
+  nullptr,                  // 1 PKT_JOIN_REPLY
+  nullptr,                  // 2 PKT_SERVER_SHUTDOWN
+  handle_request_pending,   // 3 PKT_UNIT_INFO: handle_unit_info
+  handle_request_pending,   // 4 PKT_MOVE_UNIT: handle_unit_move
+  handle_request_pending,   // 5 PKT_TURN_DONE: handle_turn_done
+  nullptr,                  // 6 PKT_NEW_YEAR
+  nullptr,                  // 7 PKT_TILE_INFO
+  nullptr,                  // 8 PKT_SELECT_NATION
+  handle_request_pending,   // 9 PKT_ALLOC_NATION: handle_nation_choice
+  nullptr,                  // 10 PKT_UNUSED_10
+  nullptr,                  // 11 PKT_PLAYER_INFO
+  nullptr,                  // 12 PKT_GAME_INFO
+  nullptr,                  // 13 PKT_MAP_INFO
+  handle_request_pending,   // 14 PKT_CHAT_MSG: handle_chat_message
+  nullptr,                  // 15 PKT_CITY_INFO
+  handle_request_pending,   // 16 PKT_CITY_SELL: handle_city_sell
+  handle_request_pending,   // 17 PKT_CITY_BUY: handle_city_buy
+  handle_request_pending,   // 18 PKT_CITY_CHANGE: handle_city_change
+  handle_request_pending,   // 19 PKT_CITY_WORKLIST: handle_city_worklist
+  handle_request_pending,   // 20 PKT_CITY_MAKE_SPECIALIST: handle_city_make_specialist
+  handle_request_pending,   // 21 PKT_CITY_MAKE_WORKER: handle_city_make_worker
+  handle_request_pending,   // 22 PKT_CITY_CHANGE_SPECIALIST: handle_city_change_specialist
+  handle_request_pending,   // 23 PKT_CITY_RENAME: handle_city_rename
+  handle_request_pending,   // 24 PKT_PLAYER_RATES: handle_player_rates
+  handle_request_pending,   // 25 PKT_PLAYER_REVOLUTION: handle_player_revolution
+  handle_request_pending,   // 26 PKT_PLAYER_GOVERNMENT: handle_player_government
+  handle_request_pending,   // 27 PKT_PLAYER_RESEARCH: handle_player_research
+  handle_request_pending,   // 28 PKT_PLAYER_WORKLIST: handle_player_worklist
+  handle_request_pending,   // 29 PKT_UNIT_BUILD_CITY: handle_unit_build_city
+  handle_request_pending,   // 30 PKT_UNIT_DISBAND: handle_unit_disband
+  nullptr,                  // 31 PKT_REMOVE_UNIT
+  nullptr,                  // 32 PKT_REMOVE_CITY
+  handle_request_pending,   // 33 PKT_UNIT_CHANGE_HOMECITY: handle_unit_change_homecity
+  nullptr,                  // 34 PKT_UNIT_COMBAT
+  handle_request_pending,   // 35 PKT_UNIT_ESTABLISH_TRADE: handle_unit_establish_trade
+  handle_request_pending,   // 36 PKT_UNIT_HELP_BUILD_WONDER: handle_unit_help_build_wonder
+  handle_request_pending,   // 37 PKT_UNIT_GOTO_TILE: handle_unit_goto_tile
+  nullptr,                  // 38 PKT_GAME_STATE
+  nullptr,                  // 39 PKT_NUKE_TILE
+  handle_request_pending,   // 40 PKT_DIPLOMAT_ACTION: handle_diplomat_request
+  nullptr,                  // 41 PKT_PAGE_MSG
+  report_request_dispatch,  // 42 PKT_REPORT_REQUEST
+  handle_request_pending,   // 43 PKT_DIPLOMACY_INIT_MEETING: handle_diplomacy_init_meeting
+  handle_request_pending,   // 44 PKT_DIPLOMACY_CREATE_CLAUSE: handle_diplomacy_create_clause
+  handle_request_pending,   // 45 PKT_DIPLOMACY_REMOVE_CLAUSE: handle_diplomacy_remove_clause
+  handle_request_pending,   // 46 PKT_DIPLOMACY_CANCEL_MEETING: handle_diplomacy_cancel_meeting
+  handle_request_pending,   // 47 PKT_DIPLOMACY_ACCEPT_TREATY: handle_diplomacy_accept_treaty
+  nullptr,                  // 48 PKT_UNUSED_48
+  handle_request_pending,   // 49 PKT_UNIT_AUTO: handle_unit_auto
+  nullptr,                  // 50 PKT_END_OF_TURN_NOTICE
+  nullptr,                  // 51 PKT_REMOVE_PLAYER
+  handle_request_pending,   // 52 PKT_UNIT_UPGRADE_ALL: handle_unit_upgrade_all
+  handle_request_pending,   // 53 PKT_UNIT_UNLOAD: handle_unit_unload
+  handle_request_pending,   // 54 PKT_PLAYER_TECH_GOAL: handle_player_tech_goal
+  handle_request_pending,   // 55 PKT_CITY_REFRESH: handle_city_refresh
+  handle_request_pending,   // 56 PKT_INCITE_BRIBE_INQUIRY: handle_incite_bribe_inquiry
+  nullptr,                  // 57 PKT_INCITE_BRIBE_COST
+  handle_request_pending,   // 58 PKT_UNIT_UPGRADE: handle_unit_upgrade
+  handle_request_pending,   // 59 PKT_PLAYER_CANCEL_PACT: handle_player_cancel_pact
+  nullptr,                  // 60 PKT_RULESET_TECH
+  nullptr,                  // 61 PKT_RULESET_UNIT
+  nullptr,                  // 62 PKT_RULESET_BUILDING
+  handle_request_pending,   // 63 PKT_CITY_OPTIONS: handle_city_options
+  nullptr,                  // 64 PKT_SPACESHIP_INFO
+  handle_request_pending,   // 65 PKT_SPACESHIP_ACTION: handle_spaceship_action
+  handle_request_pending,   // 66 PKT_UNIT_NUKE: handle_unit_nuke
+  nullptr,                  // 67 PKT_RULESET_TERRAIN
+  nullptr,                  // 68 PKT_RULESET_TERRAIN_CONTROL
+  nullptr,                  // 69 PKT_RULESET_GOVERNMENT
+  nullptr,                  // 70 PKT_RULESET_RULER_TITLE
+  nullptr,                  // 71 PKT_RULESET_CONTROL
+  handle_request_pending,   // 72 PKT_CITY_NAME_SUGGEST_REQUEST: handle_city_name_suggest
+  nullptr,                  // 73 PKT_CITY_NAME_SUGGESTION
+  nullptr,                  // 74 PKT_RULESET_NATION
+  handle_request_pending,   // 75 PKT_UNIT_PARADROP: handle_unit_paradrop
+  nullptr,                  // 76 PKT_RULESET_CITY
+  handle_request_pending,   // 77 PKT_UNIT_CONNECT: handle_unit_connect
+  nullptr,                  // 78 PKT_SABOTAGE_LIST
+  nullptr,                  // 79 PKT_ADVANCE_FOCUS
+  nullptr,                  // 80 PKT_RULESET_GAME
+};
+
+void dispatch_client_packet(connection *pc, void *packet, int type)
+{
+  assert(type >= 0 && type < PKT_LAST);
+  player *pplayer = player_of_connection(pc);
+  if (type == PKT_JOIN_REQUEST) {
+    if (pplayer) {
+      // A second join would give the connection a second player, or close
+      // it under its first one.
+      log_message(LOG_NORMAL, "%s is already in the game: join request ignored.",
+                  pplayer->name);
+    } else {
+      handle_join_request(pc, static_cast<join_request_packet *>(packet));
+    }
+  } else if (!pplayer) {
+    log_message(LOG_VERBOSE, "got game packet from unaccepted connection");
+  } else {
+    pplayer->nturns_idle = 0;
+    // A dead player may still chat, and do nothing else.
+    if (pplayer->is_alive || type == PKT_CHAT_MSG) {
+      packet_handler_fn handler = packet_handlers[type];
+      if (!handler) {
+        log_message(LOG_NORMAL, "uh got an unknown packet from %s", pplayer->name);
+      } else if (request_check(pplayer, type, packet)) {
+        handler(pplayer, packet);
+      }
+    }
+  }
+  packet_record_free(type, packet);
+}
+
+void handle_report_request(player *pplayer, int report)
+{
+  // Other numbers were answered at the check.
+  switch (report) {
+  case 0:
+    wonders_report(pplayer);
+    break;
+  case 1:
+    top_cities_report(pplayer);
+    break;
+  case 2:
+    demographics_report(pplayer);
+    break;
+  case 4:
+    report_server_options(pplayer, 1);
+    break;
+  case 5:
+    report_server_options(pplayer, 2);
+    break;
+  }
+}

@@ -1,0 +1,159 @@
+#include "join_client.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "capability.h"
+#include "mem.h"
+#include "packets.h"
+#include "packets_catalogue.h"
+#include "packets_generic.h"
+#include "shared.h"
+#include "support.h"
+#include "test_socket.h"
+
+test_client client_connect(int port)
+{
+  int sock = loopback_connect(port);
+  if (sock < 0) {
+    throw std::runtime_error("cannot connect to the server");
+  }
+  // Each packet leaves at once, as the real client's do.
+  int on = 1;
+  setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+  auto *pc = static_cast<connection *>(QEL_CALLOC(1, sizeof(connection)));
+  connection_init(pc, sock);
+  pc->used = 1;
+  return {pc};
+}
+
+void client_close(test_client &client)
+{
+  if (client.pc) {
+    if (client.pc->sock >= 0) {
+      close(client.pc->sock);
+    }
+    free(client.pc);
+    client.pc = nullptr;
+  }
+}
+
+join_request_packet join_request_make(const char *name, const char *caps)
+{
+  join_request_packet req;
+  safe_strcpy_array(req.short_name, name);
+  req.major_version = MAJOR_VERSION;
+  req.minor_version = MINOR_VERSION;
+  req.patch_version = PATCH_VERSION;
+  safe_strcpy_array(req.capability, caps ? caps : own_capabilities);
+  safe_strcpy_array(req.name, name);
+  req.version_label[0] = '\0';
+  return req;
+}
+
+void client_join(test_client &client, const char *name, const char *caps)
+{
+  join_request_packet req = join_request_make(name, caps);
+  write_packet_join_request(client.pc, &req);
+}
+
+void *client_next_packet(test_client &client, int *type, int millis)
+{
+  connection *pc = client.pc;
+  for (;;) {
+    void *record = connection_next_packet(pc, type);
+    if (record) {
+      return record;
+    }
+    if (!socket_wait_readable(pc->sock, millis)
+        || read_socket_into_buffer(pc->sock, &pc->buffer) <= 0) {
+      return nullptr;
+    }
+  }
+}
+
+join_reply_packet client_join_reply(test_client &client, int millis)
+{
+  int type = -1;
+  void *record = client_next_packet(client, &type, millis);
+  join_reply_packet reply = {-1, "", ""};
+  if (record && type == PKT_JOIN_REPLY) {
+    reply = *static_cast<join_reply_packet *>(record);
+  } else if (record) {
+    safe_snprintf(reply.message, sizeof(reply.message), "<type %d>", type);
+  } else {
+    safe_strcpy_array(reply.message, "<nothing>");
+  }
+  packet_record_free(type, record);
+  return reply;
+}
+
+std::vector<std::string> client_notices(test_client &client, int millis)
+{
+  std::vector<std::string> texts;
+  for (;;) {
+    int type = -1;
+    void *record = client_next_packet(client, &type, millis);
+    if (!record) {
+      return texts;
+    }
+    if (type == PKT_CHAT_MSG) {
+      texts.push_back(static_cast<generic_message_packet *>(record)->message);
+      packet_record_free(type, record);
+      continue;
+    }
+    std::string shown = "<type " + std::to_string(type);
+    if (packet_decoders[type] == read_packet_generic_integer) {
+      shown += ": " + std::to_string(static_cast<generic_integer_packet *>(record)->value);
+    }
+    texts.push_back(shown + ">");
+    packet_record_free(type, record);
+    return texts;
+  }
+}
+
+bool client_sees_close(test_client &client, int millis)
+{
+  connection *pc = client.pc;
+  for (;;) {
+    if (!socket_wait_readable(pc->sock, millis)) {
+      return false;
+    }
+    char chunk[4096];
+    ssize_t got = read(pc->sock, chunk, sizeof(chunk));
+    if (got <= 0) {
+      return true;
+    }
+  }
+}
+
+std::vector<unsigned char> client_raw(test_client &client, size_t count, int millis)
+{
+  std::vector<unsigned char> raw;
+  connection *pc = client.pc;
+  while (raw.size() < count && socket_wait_readable(pc->sock, millis)) {
+    unsigned char chunk[4096];
+    size_t want = count - raw.size() < sizeof(chunk) ? count - raw.size() : sizeof(chunk);
+    ssize_t got = read(pc->sock, chunk, want);
+    if (got <= 0) {
+      break;
+    }
+    raw.insert(raw.end(), chunk, chunk + got);
+  }
+  return raw;
+}
+
+std::string welcome_line()
+{
+  char host[256];
+  gethostname(host, sizeof(host));
+  host[sizeof(host) - 1] = '\0';
+  return std::string("Welcome to the Marovan version 1.11.4 Server running at ") + host
+         + ".";
+}

@@ -1,0 +1,43 @@
+// A client of the game protocol for server tests: a connection record on a
+// blocking loopback socket that sends with the real encoders and decodes
+// what the server sends with the real decoders.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "connection.h"
+#include "packets_request.h"
+
+struct test_client {
+  connection *pc;
+};
+
+// Connected to 127.0.0.1:port; the record is the test's own.
+test_client client_connect(int port);
+void client_close(test_client &client);
+
+// A join request of this program's version and capabilities (after
+// capability_setup), unless given.
+join_request_packet join_request_make(const char *name,
+                                      const char *caps = nullptr);
+void client_join(test_client &client, const char *name, const char *caps = nullptr);
+
+// The next packet within the time; null when none came or the server
+// closed the connection.
+void *client_next_packet(test_client &client, int *type, int millis = 3000);
+// The next packet, which must be a join reply; otherwise accepted is -1 and
+// the message names what came instead.
+join_reply_packet client_join_reply(test_client &client, int millis = 3000);
+// The texts of the chat packets that arrive until none comes within the
+// time; any other type ends the list with "<type N>", or "<type N: value>"
+// for the integer family.
+std::vector<std::string> client_notices(test_client &client, int millis = 500);
+// The server closed the connection (end of input, or a reset).
+bool client_sees_close(test_client &client, int millis = 3000);
+// The raw bytes that arrive within the time.
+std::vector<unsigned char> client_raw(test_client &client, size_t count,
+                                      int millis = 3000);
+
+// The first greeting line, naming this machine.
+std::string welcome_line();

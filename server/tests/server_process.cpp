@@ -1,0 +1,33 @@
+#include "server_process.h"
+
+#include <stdexcept>
+
+#include "test_socket.h"
+
+const std::string server_path = QELSERVER_PATH;
+const std::string server_greeting =
+    "This is the server for Marovan version 1.11.4\n"
+    "You can learn a lot about Marovan at http://qel.invalid/\n";
+const std::string server_intro = "\nFor introductory help, type 'help'.\n> ";
+
+// Another test may take the port between the look and the server's bind:
+// then try another one.
+running_server server_start(const std::vector<std::string> &options)
+{
+  for (int attempt = 0; attempt < 5; attempt++) {
+    int port = loopback_free_port();
+    std::vector<std::string> argv = {server_path, "--port", std::to_string(port)};
+    argv.insert(argv.end(), options.begin(), options.end());
+    running_server started = {process_start(argv), port};
+    if (process_wait_output(started.child, server_intro)) {
+      return started;
+    }
+    process_finish(started.child);
+  }
+  throw std::runtime_error("the server did not start");
+}
+
+bool wait_line(running_server &s, const std::string &line)
+{
+  return process_wait_output(s.child, line + "\n");
+}

@@ -1,0 +1,23 @@
+// The real qelserver binary as a child process on a free port, for tests
+// that talk to it over loopback TCP and through its console.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "test_process.h"
+
+extern const std::string server_path;
+// What the server prints before its first prompt.
+extern const std::string server_greeting;
+extern const std::string server_intro;
+
+struct running_server {
+  process_handle child;
+  int port;
+};
+
+// Started with the options and waiting at its first prompt.
+running_server server_start(const std::vector<std::string> &options);
+// Waits for a whole line of the server's output.
+bool wait_line(running_server &s, const std::string &line);
