@@ -2,10 +2,12 @@
 // start positions) and prints it as terrain letters, for a person to look
 // at. Built with the server, not installed.
 //
-//   qelmapdump [generator [xsize [ysize [seed [players [landmass [river_style]]]]]]]
+//   qelmapdump [generator [xsize [ysize [seed [players [landmass [terrain_set]]]]]]]
 //
-// Letters as in the saved game's terrain rows, with the ocean as '.' so
-// that the coasts show; start positions are listed below the map.
+// The terrain set ("default", or "classic" for rivers as terrain) is read
+// along the data path. Letters as in the saved game's terrain rows, with
+// the ocean as '.' so that the coasts show; start positions are listed
+// below the map.
 
 #include <cerrno>
 #include <cstdio>
@@ -16,24 +18,13 @@
 #include "map.h"
 #include "mapgen.h"
 #include "rand.h"
+#include "ruleset.h"
 #include "startpos.h"
-#include "support.h"
 
 namespace {
 
 const char TERRAIN_LETTERS[T_LAST + 1] = {'a', 'd', 'f', 'g', 'h', 'j', 'm',
                                           '.', 'p', 'r', 's', 't', '?'};
-
-// Placeholder until the terrain ruleset is loaded: every terrain has two
-// resources, as in the shipped terrain set.
-void dump_rules_fill(int river_style)
-{
-  for (int t = 0; t < T_LAST; t++) {
-    safe_strcpy_array(tile_types[t].special_1_name, "Special1");
-    safe_strcpy_array(tile_types[t].special_2_name, "Special2");
-  }
-  terrain_rules.river_style = river_style;
-}
 
 int argument_or(int argc, char **argv, int index, int fallback)
 {
@@ -107,7 +98,7 @@ int main(int argc, char **argv)
   map.seed = argument_or(argc, argv, 4, 1);
   game.nplayers = argument_or(argc, argv, 5, 8);
   map.landpercent = argument_or(argc, argv, 6, map.landpercent);
-  dump_rules_fill(argument_or(argc, argv, 7, 2));
+  ruleset_read_terrain(argc > 7 ? argv[7] : "default");
   const int asked_generator = map.generator;
   // The game's own sequence, which places the start positions.
   rand_seed(1);
