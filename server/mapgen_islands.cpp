@@ -488,6 +488,19 @@ int players_at_least_one()
   return game.nplayers > 0 ? game.nplayers : 1;
 }
 
+// The start of generators 2 and 3: more land than `land_limit` percent
+// hands the map to the `fallback` generator.
+bool island_generator_begins(int land_limit, int fallback)
+{
+  if (map.landpercent > land_limit) {
+    map.generator = fallback;
+    return false;
+  }
+  terrain_params_adjust();
+  gen.tot = island_mass_total(7, 1);
+  return true;
+}
+
 // One island per player of `share` parts of the mass in `sum`.
 void islands_build_per_player(int share, long sum, int starters)
 {
@@ -638,12 +651,9 @@ bool tile_near_pole(int x, int y)
 
 void map_generator_2()
 {
-  if (map.landpercent > 85) {
-    map.generator = 1;
+  if (!island_generator_begins(85, 1)) {
     return;
   }
-  terrain_params_adjust();
-  gen.tot = island_mass_total(7, 1);
   gen.share_sum = (70 + 20 + 10) * players_at_least_one();
   const long share = gen.share_sum;
   island_generator_setup();
@@ -655,12 +665,9 @@ void map_generator_2()
 
 void map_generator_3()
 {
-  if (map.landpercent > 80) {
-    map.generator = 2;
+  if (!island_generator_begins(80, 2)) {
     return;
   }
-  terrain_params_adjust();
-  gen.tot = island_mass_total(7, 1);
   const int players = game.nplayers;
   const int n = players_at_least_one();
   int land = (map.ysize - 6) * map.xsize * map.landpercent / 100;
