@@ -16,7 +16,6 @@
 #include "packets_request.h"
 #include "packhand.h"
 #include "player.h"
-#include "rules_pending.h"
 #include "shared.h"
 #include "support.h"
 #include "unit.h"

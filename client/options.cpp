@@ -98,7 +98,8 @@ char options_file_path[256];
 namespace {
 
 // The user's own actions and their fights: the output window says enough.
-constexpr int OUTPUT_ONLY_EVENTS[] = {24, 25, 26, 29, 30, 31};
+constexpr int OUTPUT_ONLY_EVENTS[] = {E_IMP_BUY,     E_IMP_SOLD,      E_UNIT_BUY,
+                                      E_MY_DIPLOMAT, E_UNIT_LOST_ATT, E_UNIT_WIN_ATT};
 
 constexpr int HOME_PATH_LIMIT = 230;
 #define OPTIONS_FILE_NAME "/.qelclientrc"

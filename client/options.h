@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-constexpr int E_LAST = 40;  // game event kinds 0..39
+#include "events.h"
 
 // Routing bits of message_where.
 enum message_where_bits {
