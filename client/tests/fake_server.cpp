@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
+#include "capability.h"
 #include "clinet.h"
 #include "mem.h"
 #include "packets.h"
+#include "packhand.h"
+#include "support.h"
 #include "test_socket.h"
 
 fake_server fake_server_start()
@@ -94,4 +98,29 @@ void client_connection_reset()
     close(server_connection.sock);
     server_connection.sock = -1;
   }
+}
+
+void client_receives(const std::function<void(connection *pc)> &write)
+{
+  static connection queue;
+  // Held output on a socket that is never written: the encoders only queue.
+  connection_init(&queue, 0);
+  queue.output_buffer.hold_count = 1;
+  safe_strcpy_array(queue.capability, own_capabilities);
+  write(&queue);
+  safe_strcpy_array(server_connection.capability, own_capabilities);
+  packet_buffer &in = server_connection.buffer;
+  in.ndata = queue.output_buffer.ndata;
+  memcpy(in.data, queue.output_buffer.data, in.ndata);
+  for (;;) {
+    int before = in.ndata;
+    int type;
+    void *packet = connection_next_packet(&server_connection, &type);
+    if (packet) {
+      client_handle_packet(packet, type);
+    } else if (in.ndata == before) {
+      break;
+    }
+  }
+  in.ndata = 0;
 }
