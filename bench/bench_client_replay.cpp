@@ -15,6 +15,7 @@
 #include "capability.h"
 #include "climisc.h"
 #include "clinet.h"
+#include "client_feed.h"
 #include "game.h"
 #include "log.h"
 #include "map.h"
@@ -194,32 +195,9 @@ void record_game(recorder &start, recorder &turns)
   }
 }
 
-// As client_read_server_input does after each read of at most the free
-// part of the 4096-byte window.
 void replay(const bytes &stream)
 {
-  packet_buffer &in = server_connection.buffer;
-  in.ndata = 0;
-  size_t at = 0;
-  while (at < stream.size() || in.ndata > 0) {
-    size_t take = std::min<size_t>(MAX_LEN_PACKET - in.ndata, stream.size() - at);
-    memcpy(in.data + in.ndata, stream.data() + at, take);
-    in.ndata += static_cast<int>(take);
-    at += take;
-    for (;;) {
-      int before = in.ndata;
-      int type;
-      void *packet = connection_next_packet(&server_connection, &type);
-      if (packet) {
-        client_handle_packet(packet, type);
-      } else if (in.ndata == before) {
-        break;
-      }
-    }
-    if (take == 0 && in.ndata > 0) {
-      break;
-    }
-  }
+  client_receives_bytes(stream.data(), stream.size());
 }
 
 struct world {

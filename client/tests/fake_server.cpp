@@ -6,15 +6,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
-#include "capability.h"
 #include "clinet.h"
+#include "join_client.h"
 #include "mem.h"
 #include "packets.h"
-#include "packhand.h"
-#include "support.h"
 #include "test_socket.h"
 
 fake_server fake_server_start()
@@ -63,17 +60,8 @@ void fake_server_stop(fake_server &server)
 
 void *fake_server_next_packet(fake_server &server, int *type, int millis)
 {
-  connection *pc = server.pc;
-  for (;;) {
-    void *record = connection_next_packet(pc, type);
-    if (record) {
-      return record;
-    }
-    if (!socket_wait_readable(pc->sock, millis)
-        || read_socket_into_buffer(pc->sock, &pc->buffer) <= 0) {
-      return nullptr;
-    }
-  }
+  test_client reader = {server.pc};
+  return client_next_packet(reader, type, millis);
 }
 
 void fake_server_send_bytes(fake_server &server, const std::vector<unsigned char> &bytes)
@@ -98,29 +86,4 @@ void client_connection_reset()
     close(server_connection.sock);
     server_connection.sock = -1;
   }
-}
-
-void client_receives(const std::function<void(connection *pc)> &write)
-{
-  static connection queue;
-  // Held output on a socket that is never written: the encoders only queue.
-  connection_init(&queue, 0);
-  queue.output_buffer.hold_count = 1;
-  safe_strcpy_array(queue.capability, own_capabilities);
-  write(&queue);
-  safe_strcpy_array(server_connection.capability, own_capabilities);
-  packet_buffer &in = server_connection.buffer;
-  in.ndata = queue.output_buffer.ndata;
-  memcpy(in.data, queue.output_buffer.data, in.ndata);
-  for (;;) {
-    int before = in.ndata;
-    int type;
-    void *packet = connection_next_packet(&server_connection, &type);
-    if (packet) {
-      client_handle_packet(packet, type);
-    } else if (in.ndata == before) {
-      break;
-    }
-  }
-  in.ndata = 0;
 }

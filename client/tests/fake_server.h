@@ -5,7 +5,6 @@
 // to client_read_server_input, as a front end's loop would.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +32,3 @@ void fake_server_hang_up(fake_server &server);
 void client_pump(int millis = 3000);
 // Closes the client's connection without the lost-connection steps.
 void client_connection_reset();
-
-// The packets the writer encodes, as a server with this program's
-// capabilities sends them, handed to the client core as if read from its
-// socket; no socket is needed.
-void client_receives(const std::function<void(connection *pc)> &write);

@@ -9,6 +9,7 @@
 #include "capability.h"
 #include "climisc.h"
 #include "clinet.h"
+#include "client_feed.h"
 #include "game.h"
 #include "gui_recorder.h"
 #include "log.h"
@@ -57,35 +58,6 @@ void fuzz_setup()
   }
 }
 
-void feed(const uint8_t *data, size_t size)
-{
-  packet_buffer &in = server_connection.buffer;
-  in.ndata = 0;
-  size_t at = 0;
-  while (at < size) {
-    size_t take = MAX_LEN_PACKET - in.ndata;
-    if (take == 0) {
-      return;  // the reader takes this for a lost connection
-    }
-    if (take > size - at) {
-      take = size - at;
-    }
-    memcpy(in.data + in.ndata, data + at, take);
-    in.ndata += static_cast<int>(take);
-    at += take;
-    for (;;) {
-      int before = in.ndata;
-      int type;
-      void *packet = connection_next_packet(&server_connection, &type);
-      if (packet) {
-        client_handle_packet(packet, type);
-      } else if (in.ndata == before) {
-        break;
-      }
-    }
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -104,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   client_state_set((data[0] & 7) % 5);
   gui_calls_clear();
   try {
-    feed(data + 1, size - 1);
+    client_receives_bytes(data + 1, size - 1);
   } catch (const fuzz_stop &) {
   }
   gui_calls_clear();
