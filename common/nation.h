@@ -1,7 +1,10 @@
-// Nations. This holds the record and the table; allocation, release and the
-// accessors come with the nations ruleset.
+// Nations: the peoples players choose, with their leaders, city style,
+// default city names and the computer players' goals. The nations ruleset
+// allocates and fills the table; the accessors report a bad nation number
+// either in the log or, where a caller could not go on, as a fatal end.
 #pragma once
 
+struct player;
 struct sprite;
 
 constexpr int NATION_NONE = 63; // a player's race before one is chosen
@@ -31,3 +34,20 @@ struct nation {
 
 // game.nations_loaded records, the barbarian nation last.
 extern nation *nations;
+
+// n zeroed records become the table; nations_release frees the leader
+// names of the first n and the table.
+void nations_allocate(int n);
+void nations_release(int n);
+
+// On a bad number these log and return "", 0 or 1.
+const char *get_nation_name(int n);
+const char *get_nation_name_plural(int n);
+int get_nation_leader_sex(int n, const char *name);
+int check_nation_leader_name(int n, const char *name);
+
+// On a bad number these end the program.
+char **get_nation_leader_names(int n, int *count);
+nation *get_nation_by_idx(int n);
+nation *get_nation_by_plr(const player *pplayer);
+int get_nation_city_style(int n);
