@@ -1,0 +1,10 @@
+#include "startpos.h"
+
+// Placeholders until continents and start positions are built.
+void continents_number()
+{
+}
+
+void start_positions_create()
+{
+}

@@ -1,0 +1,5 @@
+// Continents and start positions.
+#pragma once
+
+void continents_number();
+void start_positions_create();
