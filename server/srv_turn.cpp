@@ -35,7 +35,12 @@
 player *shuffled_players[MAX_NUM_PLAYERS];
 int city_updates_deferred = 0;
 int autosave_turns = 0;
-timer *turn_timer;
+
+namespace {
+timer turn_timer_record = {TIMER_KIND_CPU, TIMER_USE_ACTIVE, TIMER_STATE_STOPPED, 0.0, 0, 0, {}};
+}  // namespace
+
+timer *turn_timer = &turn_timer_record;
 
 namespace {
 

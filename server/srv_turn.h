@@ -17,7 +17,7 @@ extern int city_updates_deferred;
 // game.
 extern int autosave_turns;
 // Processor time of the server's own part of the turn, started at game
-// start.
+// start; the record lives for the whole process.
 extern timer *turn_timer;
 
 // One whole turn; afterwards the server state is 3 when the game is over.

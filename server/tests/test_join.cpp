@@ -195,7 +195,7 @@ TEST_F(Join, NamesTakenOrUnfitAndGamesStartedAreRefused)
 
   process_send(s.child, "start\n");
   ASSERT_TRUE(wait_line(s, "100 Starting game."));
-  EXPECT_EQ(client_notices(ann, 3000), texts{"<type 8>"});  // the nation offer
+  EXPECT_EQ(client_notices(ann, 3000), texts{"<type 8: 0 0 0>"});  // the nation offer
   EXPECT_EQ(refusal(s, "Cid"), "Sorry, you can't join.  The game is already running.");
   ASSERT_TRUE(wait_line(s, "011 Game running - Cid was rejected."));
   EXPECT_EQ(refusal(s, "ann"), "You can't join the game.  Ann is already connected.");
