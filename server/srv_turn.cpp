@@ -82,11 +82,11 @@ int map_special_count(int bit)
   if (map_has_no_tiles()) {
     return 0;
   }
+  // Every turn walks the whole map twice: straight through the rows.
   int count = 0;
-  for (int y = 0; y < map.ysize; y++) {
-    for (int x = 0; x < map.xsize; x++) {
-      count += (map_tile_at(x, y)->special & bit) ? 1 : 0;
-    }
+  const tile *end = map.tiles + map.xsize * map.ysize;
+  for (const tile *ptile = map.tiles; ptile < end; ptile++) {
+    count += (ptile->special & bit) ? 1 : 0;
   }
   return count;
 }

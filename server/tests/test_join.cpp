@@ -1,5 +1,5 @@
-// The join handshake and the dispatcher of the real qelserver binary, with
-// clients that speak the protocol over loopback TCP.
+// The join handshake, the dispatcher and the nation selection of the real
+// qelserver binary, with clients that speak the protocol over loopback TCP.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -232,6 +232,38 @@ TEST_F(Join, AnOldByteOrderPeerGetsTheReplyLengthSwappedOnly)
   // Everything after the reply is framed in network order.
   EXPECT_EQ(client_notices(old).at(0), welcome_line());
   quit_and_expect_shutdown(s, {&old});
+}
+
+TEST_F(Join, NationSelectionGoesBackToThePregameWhenEveryPlayerLeaves)
+{
+  running_server s = server_start({});
+  test_client ann = joined(s, "Ann");
+  test_client bob = joined(s, "Bob");
+  client_notices(ann);
+  process_send(s.child, "start\n");
+  ASSERT_TRUE(wait_line(s, "Starting game."));
+  for (test_client *client : {&ann, &bob}) {
+    EXPECT_EQ(client_notices(*client, 3000), texts{"<type 8: 0 0 0>"});
+  }
+  EXPECT_EQ(refusal(s, "Cid"), "Sorry, you can't join.  The game is already running.");
+  // No nations are loaded here: no number names one, and the choice is
+  // ignored.
+  alloc_nation_packet choice = {0, "Ada", 0, 0};
+  write_packet_alloc_nation(ann.pc, &choice);
+  EXPECT_EQ(client_notices(ann), texts{});
+
+  client_close(ann);
+  ASSERT_TRUE(wait_line(s, "Lost connection to Ann."));
+  EXPECT_EQ(client_notices(bob, 3000), texts{"Game: Lost connection to Ann."});
+  client_close(bob);
+  ASSERT_TRUE(wait_line(s, "Last player has disconnected: will need to restart."));
+
+  // A pregame again: newcomers join, and the next start offers nations.
+  test_client cid = joined(s, "Cid");
+  process_send(s.child, "start\n");
+  ASSERT_TRUE(wait_line(s, "Starting game."));
+  EXPECT_EQ(client_notices(cid, 3000), texts{"<type 8: 0 0 0>"});
+  quit_and_expect_shutdown(s, {&cid});
 }
 
 }  // namespace
