@@ -1,17 +1,17 @@
 #include "aicity.h"
 
-#include "improvement.h"
+#include "city.h"
 
 // Placeholders until the computer players' worker arrangement is built:
-// every city keeps its workers, and is taken as it is.
+// no worker leaves its square, so a city in disorder stays in it.
 int city_make_entertainer(city *)
 {
   return 0;
 }
 
-int city_disorder_entertainers(city *)
+int city_disorder_entertainers(city *pcity)
 {
-  return 1;
+  return city_is_in_disorder_state(pcity) ? 0 : 1;
 }
 
 void city_workers_arrange(city *)
@@ -25,6 +25,6 @@ void ai_eval_buildings(city *)
 
 void city_best_building(city *, ai_choice *choice)
 {
-  choice->choice = B_LAST;
+  choice->choice = -1;
   choice->want = 0;
 }

@@ -1,12 +1,14 @@
-// Cities: the record, the 5 x 5 city map and the typed city lists, with the
-// city styles. This holds what the game record, map and players need; the
-// improvement rules, build permissions, prices, happiness and trade routes
-// come later and extend this module.
+// Cities: the record, the 5 x 5 city map and the typed city lists; which
+// improvements a city holds and which wonders act for it; what a city and
+// a player may build, prices and the stock kept on a change of production;
+// the happiness tests, trade routes, free unit upkeep, city styles and the
+// output of one square of a city's map.
 #pragma once
 
 #include "genlist.h"
 #include "improvement.h"
 
+struct government;
 struct player;
 struct tile;
 struct worklist;
@@ -15,11 +17,19 @@ constexpr int CITY_MAP_SIZE = 5;
 constexpr int CITY_MAP_CENTER = 2;
 constexpr int NUM_TRADEROUTES = 4;
 constexpr int CITY_MOOD_STAGES = 5; // base, luxury, buildings, units, wonders
+constexpr int CITY_MOOD_FINAL = CITY_MOOD_STAGES - 1;
 
 enum city_tile_state {
   C_TILE_EMPTY = 0,
   C_TILE_WORKER = 1,
   C_TILE_UNAVAILABLE = 2,
+};
+
+// Option bits of city_options.
+enum {
+  CITYO_DISBAND = 1 << 4,        // a city of size 1 may become a unit that costs a citizen
+  CITYO_NEW_SCIENTIST = 1 << 5,  // new citizens above size 4 become scientists
+  CITYO_NEW_TAXMAN = 1 << 6,     // or taxmen
 };
 
 // Working data of the computer players (and the worker arrangement).
@@ -81,6 +91,7 @@ struct city {
   int airlift;
   int original;
   int city_options;
+  int updated_this_turn; // set by the city turn
   city_ai ai;
 };
 
@@ -103,9 +114,97 @@ city *city_alloc();
 GENLIST_TYPED_WRAPPERS(city_list, city)
 city *city_list_by_id(genlist *list, int id);
 city *city_list_by_name(genlist *list, const char *name);
+// A comparator of two addresses of city pointers, by name without regard
+// to case.
+int city_compare_by_name(const void *first, const void *second);
 
 player *city_owner_player(const city *pcity);
+
+// Holdings and wonder effects.
 bool city_has_impr(const city *pcity, int id);
+bool city_has_impr_effect(const city *pcity, int id);
+bool city_has_walls_effect(const city *pcity);
+bool impr_redundant_in_city(const city *pcity, int id);
+bool city_gets_wonder_effect(const city *pcity, int id);
+// The name with its mark ("(*)", "(w)", "(B)", "(O)") in a static buffer
+// that the next call reuses.
+const char *impr_name_marked(const city *pcity, int id);
+
+// What a city may build.
+bool city_impr_possible_later(const city *pcity, int id);
+bool city_impr_buildable_ignoring_tech(const city *pcity, int id);
+bool city_impr_buildable(const city *pcity, int id);
+bool player_unit_buildable_ignoring_chain(const player *pplayer, int type);
+bool player_unit_possible_later(const player *pplayer, int type);
+bool player_unit_buildable_now(const player *pplayer, int type);
+bool city_unit_buildable_ignoring_chain(const city *pcity, int type);
+bool city_unit_possible_later(const city *pcity, int type);
+bool city_unit_buildable_now(const city *pcity, int type);
+// The last type along the obsolete_by chain from the type (the type itself
+// included) that the city can build ignoring the chain; -1 when the city
+// cannot build the type itself.
+int unit_latest_buildable_upgrade(const city *pcity, int type);
+
+// Prices and production.
+int city_completion_price(const city *pcity);
+int city_stock_after_change(city *pcity, int target, bool is_unit, bool commit);
+int city_build_turns_left(city *pcity, int target, bool is_unit);
+int city_net_gold(const city *pcity);
 int city_nominal_population(const city *pcity);
+
+// Happiness, on the final stage of the moods.
+bool city_is_happy_state(const city *pcity);
+bool city_is_in_disorder_state(const city *pcity);
+bool city_is_celebrating(const city *pcity);
+bool city_grows_by_rapture(const city *pcity);
+
+// The city map.
 int city_square_state(const city *pcity, int cx, int cy);
+bool city_square_is_worked(const city *pcity, int cx, int cy);
 tile *city_square_set_state(city *pcity, int cx, int cy, int state);
+int city_square_x(const city *pcity, int map_x);
+int city_square_y(const city *pcity, int map_y);
+bool city_site_allowed(int x, int y);
+
+// Trade routes.
+bool trade_route_allowed(const city *a, const city *b);
+int trade_route_value(const city *a, const city *b);
+int city_trade_route_count(const city *pcity);
+
+// Free upkeep under a government; 127 in the ruleset means the city's size.
+int city_free_unhappy_units(const city *pcity, const government *pgov);
+int city_free_shield_units(const city *pcity, const government *pgov);
+int city_free_food_units(const city *pcity, const government *pgov);
+int city_free_gold_units(const city *pcity, const government *pgov);
+
+// City styles.
+int city_style_for(const city *pcity);
+int city_style_by_name(const char *name);
+
+// What one square of the city map (cx, cy in 0..4) yields to the city.
+int city_square_food(int cx, int cy, const city *pcity);
+int city_square_shields(int cx, int cy, const city *pcity);
+int city_square_trade(int cx, int cy, const city *pcity);
+
+// The same for many squares of one city: the city's government, mood and
+// buildings read once. A context is valid until the city or its owner
+// changes.
+struct city_square_context {
+  const city *pcity;
+  const government *gov;
+  bool celebrating;
+  bool supermarket;
+  bool harbour;
+  bool offshore;
+  bool superhighway;
+  bool wonder_shield;
+  bool wonder_trade;
+  bool farmland_known;
+};
+void city_square_context_init(city_square_context *ctx, const city *pcity);
+int city_square_food_in(const city_square_context *ctx, int cx, int cy);
+int city_square_shields_in(const city_square_context *ctx, int cx, int cy);
+int city_square_trade_in(const city_square_context *ctx, int cx, int cy);
+// All three, finding the square once.
+void city_square_outputs_in(const city_square_context *ctx, int cx, int cy, int *food,
+                            int *shields, int *trade);

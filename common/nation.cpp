@@ -34,6 +34,17 @@ void nation_check_or_die(int n, const char *operation)
   }
 }
 
+// The index of the leader with the name, or -1.
+int nation_leader_index(const nation &entry, const char *name)
+{
+  for (int i = 0; i < entry.leader_count && i < MAX_NUM_LEADERS; i++) {
+    if (strcmp(entry.leader[i], name) == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 void nations_allocate(int n)
@@ -70,13 +81,8 @@ int get_nation_leader_sex(int n, const char *name)
   if (!nation_check(n, LOG_NORMAL, "get_nation_leader_sex")) {
     return 0;
   }
-  const nation &entry = nations[n];
-  for (int i = 0; i < entry.leader_count && i < MAX_NUM_LEADERS; i++) {
-    if (strcmp(entry.leader[i], name) == 0) {
-      return entry.leader_sex[i];
-    }
-  }
-  return 1;
+  int leader = nation_leader_index(nations[n], name);
+  return leader < 0 ? 1 : nations[n].leader_sex[leader];
 }
 
 int check_nation_leader_name(int n, const char *name)
@@ -84,13 +90,7 @@ int check_nation_leader_name(int n, const char *name)
   if (!nation_check(n, LOG_NORMAL, "check_nation_leader_name")) {
     return 1;
   }
-  const nation &entry = nations[n];
-  for (int i = 0; i < entry.leader_count && i < MAX_NUM_LEADERS; i++) {
-    if (strcmp(entry.leader[i], name) == 0) {
-      return 1;
-    }
-  }
-  return 0;
+  return nation_leader_index(nations[n], name) >= 0 ? 1 : 0;
 }
 
 char **get_nation_leader_names(int n, int *count)

@@ -4,6 +4,11 @@
 #include "game.h"
 #include "unittools.h"
 
+// Placeholder until vision and the tile packets are built.
+void tile_info_send(player *, int, int)
+{
+}
+
 // Placeholders until vision and the players' private maps are built:
 // nobody keeps a map of their own and there is nothing to send.
 void player_map_create(player *)

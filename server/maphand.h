@@ -4,6 +4,9 @@
 
 struct player;
 
+// To dest, or to everybody who knows the square when dest is null.
+void tile_info_send(player *dest, int x, int y);
+
 void player_map_create(player *pplayer);
 // To pplayer, or to every player when null.
 void map_info_send(player *pplayer);

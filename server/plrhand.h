@@ -1,15 +1,36 @@
 // What the server tells players and does to them as a whole: notices,
 // player information, the set-up of a slot, the removal of a player before
-// the game starts, and each player's start and end of a turn.
+// the game starts, each player's start and end of a turn, and the research
+// and revolution steps that the city turn triggers.
 #pragma once
 
 #include "log.h"
 
 struct player;
 
+// A notice as the callers hand it to the notice layer: one per receiver.
+struct notice_record {
+  int player_no; // the receiver
+  int x;
+  int y;
+  int event; // event_type, E_NOEVENT for none
+  const char *text;
+};
+using notice_recorder_fn = void (*)(const notice_record *notice);
+// Tests watch the notices through this; none by default.
+void notice_recorder_set(notice_recorder_fn recorder);
+
+// To dest, or to every player when dest is null. A receiver gets the
+// square only while the game runs and when it knows the square; callers
+// without a square pass (0, 0).
+void player_notify_at(player *dest, int x, int y, int event, const char *format, ...)
+    QEL_PRINTF(5, 6);
 // A notice without square or event: to one player, or to every player when
 // dest is null. Players without a connection get nothing.
 void player_notify(player *dest, const char *format, ...) QEL_PRINTF(2, 3);
+// To every player with an embassy with pplayer, except the excluded one.
+void embassy_holders_notify(player *pplayer, player *excluded, const char *format, ...)
+    QEL_PRINTF(3, 4);
 
 // The record of src (every player when null) to dest (every player when
 // null).
@@ -34,3 +55,8 @@ void player_defeat_check(player *pplayer);
 void player_give_initial_techs(player *pplayer, int count);
 // The two players meet (x, y: where), unless they have met already.
 void player_first_contact(player *pplayer, player *other, int x, int y);
+
+// 1 when the points completed the current research.
+int player_research_add(player *pplayer, int points);
+void player_research_done(player *pplayer);
+void handle_player_revolution(player *pplayer);

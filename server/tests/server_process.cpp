@@ -12,13 +12,15 @@ const std::string server_intro = "\nFor introductory help, type 'help'.\n> ";
 
 // Another test may take the port between the look and the server's bind:
 // then try another one.
-running_server server_start(const std::vector<std::string> &options)
+running_server server_start(const std::vector<std::string> &options,
+                            const std::string &data_path)
 {
+  std::string path = "MAROVAN_PATH=" + (data_path.empty() ? QEL_DATA_DIR : data_path);
   for (int attempt = 0; attempt < 5; attempt++) {
     int port = loopback_free_port();
     std::vector<std::string> argv = {server_path, "--port", std::to_string(port)};
     argv.insert(argv.end(), options.begin(), options.end());
-    running_server started = {process_start(argv), port};
+    running_server started = {process_start(argv, {path}), port};
     if (process_wait_output(started.child, server_intro)) {
       return started;
     }

@@ -17,7 +17,9 @@ struct running_server {
   int port;
 };
 
-// Started with the options and waiting at its first prompt.
-running_server server_start(const std::vector<std::string> &options);
+// Started with the options and waiting at its first prompt; a started game
+// loads its rulesets from the data path (by default the shipped data).
+running_server server_start(const std::vector<std::string> &options,
+                            const std::string &data_path = "");
 // Waits for a whole line of the server's output.
 bool wait_line(running_server &s, const std::string &line);

@@ -234,7 +234,7 @@ TEST_F(Join, AnOldByteOrderPeerGetsTheReplyLengthSwappedOnly)
   quit_and_expect_shutdown(s, {&old});
 }
 
-TEST_F(Join, NationSelectionGoesBackToThePregameWhenEveryPlayerLeaves)
+TEST_F(Join, NationSelectionStartsTheGameOrGoesBackToThePregame)
 {
   running_server s = server_start({});
   test_client ann = joined(s, "Ann");
@@ -246,23 +246,36 @@ TEST_F(Join, NationSelectionGoesBackToThePregameWhenEveryPlayerLeaves)
     EXPECT_EQ(client_notices(*client, 3000), texts{"<type 8: 0 0 0>"});
   }
   EXPECT_EQ(refusal(s, "Cid"), "Sorry, you can't join.  The game is already running.");
-  // No nations are loaded here: no number names one, and the choice is
-  // ignored.
-  alloc_nation_packet choice = {0, "Ada", 0, 0};
+  alloc_nation_packet choice = {99, "Edrith Vael", 0, 0};  // no such nation
   write_packet_alloc_nation(ann.pc, &choice);
   EXPECT_EQ(client_notices(ann), texts{});
+  choice.nation_no = 0;
+  write_packet_alloc_nation(ann.pc, &choice);
+  EXPECT_EQ(client_notices(ann, 3000), texts{"<type 8: 0 0 65535>"});
+  EXPECT_EQ(client_notices(bob, 3000), texts{"<type 8: 0 1 0>"});
+  ASSERT_TRUE(wait_line(s, "Ann is the Arvessian ruler Edrith Vael."));
 
   client_close(ann);
-  ASSERT_TRUE(wait_line(s, "Lost connection to Ann."));
-  EXPECT_EQ(client_notices(bob, 3000), texts{"Game: Lost connection to Ann."});
+  ASSERT_TRUE(wait_line(s, "Lost connection to Edrith Vael."));
+  EXPECT_EQ(client_notices(bob, 3000), texts{"Game: Lost connection to Edrith Vael."});
   client_close(bob);
   ASSERT_TRUE(wait_line(s, "Last player has disconnected: will need to restart."));
 
-  // A pregame again: newcomers join, and the next start offers nations.
+  // A pregame again: a newcomer joins, the next start offers every nation
+  // again, and the choice starts the game.
   test_client cid = joined(s, "Cid");
   process_send(s.child, "start\n");
   ASSERT_TRUE(wait_line(s, "Starting game."));
   EXPECT_EQ(client_notices(cid, 3000), texts{"<type 8: 0 0 0>"});
+  choice = {0, "Osric Tamber", 1, 0};
+  write_packet_alloc_nation(cid.pc, &choice);
+  EXPECT_EQ(client_notices(cid, 3000), texts{"<type 8: 0 0 65535>"});
+  EXPECT_EQ(client_notices(cid, 10000), texts{"<type 38: 4>"});
+
+  // The turn ends when its one player is done.
+  generic_message_packet done = {"", -1, -1, -1};
+  write_packet_generic_message(cid.pc, PKT_TURN_DONE, &done);
+  EXPECT_EQ(client_notices(cid, 3000), texts{"<type 50>"});
   quit_and_expect_shutdown(s, {&cid});
 }
 

@@ -1,0 +1,206 @@
+// The city refresh of one city that works all 21 squares, and the city
+// turn of 500 cities of one player: time per city.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "city.h"
+#include "city_world.h"
+#include "cityrefresh.h"
+#include "cityturn.h"
+#include "game.h"
+#include "government.h"
+#include "idex.h"
+#include "map.h"
+#include "mem.h"
+#include "nation.h"
+#include "player.h"
+#include "srv_ids.h"
+#include "support.h"
+#include "unit.h"
+#include "unittools.h"
+#include "unittype.h"
+#include "worklist.h"
+
+namespace {
+
+constexpr int XSIZE = 125;
+constexpr int YSIZE = 100;
+constexpr int CITY_SPACING = 5;
+constexpr int CITIES_PER_ROW = XSIZE / CITY_SPACING;
+constexpr int PASS_CITIES = 500;
+
+enum { WARRIORS, SETTLERS, NUM_TYPES };
+
+government bench_governments[2];
+
+void terrain_make()
+{
+  tile_type &grass = tile_types[T_GRASSLAND];
+  grass.food = 2;
+  grass.shield = 1;
+  grass.trade = 1;
+  grass.food_special_1 = 4;
+  grass.shield_special_1 = 2;
+  grass.trade_special_1 = 1;
+  grass.road_trade_incr = 1;
+  grass.irrigation_result = T_GRASSLAND;
+  grass.irrigation_food_incr = 1;
+  tile_types[T_HILLS] = grass;
+  tile_types[T_HILLS].shield = 3;
+  terrain_rules.may_irrigate = 1;
+  terrain_rules.river_trade_incr = 1;
+  terrain_rules.rail_shield_bonus = 50;
+  map.xsize = XSIZE;
+  map.ysize = YSIZE;
+  map_allocate();
+  for (int y = 0; y < YSIZE; y++) {
+    for (int x = 0; x < XSIZE; x++) {
+      int n = x * 7 + y * 13;
+      tile_set_terrain(x, y, n % 5 == 0 ? T_HILLS : T_GRASSLAND);
+      int bits = (n % 3 == 0 ? S_ROAD : 0) | (n % 7 == 0 ? S_RIVER : 0)
+                 | (n % 11 == 0 ? S_SPECIAL_1 : 0) | (n % 4 == 0 ? S_IRRIGATION : 0)
+                 | (n % 17 == 0 ? S_RAILROAD : 0);
+      tile_add_specials(x, y, bits);
+      tile_set_continent(x, y, 1);
+    }
+  }
+}
+
+void rules_make()
+{
+  static bool made;
+  if (made) {
+    return;
+  }
+  made = true;
+  game_set_defaults();
+  terrain_make();
+  game.num_tech_types = 1;
+  for (int id = 0; id < B_LAST; id++) {
+    impr_type &type = impr_types[id];
+    safe_snprintf(type.name, sizeof(type.name), "Building %d", id);
+    type.tech_req = A_NONE;
+    type.build_cost = id >= B_WONDER_SPACE && id < B_COINAGE ? 200 : 60;
+    type.is_wonder = id >= B_WONDER_SPACE && id < B_COINAGE;
+    type.upkeep = type.is_wonder ? 0 : 1;
+  }
+  game.spacerace = 0;
+  game.num_unit_types = NUM_TYPES;
+  unit_type &warriors = unit_types[WARRIORS];
+  safe_strcpy_array(warriors.name, "Warriors");
+  warriors.move_type = LAND_MOVING;
+  warriors.build_cost = 10;
+  warriors.attack = 1;
+  warriors.defense = 1;
+  warriors.move_rate = 3;
+  warriors.hitpoints = 10;
+  warriors.obsolete_by = -1;
+  warriors.uk_shield = 1;
+  warriors.uk_happy = 1;
+  unit_types[SETTLERS] = warriors;
+  safe_strcpy_array(unit_types[SETTLERS].name, "Settlers");
+  unit_types[SETTLERS].build_cost = 30;
+  unit_types[SETTLERS].flags = 1u << F_CITIES | 1u << F_NONMIL;
+  unit_types[SETTLERS].uk_food = 1;
+  for (int i = 0; i < 2; i++) {
+    government &gov = bench_governments[i];
+    government_setup(&gov, i, i == 0 ? "Anarchy" : "Monarchy");
+    gov.unit_free_shield = 2;
+    gov.martial_law_max = 3;
+    gov.martial_law_per = 1;
+    gov.corruption_level = 30;
+    gov.corruption_distance_factor = 1;
+    gov.corruption_extra_distance = 5;
+    gov.flags = 1 << G_RAPTURE_CITY_GROWTH;
+  }
+  governments = bench_governments;
+  game.government_count = 2;
+  game.anarchy_government = 0;
+  game.nations_loaded = 2;
+  nations_allocate(2);
+  safe_strcpy_array(nations[0].name_plural, "Ardani");
+  safe_strcpy_array(nations[1].name_plural, "Belori");
+  city_game_rules_set();
+  game_id_release_hook_set(id_mark_free);
+}
+
+city *city_make(player *owner, int index, int size)
+{
+  city *pcity = city_alloc();
+  pcity->id = id_next_free();
+  pcity->owner = owner->player_no;
+  pcity->x = 2 + (index % CITIES_PER_ROW) * CITY_SPACING;
+  pcity->y = 2 + (index / CITIES_PER_ROW) * CITY_SPACING;
+  safe_snprintf(pcity->name, sizeof(pcity->name), "City %d", index);
+  city_list_put_back(&owner->cities, pcity);
+  tile_set_city(pcity->x, pcity->y, pcity);
+  id_index_add_city(pcity);
+  city_setup(pcity, size);
+  pcity->food_stock = index % 50;
+  pcity->shield_stock = index % 70;
+  return pcity;
+}
+
+// A fresh player 0 with `count` cities; the first is the capital.
+void empire_make(int count, int size)
+{
+  rules_make();
+  game_drop_all_players();
+  ids_reset();
+  game.nplayers = 2;
+  for (int i = 0; i < 2; i++) {
+    player *pplayer = &game.players[i];
+    player_set_defaults(pplayer);
+    pplayer->government = 1;
+    pplayer->race = i;
+    pplayer->economic = player_economic{5000, 40, 40, 20};
+    memset(pplayer->invs, TECH_UNKNOWN, sizeof(pplayer->invs));
+    pplayer->invs[A_NONE] = TECH_KNOWN;
+  }
+  player *owner = &game.players[0];
+  for (int i = 0; i < count; i++) {
+    city *pcity = city_make(owner, i, size);
+    for (int id : {B_TEMPLE, B_TAX_1, B_SCIENCE_1, B_FACTORY, B_COURTHOUSE}) {
+      pcity->improvements[id] = i % 3 != 0 || id == B_TEMPLE;
+    }
+    pcity->worklist->ids[0] = WORKLIST_UNIT_BASE + WARRIORS;
+    pcity->worklist->ids[1] = B_COLOSSEUM;
+    pcity->worklist->ids[2] = WORKLIST_END;
+    for (int u = 0; u < 3; u++) {
+      unit_spawn(owner, pcity->x + (u == 2 ? 2 : 0), pcity->y, u == 1 ? SETTLERS : WARRIORS,
+                 false, pcity->id, -1);
+    }
+  }
+  city_list_item_at(&owner->cities, 0)->improvements[B_CAPITAL] = 1;
+}
+
+void BM_city_recompute_21_squares(benchmark::State &state)
+{
+  empire_make(2, 20);
+  city *pcity = city_list_item_at(&game.players[0].cities, 1);
+  city *partner = city_list_item_at(&game.players[0].cities, 0);
+  pcity->traderoute[0] = partner->id;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(city_recompute(pcity));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_city_recompute_21_squares);
+
+void BM_city_turn_500_cities(benchmark::State &state)
+{
+  for (auto _ : state) {
+    state.PauseTiming();
+    empire_make(PASS_CITIES, 5);
+    state.ResumeTiming();
+    player_cities_end_turn(&game.players[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * PASS_CITIES);
+  state.counters["per_city"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * PASS_CITIES,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_city_turn_500_cities)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Cities set up as the server founds them, for the tests and benchmarks
+// that make cities by hand: no gtest here.
+#pragma once
+
+#include "city.h"
+#include "game.h"
+#include "government.h"
+#include "support.h"
+#include "tech.h"
+#include "worklist.h"
+
+// The first `workers` squares around the centre are worked: west, north,
+// east, south, the diagonals, then the outer ring; the rest are free.
+inline void city_workers_set(city *pcity, int workers)
+{
+  static const int order[][2] = {
+    {1, 2}, {2, 1}, {3, 2}, {2, 3}, {1, 1}, {3, 1}, {1, 3}, {3, 3}, {0, 2}, {2, 0},
+    {4, 2}, {2, 4}, {0, 1}, {1, 0}, {3, 0}, {4, 1}, {0, 3}, {1, 4}, {3, 4}, {4, 3},
+  };
+  for (int i = 0; i < 20; i++) {
+    city_square_set_state(pcity, order[i][0], order[i][1],
+                          i < workers ? C_TILE_WORKER : C_TILE_EMPTY);
+  }
+}
+
+// A city of the size with an empty worklist, building improvement 37,
+// that works its centre and one square per citizen.
+inline void city_setup(city *pcity, int size)
+{
+  pcity->size = size;
+  pcity->worklist = worklist_allocate();
+  pcity->shield_bonus = pcity->tax_bonus = pcity->science_bonus = 100;
+  pcity->ai.trade_retention = 12;
+  pcity->original = pcity->owner;
+  pcity->city_options = 15;
+  pcity->currently_building = B_TEMPLE;
+  pcity->turn_last_built = -4000;
+  pcity->turn_changed_target = -4000;
+  for (int cx = 0; cx < CITY_MAP_SIZE; cx++) {
+    for (int cy = 0; cy < CITY_MAP_SIZE; cy++) {
+      bool corner = (cx == 0 || cx == 4) && (cy == 0 || cy == 4);
+      pcity->city_map[cx][cy] = corner ? C_TILE_UNAVAILABLE : C_TILE_EMPTY;
+    }
+  }
+  city_square_set_state(pcity, 2, 2, C_TILE_WORKER);
+  city_workers_set(pcity, size);
+}
+
+// The city rule values of the game ruleset and settings: growth limits at
+// 8 and 12, a food box of 10 per size, no advance for the content bonuses.
+inline void city_game_rules_set()
+{
+  game.aqueduct_size = 8;
+  game.sewer_size = 12;
+  game.foodbox = 10;
+  game.temple_plus = A_LAST;
+  game.cathedral_plus = A_LAST;
+  game.cathedral_minus = A_LAST;
+  game.colosseum_plus = A_LAST;
+}
+
+// A government with no limits, bonuses or corruption, upkeep factors of 1
+// and a King or Queen for every nation.
+inline void government_setup(government *gov, int index, const char *name)
+{
+  gov->index = index;
+  safe_strcpy_array(gov->name, name);
+  gov->max_single_rate = 100;
+  gov->rapture_size = 3;
+  gov->unit_unhappy_factor = 1;
+  gov->unit_shield_factor = 1;
+  gov->unit_food_factor = 1;
+  gov->unit_gold_factor = 1;
+  gov->corruption_modifier = 100;
+  government_add_ruler_title(gov, RULER_TITLE_ALL_NATIONS, "King", "Queen");
+}

@@ -1,0 +1,89 @@
+// The city rules fixture for the server's city refresh and city turn: ids
+// come from the server's allocation, the random sequence is seeded, and
+// every notice handed to the notice layer is kept for the test to read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "city_rules_fixture.h"
+#include "plrhand.h"
+#include "rand.h"
+#include "srv_ids.h"
+
+struct kept_notice {
+  int player_no;
+  int x;
+  int y;
+  int event;
+  std::string text;
+
+  bool operator==(const kept_notice &) const = default;
+};
+
+inline std::vector<kept_notice> kept_notices;
+
+inline void notice_keep(const notice_record *notice)
+{
+  kept_notices.push_back(
+      {notice->player_no, notice->x, notice->y, notice->event, notice->text});
+}
+
+class CityTurnTest : public CityRulesTest {
+public:
+  void SetUp() override
+  {
+    CityRulesTest::SetUp();
+    ids_reset();
+    // The fixture's own ids stay clear of those the server issues.
+    next_id = 30000;
+    rand_seed(1);
+    kept_notices.clear();
+    notice_recorder_set(notice_keep);
+  }
+
+  void TearDown() override
+  {
+    notice_recorder_set(nullptr);
+    CityRulesTest::TearDown();
+  }
+
+  // A fresh table for the next case of a table of cases.
+  void case_reset()
+  {
+    rules_reset();
+    city_rules_reset();
+    kept_notices.clear();
+  }
+
+  // The texts one player was told, in order.
+  static std::vector<std::string> notices_to(int player_no)
+  {
+    std::vector<std::string> texts;
+    for (const kept_notice &notice : kept_notices) {
+      if (notice.player_no == player_no) {
+        texts.push_back(notice.text);
+      }
+    }
+    return texts;
+  }
+
+  // The event of the first notice with the text, or -100 when there is none.
+  static int event_of(const std::string &text)
+  {
+    for (const kept_notice &notice : kept_notices) {
+      if (notice.text == text) {
+        return notice.event;
+      }
+    }
+    return -100;
+  }
+
+  unit *add_supported(city *home, int type, int x, int y)
+  {
+    unit *punit = add_unit(home->owner, type, x, y);
+    punit->homecity = home->id;
+    unit_list_put_back(&home->supported_units, punit);
+    return punit;
+  }
+};
