@@ -5,7 +5,7 @@
 #include "nation.h"
 #include "support.h"
 
-std::vector<nation_spec> nations_default()
+std::vector<nation_def> nations_default()
 {
   return {
     {"Aurian", "Aurians", {{"Ada", 0}, {"Abel", 1}}, 1},
@@ -15,20 +15,20 @@ std::vector<nation_spec> nations_default()
   };
 }
 
-std::vector<nation_spec> nations_numbered(int n)
+std::vector<nation_def> nations_numbered(int n)
 {
-  std::vector<nation_spec> specs;
+  std::vector<nation_def> defs;
   for (int i = 0; i < n; i++) {
     std::string number = std::to_string(i);
-    specs.push_back({"Nation" + number, "Nations" + number, {{"Leader" + number, 1}}, 0});
+    defs.push_back({"Nation" + number, "Nations" + number, {{"Leader" + number, 1}}, 0});
   }
-  return specs;
+  return defs;
 }
 
-void nations_fixture_set(const std::vector<nation_spec> &playable)
+void nations_fixture_set(const std::vector<nation_def> &playable)
 {
   nations_fixture_clear();
-  std::vector<nation_spec> all = playable;
+  std::vector<nation_def> all = playable;
   all.push_back({"Barbarian", "Barbarians", {{"Attila", 1}}, 0});
   int count = static_cast<int>(all.size());
   nations_allocate(count);

@@ -158,7 +158,7 @@ TEST_F(Nations, ATakenNationOrLeaderNameGetsAFreshOffer)
 
 TEST_F(Nations, WhenTheLastNationIsTakenTheOthersAreSentAway)
 {
-  std::vector<nation_spec> two = nations_default();
+  std::vector<nation_def> two = nations_default();
   two.resize(2);
   nations_fixture_set(two);
   nation_pool_reset();
@@ -264,7 +264,7 @@ TEST_F(Nations, TheFillGivesEveryPlayerANationAndAddsComputerPlayersUpToAifill)
 
 TEST_F(Nations, TheFillStopsAtMaxplayersAndNamesByNumberWhenLeadersAreTaken)
 {
-  std::vector<nation_spec> three = nations_default();
+  std::vector<nation_def> three = nations_default();
   three.resize(3);
   nations_fixture_set(three);
   nation_pool_reset();
@@ -292,7 +292,7 @@ TEST_F(Nations, TheFillStopsAtMaxplayersAndNamesByNumberWhenLeadersAreTaken)
 
 TEST_F(Nations, PlayersForWhomNoNationIsLeftAreRemoved)
 {
-  std::vector<nation_spec> one = nations_default();
+  std::vector<nation_def> one = nations_default();
   one.resize(1);
   nations_fixture_set(one);
   nation_pool_reset();
