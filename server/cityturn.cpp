@@ -3,7 +3,6 @@
 #include <cstdarg>
 
 #include "aicity.h"
-#include "settlers.h"
 #include "city.h"
 #include "cityhand.h"
 #include "cityrefresh.h"
@@ -20,6 +19,7 @@
 #include "player.h"
 #include "plrhand.h"
 #include "rand.h"
+#include "settlers.h"
 #include "spacerace.h"
 #include "shared.h"
 #include "support.h"
