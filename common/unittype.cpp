@@ -171,19 +171,7 @@ int unit_type_upgrade_target(const player *pplayer, int type)
   if (!player_unit_buildable_ignoring_chain(pplayer, type)) {
     return -1;
   }
-  int best = -1;
-  int next = type;
-  // A ruleset whose chain comes round again ends after one lap.
-  for (int steps = 0; steps < U_LAST; steps++) {
-    next = unit_types[next].obsolete_by;
-    if (next == type || !unit_type_is_valid(next)) {
-      break;
-    }
-    if (player_unit_buildable_ignoring_chain(pplayer, next)) {
-      best = next;
-    }
-  }
-  return best;
+  return player_chain_last_buildable(pplayer, type);
 }
 
 int unit_upgrade_gold(const player *, int from, int to)
