@@ -1,6 +1,7 @@
 #include "citytools.h"
 
 #include "city.h"
+#include "cityrefresh.h"
 #include "game.h"
 #include "government.h"
 #include "map.h"
@@ -86,4 +87,19 @@ bool city_makes_veteran(const city *pcity, int type)
     return city_gets_wonder_effect(pcity, B_WONDER_SEA_MOVES) || city_has_impr(pcity, B_PORT);
   }
   return city_has_impr(pcity, B_AIRLIFT);
+}
+
+void player_cities_recompute(player *pplayer)
+{
+  capital_cache_begin_pass();
+  for (city *pcity : genlist_items<city>(&pplayer->cities)) {
+    city_recompute(pcity);
+    city_info_send(pplayer, pcity);
+  }
+  capital_cache_end_pass();
+}
+
+// Placeholder until the players' remembered cities are built.
+void known_cities_send(player *)
+{
 }

@@ -14,3 +14,19 @@ void game_state_send(player *dest, int state)
     }
   }
 }
+
+// Placeholders until the game and year packets are built: the clients
+// learn nothing of the game's numbers yet.
+void game_info_send(player *)
+{
+}
+
+void year_notice_send(int)
+{
+}
+
+// Placeholder until the new game's set-up is built: nobody gets starting
+// units yet.
+void new_game_place_units()
+{
+}
