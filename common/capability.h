@@ -5,6 +5,13 @@
 
 #define MAX_LEN_CAPSTR 512
 
+// The words of a peer's list that change what packets carry.
+#define CAP_NUCLEAR_FALLOUT "nuclear_fallout"
+#define CAP_DIPLOMAT_INVESTIGATE_FIX "diplomat_investigate_fix"
+#define CAP_PRODUCTION_CHANGE_FIX "production_change_fix"
+#define CAP_LAND_CHANNEL_REQUIREMENT "land_channel_requirement"
+#define CAP_GAME_RULESET "game_ruleset"
+
 // This program's own list, sent to peers and compared with theirs.
 extern char own_capabilities[MAX_LEN_CAPSTR];
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "capability.h"
 #include "log.h"
 #include "packets.h"
 #include "support.h"
@@ -177,6 +178,11 @@ void connection_flush(connection *pc)
   if (pc && pc->output_buffer.ndata > 0) {
     flush_buffer_to_socket(pc, &pc->output_buffer);
   }
+}
+
+bool connection_has_capability(const connection *pc, const char *word)
+{
+  return pc && capability_in_list(word, pc->capability);
 }
 
 void connection_hold_output(connection *pc)

@@ -50,6 +50,11 @@ int connection_send_data(connection *pc, const unsigned char *data, int len);
 int flush_buffer_to_socket(connection *pc, packet_buffer *buffer);
 void connection_flush(connection *pc);
 
+// Whether the peer's capability list has the word; a missing connection has
+// none. The words that change packet contents are tested on every write and
+// read.
+bool connection_has_capability(const connection *pc, const char *word);
+
 void connection_hold_output(connection *pc);
 void connection_release_output(connection *pc);
 

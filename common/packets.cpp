@@ -393,9 +393,14 @@ void packet_writer_uint32(packet_writer *pw, int value)
 
 void packet_writer_string(packet_writer *pw, const char *text)
 {
+  packet_writer_text(pw, text, MAX_LEN_PACKET);
+}
+
+void packet_writer_text(packet_writer *pw, const char *text, int size)
+{
   int room = MAX_LEN_PACKET - pw->len;
-  assert(room > 0);
-  int length = static_cast<int>(strnlen(text, room - 1));
+  assert(room > 0 && size > 0);
+  int length = static_cast<int>(strnlen(text, (size < room ? size : room) - 1));
   unsigned char *pos = packet_writer_reserve(pw, length + 1);
   memcpy(pos, text, length);
   pos[length] = '\0';
@@ -430,7 +435,7 @@ void packet_writer_city_map(packet_writer *pw, const char *map)
 void packet_writer_worklist(packet_writer *pw, const worklist *pwl)
 {
   packet_writer_uint8(pw, pwl->is_valid);
-  packet_writer_string(pw, pwl->name);
+  packet_writer_text(pw, pwl->name, sizeof(pwl->name));
   for (int i = 0; i < MAX_LEN_WORKLIST; i++) {
     packet_writer_uint16(pw, pwl->ids[i]);
   }

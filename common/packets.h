@@ -191,6 +191,9 @@ void packet_writer_uint16(packet_writer *pw, int value);
 void packet_writer_uint32(packet_writer *pw, int value);
 // A text that would not fit is cut so that the packet stays whole.
 void packet_writer_string(packet_writer *pw, const char *text);
+// A text held in a record's array of `size` bytes: at most size - 1
+// characters travel, so a record's texts bound its packet's length.
+void packet_writer_text(packet_writer *pw, const char *text, int size);
 void packet_writer_bit_string(packet_writer *pw, const char *bits);
 void packet_writer_city_map(packet_writer *pw, const char *map);
 void packet_writer_worklist(packet_writer *pw, const worklist *pwl);

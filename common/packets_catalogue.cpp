@@ -6,7 +6,9 @@
 
 #include "packets.h"
 #include "packets_generic.h"
+#include "packets_player.h"
 #include "packets_request.h"
+#include "packets_world.h"
 
 void *read_packet_layout_pending(connection *pc)
 {
@@ -31,19 +33,19 @@ packet_decoder_fn packet_decoders[PKT_LAST] = {
   read_packet_join_request,       // 0 PKT_JOIN_REQUEST
   read_packet_join_reply,         // 1 PKT_JOIN_REPLY
   read_packet_generic_message,    // 2 PKT_SERVER_SHUTDOWN
-  read_packet_layout_pending,     // 3 PKT_UNIT_INFO: unit info
-  read_packet_layout_pending,     // 4 PKT_MOVE_UNIT: move unit
+  read_packet_unit_info,          // 3 PKT_UNIT_INFO
+  read_packet_move_unit,          // 4 PKT_MOVE_UNIT
   read_packet_generic_message,    // 5 PKT_TURN_DONE
-  read_packet_layout_pending,     // 6 PKT_NEW_YEAR: new year
-  read_packet_layout_pending,     // 7 PKT_TILE_INFO: tile info
+  read_packet_new_year,           // 6 PKT_NEW_YEAR
+  read_packet_tile_info,          // 7 PKT_TILE_INFO
   read_packet_generic_values,     // 8 PKT_SELECT_NATION
   read_packet_alloc_nation,       // 9 PKT_ALLOC_NATION
   read_packet_generic_message,    // 10 PKT_UNUSED_10
-  read_packet_layout_pending,     // 11 PKT_PLAYER_INFO: player info
-  read_packet_layout_pending,     // 12 PKT_GAME_INFO: game info
-  read_packet_layout_pending,     // 13 PKT_MAP_INFO: map info
+  read_packet_player_info,        // 11 PKT_PLAYER_INFO
+  read_packet_game_info,          // 12 PKT_GAME_INFO
+  read_packet_map_info,           // 13 PKT_MAP_INFO
   read_packet_generic_message,    // 14 PKT_CHAT_MSG
-  read_packet_layout_pending,     // 15 PKT_CITY_INFO: city info
+  read_packet_city_info,          // 15 PKT_CITY_INFO
   read_packet_city_request,       // 16 PKT_CITY_SELL
   read_packet_city_request,       // 17 PKT_CITY_BUY
   read_packet_city_request,       // 18 PKT_CITY_CHANGE
@@ -62,12 +64,12 @@ packet_decoder_fn packet_decoders[PKT_LAST] = {
   read_packet_generic_integer,    // 31 PKT_REMOVE_UNIT
   read_packet_generic_integer,    // 32 PKT_REMOVE_CITY
   read_packet_unit_request,       // 33 PKT_UNIT_CHANGE_HOMECITY
-  read_packet_layout_pending,     // 34 PKT_UNIT_COMBAT: unit combat
+  read_packet_unit_combat,        // 34 PKT_UNIT_COMBAT
   read_packet_unit_request,       // 35 PKT_UNIT_ESTABLISH_TRADE
   read_packet_unit_request,       // 36 PKT_UNIT_HELP_BUILD_WONDER
   read_packet_unit_request,       // 37 PKT_UNIT_GOTO_TILE
   read_packet_generic_integer,    // 38 PKT_GAME_STATE
-  read_packet_layout_pending,     // 39 PKT_NUKE_TILE: nuke tile
+  read_packet_nuke_tile,          // 39 PKT_NUKE_TILE
   read_packet_diplomat_action,    // 40 PKT_DIPLOMAT_ACTION
   read_packet_generic_message,    // 41 PKT_PAGE_MSG
   read_packet_generic_integer,    // 42 PKT_REPORT_REQUEST
@@ -92,8 +94,8 @@ packet_decoder_fn packet_decoders[PKT_LAST] = {
   read_packet_layout_pending,     // 61 PKT_RULESET_UNIT: ruleset unit type
   read_packet_layout_pending,     // 62 PKT_RULESET_BUILDING: ruleset improvement
   read_packet_generic_values,     // 63 PKT_CITY_OPTIONS
-  read_packet_layout_pending,     // 64 PKT_SPACESHIP_INFO: spaceship info
-  read_packet_layout_pending,     // 65 PKT_SPACESHIP_ACTION: spaceship action
+  read_packet_spaceship_info,     // 64 PKT_SPACESHIP_INFO
+  read_packet_spaceship_action,   // 65 PKT_SPACESHIP_ACTION
   read_packet_unit_request,       // 66 PKT_UNIT_NUKE
   read_packet_layout_pending,     // 67 PKT_RULESET_TERRAIN: ruleset terrain
   read_packet_layout_pending,     // 68 PKT_RULESET_TERRAIN_CONTROL: ruleset terrain control
@@ -101,12 +103,12 @@ packet_decoder_fn packet_decoders[PKT_LAST] = {
   read_packet_layout_pending,     // 70 PKT_RULESET_RULER_TITLE: ruleset ruler title
   read_packet_layout_pending,     // 71 PKT_RULESET_CONTROL: ruleset control
   read_packet_generic_integer,    // 72 PKT_CITY_NAME_SUGGEST_REQUEST
-  read_packet_layout_pending,     // 73 PKT_CITY_NAME_SUGGESTION: city name suggestion
+  read_packet_city_name_suggestion, // 73 PKT_CITY_NAME_SUGGESTION
   read_packet_layout_pending,     // 74 PKT_RULESET_NATION: ruleset nation
   read_packet_unit_request,       // 75 PKT_UNIT_PARADROP
   read_packet_layout_pending,     // 76 PKT_RULESET_CITY: ruleset city style
   read_packet_unit_connect,       // 77 PKT_UNIT_CONNECT
-  read_packet_layout_pending,     // 78 PKT_SABOTAGE_LIST: sabotage list
+  read_packet_sabotage_list,      // 78 PKT_SABOTAGE_LIST
   read_packet_generic_integer,    // 79 PKT_ADVANCE_FOCUS
   read_packet_layout_pending,     // 80 PKT_RULESET_GAME: ruleset game
 };

@@ -5,8 +5,7 @@
 
 #include "connection.h"
 
-// Placeholder until the unit, city and map packets, the player, game and
-// spaceship packets and the ruleset packets are built: their types decode to
+// Placeholder until the ruleset packets are built: their types decode to
 // this record of the header alone, and the body is skipped whole.
 struct layout_pending_packet {
   int type;

@@ -1,5 +1,6 @@
 // Arbitrary bytes arriving on a connection: framing, byte-order detection,
-// every decoder of the catalogue and every field reader, through the same
+// every decoder of the catalogue under each combination of the capability
+// words that change layouts, and every field reader, through the same
 // connection record the network loop uses. Nothing may crash, read out of
 // bounds or leak.
 #include <cstddef>
@@ -7,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "capability.h"
 #include "connection.h"
 #include "log.h"
+#include "map.h"
 #include "mem.h"
 #include "packets.h"
 #include "packets_catalogue.h"
@@ -70,10 +73,33 @@ void *read_packet_fuzzed(connection *pc)
   return QEL_MALLOC(sizeof(int));
 }
 
+// The peer's capability words, chosen by the input: each combination
+// reads the layouts that change with them differently.
+const char *const fuzz_capabilities[4] = {
+  "+1.11",
+  "+1.11 " CAP_NUCLEAR_FALLOUT,
+  "+1.11 " CAP_DIPLOMAT_INVESTIGATE_FIX " " CAP_PRODUCTION_CHANGE_FIX,
+  "+1.11 " CAP_DIPLOMAT_INVESTIGATE_FIX " " CAP_PRODUCTION_CHANGE_FIX " " CAP_NUCLEAR_FALLOUT,
+};
+
+// A small map with fallout, so that unit orders from an old peer reach the
+// decoder's look-up of the tile they name.
+void fuzz_map_setup()
+{
+  map_set_defaults();
+  map.xsize = 8;
+  map.ysize = 4;
+  map_allocate();
+  for (int x = 0; x < map.xsize; x += 2) {
+    tile_add_specials(x, 1, S_FALLOUT);
+  }
+}
+
 connection *fuzz_connection()
 {
   static connection *pc = [] {
     log_setup(nullptr, LOG_VERBOSE, log_discard);
+    fuzz_map_setup();
     // Every built layout keeps its own decoder; the types whose layouts
     // are still placeholders read a mix of every field kind instead.
     for (int type = 0; type < PKT_LAST; type++) {
@@ -98,8 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   pc->first_packet_pending = 1;
   safe_strcpy_array(pc->addr, "127.0.0.1");
 
-  // The first byte sets the size of the reads the bytes arrive in.
-  size_t chunk = 1 + data[0] % 97;
+  // The first byte sets the size of the reads the bytes arrive in and the
+  // peer's capability words.
+  size_t chunk = 1 + (data[0] & 0x3f);
+  safe_strcpy_array(pc->capability, fuzz_capabilities[data[0] >> 6]);
   size_t at = 1;
   while (at < size) {
     int room = MAX_LEN_PACKET - pc->buffer.ndata;

@@ -14,7 +14,9 @@
 #include "packets_catalogue.h"
 #include "packets_generic.h"
 #include "packets_request.h"
+#include "unit.h"
 #include "wire_fixture.h"
+#include "world_packet_samples.h"
 
 namespace {
 
@@ -263,14 +265,10 @@ void add_negotiation_cases(std::vector<catalogue_case> &cases)
 // The layouts of later work decode to their header and skip the body.
 void add_pending_cases(std::vector<catalogue_case> &cases)
 {
-  for (int type : {PKT_UNIT_INFO, PKT_MOVE_UNIT, PKT_NEW_YEAR, PKT_TILE_INFO,
-                   PKT_PLAYER_INFO, PKT_GAME_INFO, PKT_MAP_INFO, PKT_CITY_INFO,
-                   PKT_UNIT_COMBAT, PKT_NUKE_TILE, PKT_RULESET_TECH, PKT_RULESET_UNIT,
-                   PKT_RULESET_BUILDING, PKT_SPACESHIP_INFO, PKT_SPACESHIP_ACTION,
+  for (int type : {PKT_RULESET_TECH, PKT_RULESET_UNIT, PKT_RULESET_BUILDING,
                    PKT_RULESET_TERRAIN, PKT_RULESET_TERRAIN_CONTROL,
                    PKT_RULESET_GOVERNMENT, PKT_RULESET_RULER_TITLE, PKT_RULESET_CONTROL,
-                   PKT_CITY_NAME_SUGGESTION, PKT_RULESET_NATION, PKT_RULESET_CITY,
-                   PKT_SABOTAGE_LIST, PKT_RULESET_GAME}) {
+                   PKT_RULESET_NATION, PKT_RULESET_CITY, PKT_RULESET_GAME}) {
     cases.push_back({type,
                      [type](connection *pc) {
                        const unsigned char packet[] = {0, 8, static_cast<unsigned char>(type),
@@ -285,6 +283,172 @@ void add_pending_cases(std::vector<catalogue_case> &cases)
   }
 }
 
+// The world, player and game layouts, to a peer without capability words;
+// what the words change is tested beside the layouts.
+void add_world_cases(std::vector<catalogue_case> &cases)
+{
+  cases.push_back({PKT_TILE_INFO,
+                   [](connection *pc) {
+                     tile_info_packet t = {79, 49, 11, 0x0fff, 2};
+                     write_packet_tile_info(pc, &t);
+                   },
+                   [](const void *record) {
+                     auto *t = static_cast<const tile_info_packet *>(record);
+                     EXPECT_EQ(t->x, 79);
+                     EXPECT_EQ(t->y, 49);
+                     EXPECT_EQ(t->type, 11);
+                     EXPECT_EQ(t->special, 0x0fff);
+                     EXPECT_EQ(t->known, 2);
+                   }});
+  cases.push_back({PKT_MAP_INFO,
+                   [](connection *pc) {
+                     map_info_packet m = {200, 100, 7};
+                     write_packet_map_info(pc, &m);
+                   },
+                   [](const void *record) {
+                     auto *m = static_cast<const map_info_packet *>(record);
+                     EXPECT_EQ(m->xsize, 200);
+                     EXPECT_EQ(m->ysize, 100);
+                     EXPECT_EQ(m->is_earth, 1);  // a flag on the wire
+                   }});
+  cases.push_back({PKT_UNIT_INFO,
+                   [](connection *pc) {
+                     unit_info_packet u = unit_info_sample();
+                     u.activity = ACTIVITY_FORTIFIED;
+                     write_packet_unit_info(pc, &u);
+                   },
+                   [](const void *record) {
+                     unit_info_packet sent = unit_info_sample();
+                     sent.activity = ACTIVITY_FORTIFIED;
+                     sent.serial_num = 0;  // travels only with the investigation word
+                     expect_unit_info_eq(*static_cast<const unit_info_packet *>(record), sent);
+                   }});
+  cases.push_back({PKT_MOVE_UNIT,
+                   [](connection *pc) {
+                     move_unit_packet m = {3, 4, 40000};
+                     write_packet_move_unit(pc, &m);
+                   },
+                   [](const void *record) {
+                     auto *m = static_cast<const move_unit_packet *>(record);
+                     EXPECT_EQ(m->x, 3);
+                     EXPECT_EQ(m->y, 4);
+                     EXPECT_EQ(m->unit_id, 40000);
+                   }});
+  cases.push_back({PKT_UNIT_COMBAT,
+                   [](connection *pc) {
+                     unit_combat_packet c = {101, 102, 0, 7, 1};
+                     write_packet_unit_combat(pc, &c);
+                   },
+                   [](const void *record) {
+                     auto *c = static_cast<const unit_combat_packet *>(record);
+                     EXPECT_EQ(c->attacker_unit_id, 101);
+                     EXPECT_EQ(c->defender_unit_id, 102);
+                     EXPECT_EQ(c->attacker_hp, 0);
+                     EXPECT_EQ(c->defender_hp, 7);
+                     EXPECT_EQ(c->winner_veteran, 1);
+                   }});
+  cases.push_back({PKT_NUKE_TILE,
+                   [](connection *pc) {
+                     nuke_tile_packet n = {12, 34};
+                     write_packet_nuke_tile(pc, &n);
+                   },
+                   [](const void *record) {
+                     auto *n = static_cast<const nuke_tile_packet *>(record);
+                     EXPECT_EQ(n->x, 12);
+                     EXPECT_EQ(n->y, 34);
+                   }});
+  cases.push_back({PKT_CITY_INFO,
+                   [](connection *pc) {
+                     city_info_packet c = city_info_sample();
+                     write_packet_city_info(pc, &c);
+                   },
+                   [](const void *record) {
+                     auto *c = static_cast<const city_info_packet *>(record);
+                     EXPECT_EQ(c->id, 0x0102);
+                     EXPECT_STREQ(c->name, "Ab");
+                     EXPECT_EQ(c->food_surplus, -3);
+                     EXPECT_EQ(c->trade[0], 201);
+                     EXPECT_EQ(c->trade[1], 305);
+                   }});
+  cases.push_back({PKT_SABOTAGE_LIST,
+                   [](connection *pc) {
+                     sabotage_list_packet s = {501, 502, ""};
+                     memset(s.improvements, '1', B_LAST);
+                     s.improvements[B_LAST] = '\0';
+                     write_packet_sabotage_list(pc, &s);
+                   },
+                   [](const void *record) {
+                     auto *s = static_cast<const sabotage_list_packet *>(record);
+                     EXPECT_EQ(s->diplomat_id, 501);
+                     EXPECT_EQ(s->city_id, 502);
+                     EXPECT_EQ(std::string(s->improvements), std::string(B_LAST, '1'));
+                   }});
+  cases.push_back({PKT_CITY_NAME_SUGGESTION,
+                   [](connection *pc) {
+                     city_name_suggestion_packet n = {333, "Newport"};
+                     write_packet_city_name_suggestion(pc, &n);
+                   },
+                   [](const void *record) {
+                     auto *n = static_cast<const city_name_suggestion_packet *>(record);
+                     EXPECT_EQ(n->id, 333);
+                     EXPECT_STREQ(n->name, "Newport");
+                   }});
+}
+
+void add_player_cases(std::vector<catalogue_case> &cases)
+{
+  cases.push_back({PKT_PLAYER_INFO,
+                   [](connection *pc) {
+                     player_info_packet p = player_info_sample();
+                     write_packet_player_info(pc, &p);
+                   },
+                   [](const void *record) {
+                     expect_player_info_eq(*static_cast<const player_info_packet *>(record),
+                                           player_info_sample());
+                   }});
+  cases.push_back({PKT_GAME_INFO,
+                   [](connection *pc) {
+                     game_info_packet g = game_info_sample();
+                     write_packet_game_info(pc, &g);
+                   },
+                   [](const void *record) {
+                     auto *g = static_cast<const game_info_packet *>(record);
+                     EXPECT_EQ(g->year, -4000);
+                     EXPECT_EQ(g->globalwarming, 13);  // the sums of an old peer
+                     EXPECT_EQ(g->nuclearwinter, 0);
+                     EXPECT_EQ(g->seconds_to_turndone, -5);
+                   }});
+  cases.push_back({PKT_NEW_YEAR,
+                   [](connection *pc) {
+                     new_year_packet y = {-4000};
+                     write_packet_new_year(pc, &y);
+                   },
+                   [](const void *record) {
+                     EXPECT_EQ(static_cast<const new_year_packet *>(record)->year, -4000);
+                   }});
+  cases.push_back({PKT_SPACESHIP_INFO,
+                   [](connection *pc) {
+                     spaceship_info_packet s = spaceship_info_sample();
+                     write_packet_spaceship_info(pc, &s);
+                   },
+                   [](const void *record) {
+                     auto *s = static_cast<const spaceship_info_packet *>(record);
+                     EXPECT_EQ(s->player_num, 1);
+                     EXPECT_EQ(s->population, 12000);
+                     EXPECT_STREQ(s->structure, spaceship_info_sample().structure);
+                   }});
+  cases.push_back({PKT_SPACESHIP_ACTION,
+                   [](connection *pc) {
+                     spaceship_action_packet a = {SSHIP_ACT_PLACE_STRUCTURAL, 31};
+                     write_packet_spaceship_action(pc, &a);
+                   },
+                   [](const void *record) {
+                     auto *a = static_cast<const spaceship_action_packet *>(record);
+                     EXPECT_EQ(a->action, SSHIP_ACT_PLACE_STRUCTURAL);
+                     EXPECT_EQ(a->num, 31);
+                   }});
+}
+
 std::vector<catalogue_case> catalogue_cases()
 {
   std::vector<catalogue_case> cases;
@@ -294,6 +458,8 @@ std::vector<catalogue_case> catalogue_cases()
   add_values_cases(cases);
   add_request_cases(cases);
   add_negotiation_cases(cases);
+  add_world_cases(cases);
+  add_player_cases(cases);
   add_pending_cases(cases);
   return cases;
 }

@@ -224,14 +224,14 @@ TEST_F(Packets, IrregularPacketsAreReadWholeAndLoggedOnce)
 TEST_F(Packets, BadLengthsAndTypesConsumeThePacket)
 {
   // A length of 0 still consumes the header; the record reads as zeros.
-  client_write(concat({{0, 0, 9}, frame(6, {42})}));
-  server_read_until(7);
+  client_write(concat({{0, 0, 9}, frame(6, {0, 0, 0, 42})}));
+  server_read_until(10);
   int value = -1;
   EXPECT_TRUE(server_decode(9, [&](packet_iter &piter) {
     value = packet_iter_uint32(&piter);
   }));
   EXPECT_EQ(value, 0);
-  EXPECT_EQ(server->buffer.ndata, 4);
+  EXPECT_EQ(server->buffer.ndata, 7);
   EXPECT_EQ(next_type(), 6);
   EXPECT_EQ(logs_take(), std::vector<std::string>{
       "1: received short packet (type 9, len 0) from 127.0.0.1"});
