@@ -7,16 +7,13 @@
 
 #include "astring.h"
 #include "genlist.h"
+#include "packets_world.h"
 
 struct city;
 struct player;
 
-// What the client knows of a tile, held in the tile's known field.
-enum client_tile_known {
-  TILE_UNKNOWN = 0,
-  TILE_KNOWN_FOGGED = 1,  // known, not seen now
-  TILE_KNOWN = 2,         // known and seen
-};
+// On the client a tile's known field holds what the client knows of it,
+// tile_known_state (packets_world.h), not the server's per-player bits.
 
 constexpr int MAX_NUM_CONT = 32767;
 

@@ -3,6 +3,7 @@
 
 struct generic_integer_packet;
 struct unit;
+struct unit_info_packet;
 
 unit *unit_focus_get();
 void unit_focus_set(unit *punit);
@@ -14,6 +15,9 @@ void unit_focus_set_quiet(unit *punit);
 void unit_focus_update();
 void unit_focus_advance();
 void set_unit_icons_for_focus(unit *punit);
+// Moves the unit to the packet's position (with its fuel and hit points)
+// and shows the move.
+void client_unit_moved(unit *punit, const unit_info_packet *packet);
 // A caravan that arrived somewhere, for the caravan dialog; none asks for
 // the next one queued.
 void caravan_arrivals_process(unit *punit);

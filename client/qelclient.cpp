@@ -19,6 +19,7 @@
 #include "options.h"
 #include "packets.h"
 #include "packets_generic.h"
+#include "packets_world.h"
 #include "rand.h"
 #include "shared.h"
 #include "support.h"
@@ -196,6 +197,31 @@ void send_turn_done()
 void send_report_request(int report)
 {
   write_packet_generic_integer(server_connection_if_open(), PKT_REPORT_REQUEST, &report);
+}
+
+void send_unit_info_to_server(const unit *punit)
+{
+  unit_info_packet info = {};
+  info.id = punit->id;
+  info.owner = punit->owner;
+  info.x = punit->x;
+  info.y = punit->y;
+  info.veteran = punit->veteran;
+  info.homecity = punit->homecity;
+  info.type = punit->type;
+  info.movesleft = punit->moves_left;
+  info.activity = punit->activity;
+  info.activity_target = punit->activity_target;
+  write_packet_unit_info(server_connection_if_open(), &info);
+}
+
+void send_move_unit(const unit *punit)
+{
+  move_unit_packet move = {};
+  move.x = punit->x;
+  move.y = punit->y;
+  move.unit_id = punit->id;
+  write_packet_move_unit(server_connection_if_open(), &move);
 }
 
 void client_unit_removed_hook()

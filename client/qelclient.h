@@ -36,6 +36,11 @@ int client_state_get();
 // send the client may have lost the connection and be in state 1.
 void send_turn_done();
 void send_report_request(int report);
+// Every activity order: the unit as the order wants it (a copy of the
+// focus unit with the new activity set).
+void send_unit_info_to_server(const unit *punit);
+// The unit to the position that stands in the given record.
+void send_move_unit(const unit *punit);
 
 // Called by the model whenever a unit leaves it; the client has nothing to
 // do then.

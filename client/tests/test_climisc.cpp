@@ -36,7 +36,7 @@ protected:
   void land(int x, int y)
   {
     tile_set_terrain(x, y, T_GRASSLAND);
-    map_tile_at(x, y)->known = TILE_KNOWN;
+    map_tile_at(x, y)->known = TILE_KNOWN_SEEN;
     client_continent_assign(x, y);
   }
   int at(int x, int y) { return tile_continent_at(x, y); }
@@ -68,7 +68,7 @@ TEST_F(ClientContinents, ALandTileBetweenTwoContinentsJoinsThemAndFreesTheLater)
   land(0, 7);
   EXPECT_EQ(at(0, 7), 4);
   // An ocean tile gets none.
-  map_tile_at(6, 0)->known = TILE_KNOWN;
+  map_tile_at(6, 0)->known = TILE_KNOWN_SEEN;
   client_continent_assign(6, 0);
   EXPECT_EQ(at(6, 0), 0);
 }
