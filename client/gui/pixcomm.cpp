@@ -62,7 +62,11 @@ void pixcomm_pixmap_renew(Widget w)
   }
   pw->pixcomm.pixmap = pixmap_create(XtWindow(w), w->core.width, w->core.height);
   pixcomm_fill_background(w);
-  XtVaSetValues(w, XtNbitmap, pw->pixcomm.pixmap, nullptr);
+  // The label would ask for room around the new bitmap, and the resize
+  // that answers comes back here with a larger size, for ever.
+  Boolean resize = pw->label.resize;
+  XtVaSetValues(w, XtNresize, False, XtNbitmap, pw->pixcomm.pixmap, nullptr);
+  XtVaSetValues(w, XtNresize, resize, nullptr);
 }
 
 void pixcomm_class_initialize()
