@@ -32,9 +32,12 @@ void player_notify(player *dest, const char *format, ...) QEL_PRINTF(2, 3);
 void embassy_holders_notify(player *pplayer, player *excluded, const char *format, ...)
     QEL_PRINTF(3, 4);
 
+struct player_info_packet;
+
 // The record of src (every player when null) to dest (every player when
-// null).
+// null); every receiver gets the full record.
 void player_info_send(player *src, player *dest);
+void player_info_pack(const player *pplayer, player_info_packet *packet);
 
 // A slot made ready for a new player; with_map also gives it its own map.
 void player_server_setup(player *pplayer, bool with_map);

@@ -116,6 +116,7 @@ TEST_F(Handshake, ADisconnectedPlayerIsRejoinedByNameInAnyCase)
   EXPECT_EQ(game.players[0].conn, nullptr);
   EXPECT_EQ(game.players[0].is_connected, 0);
   EXPECT_STREQ(game.players[0].addr, "---.---.---.---");
+  EXPECT_EQ(client_notices(bob, 100), texts{"<type 11>"});  // Ann's player information
   EXPECT_EQ(client_notices(bob, 100), texts{"Game: Lost connection to Ann."});
 
   test_client &again = peer_connect();

@@ -129,6 +129,7 @@ TEST_F(Join, PlayersAreAdmittedGreetedAndDispatched)
   // Before a new game starts a player who leaves is gone: the name is free.
   client_close(bob);
   ASSERT_TRUE(wait_line(s, "1: Lost connection to Bob."));
+  EXPECT_EQ(client_notices(ann), texts{"<type 11>"});  // Bob's player information
   EXPECT_EQ(client_notices(ann), texts{"Game: Lost connection to Bob."});
   bob = client_connect(s.port);
   client_join(bob, "bob");
