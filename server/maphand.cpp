@@ -430,9 +430,11 @@ void vision_grant_all(player *pplayer)
 
 void tile_info_send(player *dest, int x, int y)
 {
+  // Ring squares off the map stand for the edge row.
+  x = map_wrap_x(x);
+  y = map_clip_y(y);
   const tile *ptile = real_tile_at(x, y);
-  tile_info_packet info = {map_wrap_x(x), map_clip_y(y), ptile->terrain, ptile->special,
-                           TILE_KNOWN_SEEN};
+  tile_info_packet info = {x, y, ptile->terrain, ptile->special, TILE_KNOWN_SEEN};
   if (!dest) {
     for (int i = 0; i < game.nplayers; i++) {
       player *pplayer = &game.players[i];

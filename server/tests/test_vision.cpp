@@ -268,6 +268,13 @@ TEST_F(VisionTest, BorderTilesGoOutOnceUntilTheNextFullResend)
   EXPECT_EQ(resend.count(tile_text(5, 3, 1)), 2);  // fogged after the step back
   EXPECT_EQ(resend.count(tile_text(6, 3, 0)), 1);
   EXPECT_EQ(resend.count(tile_text(7, 3, 0)), 0);
+
+  // Along the top row the ring's squares off the map stand for the row.
+  spawn(0, 8, 0);
+  take(0);
+  known_tiles_send(&game.players[0]);
+  EXPECT_EQ(take(0).count(tile_text(8, 0, 2)), 2);
+  EXPECT_TRUE(captured.empty());
 }
 
 TEST_F(VisionTest, FoggedTilesAndCitiesStayAsLastSeen)
