@@ -154,6 +154,20 @@ void player_map_release(player_tile *tiles, int count)
   free(tiles);
 }
 
+// Every tile, rows outer, or only the ocean's.
+void map_give_tiles(player *from, player *to, bool sea_only)
+{
+  connection_hold_output(to->conn);
+  for (int y = 0; y < map.ysize; y++) {
+    for (int x = 0; x < map.xsize; x++) {
+      if (!sea_only || map_get_terrain(x, y) == T_OCEAN) {
+        tile_knowledge_copy(from, to, x, y);
+      }
+    }
+  }
+  connection_release_output(to->conn);
+}
+
 int unit_vision_radius(const unit *punit)
 {
   return unit_type_at(punit->type)->vision_range;
@@ -533,26 +547,12 @@ void tile_knowledge_copy(player *from, player *to, int x, int y)
 
 void map_give_world(player *from, player *to)
 {
-  connection_hold_output(to->conn);
-  for (int y = 0; y < map.ysize; y++) {
-    for (int x = 0; x < map.xsize; x++) {
-      tile_knowledge_copy(from, to, x, y);
-    }
-  }
-  connection_release_output(to->conn);
+  map_give_tiles(from, to, false);
 }
 
 void map_give_sea(player *from, player *to)
 {
-  connection_hold_output(to->conn);
-  for (int y = 0; y < map.ysize; y++) {
-    for (int x = 0; x < map.xsize; x++) {
-      if (map_get_terrain(x, y) == T_OCEAN) {
-        tile_knowledge_copy(from, to, x, y);
-      }
-    }
-  }
-  connection_release_output(to->conn);
+  map_give_tiles(from, to, true);
 }
 
 void map_give_cities(city *pcity, player *from, player *to)

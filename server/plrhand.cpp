@@ -141,19 +141,11 @@ void player_info_pack(const player *pplayer, player_info_packet *packet)
 
 void player_info_send(player *src, player *dest)
 {
-  player_info_packet packet;
-  for (int d = 0; d < game.nplayers; d++) {
-    player *receiver = &game.players[d];
-    if (dest && dest != receiver) {
-      continue;
-    }
-    for (int s = 0; s < game.nplayers; s++) {
-      if (!src || src == &game.players[s]) {
-        player_info_pack(&game.players[s], &packet);
-        write_packet_player_info(receiver->conn, &packet);
-      }
-    }
-  }
+  player_pairs_visit(src, dest, [](player *source, player *receiver) {
+    player_info_packet packet;
+    player_info_pack(source, &packet);
+    write_packet_player_info(receiver->conn, &packet);
+  });
 }
 
 void player_server_setup(player *pplayer, bool with_map)

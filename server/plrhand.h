@@ -4,6 +4,7 @@
 // city turn triggers.
 #pragma once
 
+#include "game.h"
 #include "log.h"
 
 struct player;
@@ -33,6 +34,24 @@ void embassy_holders_notify(player *pplayer, player *excluded, const char *forma
     QEL_PRINTF(3, 4);
 
 struct player_info_packet;
+
+// send(source, receiver) for every receiver (dest, or each player when
+// null) and, within it, every source (src, or each player when null).
+template <typename Send>
+void player_pairs_visit(player *src, player *dest, Send send)
+{
+  for (int d = 0; d < game.nplayers; d++) {
+    player *receiver = &game.players[d];
+    if (dest && dest != receiver) {
+      continue;
+    }
+    for (int s = 0; s < game.nplayers; s++) {
+      if (!src || src == &game.players[s]) {
+        send(&game.players[s], receiver);
+      }
+    }
+  }
+}
 
 // The record of src (every player when null) to dest (every player when
 // null); every receiver gets the full record.

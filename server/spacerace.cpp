@@ -3,6 +3,7 @@
 #include "game.h"
 #include "packets_player.h"
 #include "player.h"
+#include "plrhand.h"
 #include "spaceship.h"
 
 void spaceship_info_pack(int player_no, const spaceship *ship, spaceship_info_packet *packet)
@@ -32,18 +33,9 @@ void spaceship_info_pack(int player_no, const spaceship *ship, spaceship_info_pa
 
 void spaceship_info_send(player *src, player *dest)
 {
-  spaceship_info_packet packet;
-  for (int d = 0; d < game.nplayers; d++) {
-    player *receiver = &game.players[d];
-    if (dest && dest != receiver) {
-      continue;
-    }
-    for (int s = 0; s < game.nplayers; s++) {
-      player *owner = &game.players[s];
-      if (!src || src == owner) {
-        spaceship_info_pack(s, &owner->spaceship, &packet);
-        write_packet_spaceship_info(receiver->conn, &packet);
-      }
-    }
-  }
+  player_pairs_visit(src, dest, [](player *owner, player *receiver) {
+    spaceship_info_packet packet;
+    spaceship_info_pack(owner->player_no, &owner->spaceship, &packet);
+    write_packet_spaceship_info(receiver->conn, &packet);
+  });
 }
