@@ -247,6 +247,11 @@ int loaded_style_count()
 
 }  // namespace
 
+int player_chain_last_buildable(const player *pplayer, int type)
+{
+  return chain_last_buildable(pplayer, type, player_builds_type);
+}
+
 city *city_alloc()
 {
   return new (QEL_CALLOC(1, sizeof(city))) city;

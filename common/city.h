@@ -135,6 +135,9 @@ bool city_impr_possible_later(const city *pcity, int id);
 bool city_impr_buildable_ignoring_tech(const city *pcity, int id);
 bool city_impr_buildable(const city *pcity, int id);
 bool player_unit_buildable_ignoring_chain(const player *pplayer, int type);
+// The last type after `type` along its upgrade chain that the player could
+// build (ignoring the chain), or -1.
+int player_chain_last_buildable(const player *pplayer, int type);
 bool player_unit_possible_later(const player *pplayer, int type);
 bool player_unit_buildable_now(const player *pplayer, int type);
 bool city_unit_buildable_ignoring_chain(const city *pcity, int type);

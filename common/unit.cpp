@@ -227,66 +227,6 @@ carrier_room carrier_room_at(const player *pplayer, int x, int y)
   return room;
 }
 
-// Placeholder until the city build permissions are built: a city may found
-// no city on ocean, nor within min_dist_bw_cities - 1 squares of another
-// city in both directions.
-bool city_site_allowed_placeholder(int x, int y)
-{
-  if (map_get_terrain(x, y) == T_OCEAN) {
-    return false;
-  }
-  int reach = game.min_dist_bw_cities - 1;
-  if (reach < 0) {
-    reach = 0;
-  }
-  for (int dy = -reach; dy <= reach; dy++) {
-    for (int dx = -reach; dx <= reach; dx++) {
-      if (map_row_valid(y + dy) && map_tile_at(x + dx, y + dy)->city) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
-bool city_route_slot_free(const city *pcity)
-{
-  for (int partner : pcity->traderoute) {
-    if (partner == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Placeholder until the trade routes of the city rules are built.
-bool trade_route_allowed_placeholder(const city *a, const city *b)
-{
-  if (!a || !b || a == b) {
-    return false;
-  }
-  if (a->owner == b->owner && map_manhattan_dist(a->x, a->y, b->x, b->y) <= 8) {
-    return false;
-  }
-  for (int partner : a->traderoute) {
-    if (partner == b->id) {
-      return false;
-    }
-  }
-  return city_route_slot_free(a) && city_route_slot_free(b);
-}
-
-// Placeholder until the city build permissions are built: the owner may
-// build the type and no later type of its chain, and sea units need an
-// ocean beside the city.
-bool city_unit_buildable_now_placeholder(const city *pcity, int type)
-{
-  const player *owner = city_owner_player(pcity);
-  return player_unit_buildable_placeholder(owner, type)
-         && unit_type_upgrade_target(owner, type) == -1
-         && (!unit_type_is_sea(type) || terrain_adjacent(pcity->x, pcity->y, T_OCEAN));
-}
-
 }  // namespace
 
 unit *unit_list_by_id(genlist *list, int id)
@@ -603,7 +543,7 @@ bool unit_may_open_route_here(const unit *punit)
     return false;
   }
   const city *home = city_lookup_id(punit->homecity);
-  return home && trade_route_allowed_placeholder(home, pcity);
+  return home && trade_route_allowed(home, pcity);
 }
 
 bool unit_may_join_city(const unit *punit)
@@ -624,7 +564,7 @@ bool unit_may_join_city(const unit *punit)
 bool unit_may_found_city(const unit *punit)
 {
   return unit_has_flag(punit, F_CITIES) && punit->moves_left > 0
-         && city_site_allowed_placeholder(punit->x, punit->y);
+         && city_site_allowed(punit->x, punit->y);
 }
 
 bool unit_may_paradrop(const unit *punit)
@@ -781,7 +721,7 @@ int role_unit_best_for_city(const city *pcity, int role)
 {
   for (int i = role_unit_count(role) - 1; i >= 0; i--) {
     int type = role_unit_table[role][i];
-    if (city_unit_buildable_now_placeholder(pcity, type)) {
+    if (city_unit_buildable_now(pcity, type)) {
       return type;
     }
   }

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "city.h"
 #include "game.h"
 #include "government.h"
 #include "shared.h"
@@ -36,25 +37,12 @@ const char *const unit_class_names[UCL_LAST] = {
 
 namespace {
 
-constexpr int WONDER_ALLOWS_NUKES = 56;
-
 int upkeep_times(int base, int factor)
 {
   return clamp_to_int(static_cast<long long>(base) * factor);
 }
 
 }  // namespace
-
-bool player_unit_buildable_placeholder(const player *pplayer, int type)
-{
-  if (!unit_type_is_valid(type)) {
-    return false;
-  }
-  if (unit_type_has_flag(type, F_NUCLEAR) && game.wonder_city_ids[WONDER_ALLOWS_NUKES] == 0) {
-    return false;
-  }
-  return tech_state_of(pplayer, unit_types[type].tech_req) == TECH_KNOWN;
-}
 
 unit_type *unit_type_at(int type)
 {
@@ -180,22 +168,10 @@ const char *unit_class_text(int uclass)
 
 int unit_type_upgrade_target(const player *pplayer, int type)
 {
-  if (!player_unit_buildable_placeholder(pplayer, type)) {
+  if (!player_unit_buildable_ignoring_chain(pplayer, type)) {
     return -1;
   }
-  int best = -1;
-  int next = type;
-  // A ruleset whose chain comes round again ends after one lap.
-  for (int steps = 0; steps < U_LAST; steps++) {
-    next = unit_types[next].obsolete_by;
-    if (next == type || !unit_type_is_valid(next)) {
-      break;
-    }
-    if (player_unit_buildable_placeholder(pplayer, next)) {
-      best = next;
-    }
-  }
-  return best;
+  return player_chain_last_buildable(pplayer, type);
 }
 
 int unit_upgrade_gold(const player *, int from, int to)

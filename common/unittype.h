@@ -152,12 +152,6 @@ int unit_role_by_name(const char *name);
 // The class name; "" outside the classes.
 const char *unit_class_text(int uclass);
 
-// Placeholder until the build permissions of the city rules are built
-// (player_unit_buildable_ignoring_chain): the type exists, a Nuclear type
-// waits until wonder 56 has been built by anyone, and the player knows the
-// type's advance.
-bool player_unit_buildable_placeholder(const player *pplayer, int type);
-
 // The last type along the obsolete_by chain that the player can build;
 // -1 when there is none or the player cannot build the type itself.
 int unit_type_upgrade_target(const player *pplayer, int type);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "city.h"
+#include "cityrefresh.h"
 #include "game.h"
 #include "government.h"
 #include "log.h"
@@ -14,19 +15,13 @@
 #include "packets_generic.h"
 #include "packets_world.h"
 #include "player.h"
+#include "srv_turn.h"
 #include "support.h"
 #include "unit.h"
 #include "unittype.h"
 #include "worklist.h"
 
 namespace {
-
-// Placeholder until the turn loop's end-of-turn pass is built: while it
-// runs, owners get their cities afterwards instead of on every change.
-bool city_updates_deferred_now()
-{
-  return false;
-}
 
 // The remembered city on the square, or none (also without a private map).
 player_city_copy *player_city_copy_at(const player *pplayer, int x, int y)
@@ -73,7 +68,7 @@ void city_info_send_at(player *dest, int x, int y)
     return;
   }
   player *owner = pcity ? city_owner_player(pcity) : nullptr;
-  if (pcity && (!dest || dest == owner) && !city_updates_deferred_now()) {
+  if (pcity && (!dest || dest == owner) && !city_updates_deferred) {
     update_player_city_copy(owner, pcity);
     city_info_packet packet;
     city_info_pack(pcity, &packet, false);
@@ -324,4 +319,14 @@ bool city_makes_veteran(const city *pcity, int type)
     return city_gets_wonder_effect(pcity, B_WONDER_SEA_MOVES) || city_has_impr(pcity, B_PORT);
   }
   return city_has_impr(pcity, B_AIRLIFT);
+}
+
+void player_cities_recompute(player *pplayer)
+{
+  capital_cache_begin_pass();
+  for (city *pcity : genlist_items<city>(&pplayer->cities)) {
+    city_recompute(pcity);
+    city_info_send(pplayer, pcity);
+  }
+  capital_cache_end_pass();
 }

@@ -32,3 +32,6 @@ city *player_nearest_city(player *pplayer, int x, int y, bool coastal_only,
                           const city *excluded);
 bool city_makes_veteran_land_units(const city *pcity);
 bool city_makes_veteran(const city *pcity, int type);
+
+// Refreshes every city of the player and sends each to it.
+void player_cities_recompute(player *pplayer);

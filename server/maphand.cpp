@@ -584,3 +584,59 @@ void city_rails_upgrade(player *pplayer, bool first)
   }
   connection_release_output(pplayer->conn);
 }
+
+void fog_turn_on()
+{
+  for (int i = 0; i < game.nplayers; i++) {
+    player_fog_turn_on(&game.players[i]);
+  }
+}
+
+void fog_turn_off()
+{
+  for (int i = 0; i < game.nplayers; i++) {
+    player_fog_turn_off(&game.players[i]);
+  }
+}
+
+// The one count that fog off gave every square goes; a square out of every
+// other sight is stamped with the year.
+void player_fog_turn_on(player *pplayer)
+{
+  if (!player_has_map(pplayer)) {
+    return;
+  }
+  for (int x = 0; x < map.xsize; x++) {
+    for (int y = 0; y < map.ysize; y++) {
+      tile_seen_adjust(x, y, pplayer->player_no, -1);
+      if (tile_seen_count(x, y, pplayer->player_no) == 0) {
+        player_tile_stamp_seen(pplayer, x, y);
+      }
+    }
+  }
+  known_tiles_send(pplayer);
+}
+
+// Every square is seen once more; the remembered cities on known squares
+// are renewed.
+void player_fog_turn_off(player *pplayer)
+{
+  if (!player_has_map(pplayer)) {
+    return;
+  }
+  for (int x = 0; x < map.xsize; x++) {
+    for (int y = 0; y < map.ysize; y++) {
+      tile_seen_adjust(x, y, pplayer->player_no, 1);
+      if (tile_known_by(x, y, pplayer)) {
+        remove_player_city_copy(pplayer, x, y);
+        city *pcity = tile_city_at(x, y);
+        if (pcity) {
+          update_player_city_copy(pplayer, pcity);
+        }
+      }
+    }
+  }
+  known_tiles_send(pplayer);
+  known_units_send(pplayer);
+  known_cities_send(pplayer);
+}

@@ -92,3 +92,10 @@ void map_give_cities(city *pcity, player *from, player *to);
 // When the player learns railroads; first tells whether it is the first
 // to learn them.
 void city_rails_upgrade(player *pplayer, bool first);
+
+// A changed fog-of-war setting for every player: with the fog on, every
+// seen count loses the one that fog off added, and the other way round.
+void fog_turn_on();
+void fog_turn_off();
+void player_fog_turn_on(player *pplayer);
+void player_fog_turn_off(player *pplayer);

@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+#include "aihand.h"
+#include "cityturn.h"
 #include "game.h"
 #include "map.h"
 #include "maphand.h"
@@ -13,6 +15,7 @@
 #include "sernet.h"
 #include "srv_main.h"
 #include "support.h"
+#include "unittools.h"
 
 namespace {
 
@@ -195,4 +198,51 @@ void handle_player_revolution(player *pplayer)
   }
   pplayer->revolution = static_cast<int>(rand_next(5)) + 1;
   pplayer->government = game.anarchy_government;
+}
+
+void player_turn_begin(player *pplayer)
+{
+  player_cities_remember_production(pplayer);
+}
+
+void player_turn_end_update(player *pplayer)
+{
+  if (pplayer->ai.control) {
+    ai_turn_end(pplayer);
+  }
+  great_library_step(pplayer);
+  player_revolution_countdown(pplayer);
+  player_units_turn_end(pplayer);
+  player_cities_end_turn(pplayer);
+  pplayer->research.changed_from = -1;
+  player_units_activity_step(pplayer);
+  player_defeat_check(pplayer);
+}
+
+// Placeholder until the Great Library is built.
+void great_library_step(player *)
+{
+}
+
+void player_revolution_countdown(player *pplayer)
+{
+  if (pplayer->revolution > 0) {
+    pplayer->revolution--;
+  }
+}
+
+// Placeholder until the death of a player is built: nobody loses
+// everything yet.
+void player_defeat_check(player *)
+{
+}
+
+// Placeholder until research is built: nobody starts with advances yet.
+void player_give_initial_techs(player *, int)
+{
+}
+
+// Placeholder until contact between players is built.
+void player_first_contact(player *, player *, int, int)
+{
 }

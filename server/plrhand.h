@@ -1,7 +1,7 @@
 // What the server tells players and does to them as a whole: notices,
-// player information, the set-up of a slot and the removal of a player
-// before the game starts, and the research and revolution steps that the
-// city turn triggers.
+// player information, the set-up of a slot, the removal of a player before
+// the game starts, each player's start and end of a turn, and the research
+// and revolution steps that the city turn triggers.
 #pragma once
 
 #include "game.h"
@@ -63,6 +63,20 @@ void player_server_setup(player *pplayer, bool with_map);
 
 // Only before a new game starts; the later slots move down one place.
 void player_remove(player *pplayer);
+
+// A player's own start and end of each turn.
+void player_turn_begin(player *pplayer);
+void player_turn_end_update(player *pplayer);
+// The steps of the turn's end that belong to research, governments and
+// the fate of a player.
+void great_library_step(player *pplayer);
+void player_revolution_countdown(player *pplayer);
+void player_defeat_check(player *pplayer);
+
+// A new game's count of advances, each drawn among the reachable ones.
+void player_give_initial_techs(player *pplayer, int count);
+// The two players meet (x, y: where), unless they have met already.
+void player_first_contact(player *pplayer, player *other, int x, int y);
 
 // 1 when the points completed the current research.
 int player_research_add(player *pplayer, int points);

@@ -118,30 +118,10 @@ void ruleset_load_end(sectionfile *sf, const char *path)
 
 // ---- Name lookups --------------------------------------------------------
 
-int ruleset_find_impr(const char *name)
-{
-  for (int i = 0; i < B_LAST; i++) {
-    if (strcmp(impr_types[i].name, name) == 0) {
-      return i;
-    }
-  }
-  return B_LAST;
-}
-
 int ruleset_find_government(const char *name)
 {
   const government *gov = government_by_name(name);
   return gov ? gov->index : -1;
-}
-
-int ruleset_find_city_style(const char *name)
-{
-  for (int i = 0; city_styles && i < game.city_style_count; i++) {
-    if (strcmp(city_styles[i].name, name) == 0) {
-      return i;
-    }
-  }
-  return -1;
 }
 
 // ---- Entry lookups -------------------------------------------------------
@@ -239,7 +219,7 @@ int ruleset_unit_type_id(sectionfile *sf, const char *section, const char *entry
 int ruleset_impr_id(sectionfile *sf, const char *section, const char *entry,
                     int required, const char *path, const char *description)
 {
-  static const ruleset_name_kind improvements = {"None", "impr_type", ruleset_find_impr,
+  static const ruleset_name_kind improvements = {"None", "impr_type", impr_by_name,
                                                  B_LAST, B_LAST};
   return ruleset_name_id(sf, section, entry, required, path, description, improvements);
 }

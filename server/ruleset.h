@@ -96,9 +96,7 @@ void ruleset_value_check(int value, int low, int high, const char *section,
                          const char *entry, const char *path);
 
 // Name lookups over the tables loaded so far.
-int ruleset_find_impr(const char *name);       // exact; B_LAST for none
 int ruleset_find_government(const char *name); // any case; -1 for none
-int ruleset_find_city_style(const char *name); // exact; -1 for none
 
 // The first leader name of nation n that an earlier leader of n or of a
 // nation below n already has; null when all are unique.

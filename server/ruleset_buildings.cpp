@@ -16,41 +16,7 @@
 
 namespace {
 
-const char *const buildings_effect_range_names[EFR_LAST] = {
-  "None", "Building", "City", "Island", "Player", "World",
-};
-
-const char *const buildings_effect_type_names[EFT_LAST] = {
-  "Adv_Parasite", "Airlift", "Any_Government", "Barb_Attack", "Barb_Defend",
-  "Capital_City", "Capital_Exists", "Enable_Nuke", "Enable_Space",
-  "Enemy_Peaceful", "Food_Add_Tile", "Food_Bonus", "Food_Inc_Tile",
-  "Food_Per_Tile", "Give_Imm_Adv", "Growth_Food", "Have_Embassies",
-  "Improve_Rep", "Luxury_Bonus", "Luxury_Pct", "Make_Content",
-  "Make_Content_Mil", "Make_Content_Pct", "Make_Happy", "May_Declare_War",
-  "No_Anarchy", "No_Sink_Deep", "Nuke_Proof", "Pollu_Adj", "Pollu_Adj_Pop",
-  "Pollu_Adj_Prod", "Pollu_Decrease", "Prod_Add_Tile", "Prod_Bonus",
-  "Prod_Inc_Tile", "Prod_Per_Tile", "Prod_To_Gold", "Reduce_Corrupt",
-  "Reduce_Waste", "Reveal_Cities", "Reveal_Map", "Revolt_Dist",
-  "Science_Bonus", "Science_Pct", "Size_Unlimit", "Slow_Nuke_Winter",
-  "Slow_Global_Warm", "Space_Part", "Spy_Resistant", "Tax_Bonus", "Tax_Pct",
-  "Trade_Add_Tile", "Trade_Bonus", "Trade_Inc_Tile", "Trade_Per_Tile",
-  "Trade_Route_Pct", "Unit_Defend", "Unit_Move", "Unit_No_Lose_Pop",
-  "Unit_Recover", "Unit_Repair", "Unit_Vet_Combat", "Unit_Veteran",
-  "Upgrade_Units", "Upgrade_One_Step", "Upgrade_One_Leap", "Upgrade_All_Step",
-  "Upgrade_All_Leap", "Upkeep_Free",
-};
-
 constexpr int NO_SPECIAL_MATCH = 65535;
-
-int buildings_effect_type(const char *name)
-{
-  return name_table_index(buildings_effect_type_names, EFT_LAST, name);
-}
-
-int buildings_effect_range(const char *name)
-{
-  return name_table_index(buildings_effect_range_names, EFR_LAST, name);
-}
 
 int buildings_special_bit(const char *name)
 {
@@ -66,7 +32,7 @@ int buildings_terrain_number(const char *name)
 
 int buildings_impr_number(const char *name)
 {
-  int id = ruleset_find_impr(name);
+  int id = impr_by_name(name);
   return id == B_LAST ? -1 : id;
 }
 
@@ -135,14 +101,14 @@ struct effect_reader {
 bool effect_read(effect_reader *rd, impr_effect_entry *effect)
 {
   rd->bad = false;
-  effect->type = rd->name_in("type", "", buildings_effect_type, EFT_LAST, -1, "type");
-  effect->range = rd->name_in("range", "None", buildings_effect_range, EFR_LAST, -1, "range");
+  effect->type = rd->name_in("type", "", effect_type_by_name, EFT_LAST, -1, "type");
+  effect->range = rd->name_in("range", "None", effect_range_by_name, EFR_LAST, -1, "range");
   effect->amount =
       sectionfile_get_int_or(rd->sf, 0, "%s.effect%d.amount", rd->section, rd->k);
 
   const char *name = rd->text("cond_bldg", "");
   effect->cond_bldg = B_LAST;
-  if (name[0] && (effect->cond_bldg = ruleset_find_impr(name)) == B_LAST) {
+  if (name[0] && (effect->cond_bldg = impr_by_name(name)) == B_LAST) {
     rd->unmatched("cond_bldg", "improvement", name, B_LAST);
   }
 
@@ -160,7 +126,7 @@ bool effect_read(effect_reader *rd, impr_effect_entry *effect)
   }
 
   effect->cond_eff =
-      rd->name_in("cond_eff", "", buildings_effect_type, EFT_LAST, EFT_LAST, "effect");
+      rd->name_in("cond_eff", "", effect_type_by_name, EFT_LAST, EFT_LAST, "effect");
   effect->aff_unit =
       rd->name_in("aff_unit", "", unit_class_by_name, UCL_LAST, UCL_LAST, "class");
 
@@ -214,7 +180,7 @@ void buildings_read_one(sectionfile *sf, const char *section, impr_type *b,
   b->spec_gate = buildings_read_list(sf, section, "spec_gate", buildings_special_bit,
                                      S_NO_SPECIAL, "special", b->name, path);
   const char *range = sectionfile_get_str(sf, "%s.equiv_range", section);
-  b->equiv_range = buildings_effect_range(range);
+  b->equiv_range = effect_range_by_name(range);
   if (b->equiv_range == EFR_LAST) {
     log_message(LOG_NORMAL, "for %s equiv_range couldn't match range \"%s\" (%s)",
                 b->name, range, path);

@@ -27,7 +27,7 @@ void city_style_read_replacement(sectionfile *sf, const char *section,
     style->replaced_by = -1;
     return;
   }
-  style->replaced_by = ruleset_find_city_style(text);
+  style->replaced_by = city_style_by_name(text);
   if (style->replaced_by < 0) {
     log_message(LOG_FATAL, "Style %s replacement %s not found", style->name, text);
     fatal_exit();
@@ -136,7 +136,7 @@ void nation_read_ruler_titles(sectionfile *sf, const char *section, int n)
 void nation_read_city_style(sectionfile *sf, const char *section, int n)
 {
   const char *text = sectionfile_get_str_or(sf, "-", "%s.city_style", section);
-  int style = ruleset_find_city_style(text);
+  int style = city_style_by_name(text);
   if (style < 0) {
     log_message(LOG_NORMAL, "Nation %d city style %s not known, using default", n, text);
     style = 0;
@@ -196,7 +196,7 @@ void nation_read_tech_goals(sectionfile *sf, const char *section, nation *pnatio
 void nation_read_goal_wonder(sectionfile *sf, const char *section, nation *pnation)
 {
   const char *text = sectionfile_get_str(sf, "%s.wonder", section);
-  int id = ruleset_find_impr(text);
+  int id = impr_by_name(text);
   const char *fault = nullptr;
   if (id == B_LAST) {
     fault = "Didn't match goal wonder \"%s\" for %s";
@@ -298,7 +298,7 @@ void ruleset_read_nations(const char *set_name)
     log_message(LOG_FATAL, "There must be between 1 and %d nations", NATION_SECTIONS_MAX);
     fatal_exit();
   }
-  nations = static_cast<nation *>(QEL_CALLOC(count, sizeof(nation)));
+  nations_allocate(count);
   for (int i = 0; i < count; i++) {
     nation_read_one(sf, sections[i], i);
   }

@@ -39,3 +39,8 @@ void spaceship_info_send(player *src, player *dest)
     write_packet_spaceship_info(receiver->conn, &packet);
   });
 }
+
+// Placeholder until the space race is built: no ship is under way.
+void spaceship_arrivals_check()
+{
+}

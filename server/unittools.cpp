@@ -159,3 +159,12 @@ void unit_info_pack(const unit *punit, unit_info_packet *packet, bool carried, b
   }
   packet->serial_num = unit_info_serial;
 }
+
+// Placeholders until units at the turn's end are built.
+void player_units_turn_end(player *)
+{
+}
+
+void player_units_activity_step(player *)
+{
+}

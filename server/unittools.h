@@ -1,5 +1,5 @@
-// The life of units on the server: creation, removal and telling players
-// about them.
+// The life of units on the server: creation, removal, the turn's end and
+// telling players about them.
 #pragma once
 
 struct player;
@@ -24,3 +24,6 @@ void known_units_send(player *dest);
 // used.
 void unit_info_pack(const unit *punit, unit_info_packet *packet, bool carried, bool select,
                     int packet_use, int info_city_id, bool new_serial);
+// Healing, fuel and the like, then the activities' progress.
+void player_units_turn_end(player *pplayer);
+void player_units_activity_step(player *pplayer);

@@ -350,6 +350,30 @@ TEST_F(VisionTest, WithoutFogASquareStaysInSightAfterItsViewerLeaves)
   EXPECT_FALSE(tile_known_by(6, 6, &game.players[0]));
 }
 
+TEST_F(VisionTest, SwitchingTheFogAddsOrTakesOneSightEverywhere)
+{
+  unit *warrior = spawn(0, 3, 3);
+  city *far = world_add_city(1, 750, 6, 3, "Far");
+  vision_unit_step(warrior, 4, 3);
+  vision_unit_step(warrior, 3, 3);  // (6, 3) never seen; (5, 3) fogged
+  tile_mark_known(6, 3, &game.players[0]);
+  far->size = 7;
+  player_fog_turn_off(&game.players[0]);
+  EXPECT_EQ(seen(3, 3), 2);
+  EXPECT_EQ(seen(5, 3), 1);
+  EXPECT_EQ(seen(8, 7), 1);
+  ASSERT_NE(player_tile_at(6, 3, 0)->city, nullptr);  // known squares' cities renewed
+  EXPECT_EQ(player_tile_at(6, 3, 0)->city->size, 7);
+  EXPECT_EQ(take(0).count("city 750 size 7"), 1);
+
+  game.year = -3000;
+  player_fog_turn_on(&game.players[0]);
+  EXPECT_EQ(seen(3, 3), 1);
+  EXPECT_EQ(seen(5, 3), 0);
+  EXPECT_EQ(player_tile_at(5, 3, 0)->last_seen_year, -3000);
+  EXPECT_EQ(take(0).count(tile_text(5, 3, 1)), 2);  // the full resend: ring and itself
+}
+
 TEST_F(VisionTest, ShownAreasAreKnownButNotSeen)
 {
   world_add_city(1, 700, 5, 5, "Seen");
