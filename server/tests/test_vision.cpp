@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "citytools.h"
 #include "connection.h"
 #include "game.h"
+#include "gamehand.h"
 #include "map.h"
 #include "maphand.h"
 #include "packets.h"
@@ -43,6 +45,7 @@ struct sent_log {
   std::vector<city_info_packet> cities;
   std::vector<player_info_packet> players;
   std::vector<spaceship_info_packet> ships;
+  std::vector<game_info_packet> games;
 
   std::vector<std::string> tile_texts() const
   {
@@ -96,6 +99,9 @@ std::string describe(int type, const void *record, sent_log *log)
   case PKT_PLAYER_INFO:
     log->players.push_back(*static_cast<const player_info_packet *>(record));
     return "player " + std::to_string(log->players.back().playerno);
+  case PKT_GAME_INFO:
+    log->games.push_back(*static_cast<const game_info_packet *>(record));
+    return "game info";
   case PKT_SPACESHIP_INFO:
     log->ships.push_back(*static_cast<const spaceship_info_packet *>(record));
     return "ship " + std::to_string(log->ships.back().player_num);
@@ -563,6 +569,40 @@ TEST_F(VisionTest, PlayerAndSpaceshipInformationGoesToEachReceiver)
     EXPECT_EQ(ships.ships[0].launch_year, 9999);
     EXPECT_STREQ(ships.ships[0].structure, "00010000000000000000000000000000");
   }
+}
+
+TEST_F(VisionTest, GameInformationCarriesEachReceiversNumberAndTheTimeLeft)
+{
+  struct timeout_case {
+    int timeout, started_ago, expected;
+  };
+  for (const timeout_case &c : {timeout_case{60, 45, 15}, timeout_case{0, 45, 0},
+                                timeout_case{10, 12, -2}}) {
+    game.timeout = c.timeout;
+    game.turn_start = time(nullptr) - c.started_ago;
+    game_info_send(nullptr);
+    for (int receiver : {0, 1}) {
+      sent_log log = take(receiver);
+      ASSERT_EQ(log.games.size(), 1u);
+      EXPECT_EQ(log.games[0].player_idx, receiver);
+      EXPECT_NEAR(log.games[0].seconds_to_turndone, c.expected, 1);
+    }
+  }
+}
+
+TEST_F(VisionTest, TheNewYearReachesEveryPlayerWithItsNotice)
+{
+  game.players[1].turn_done = 1;
+  game.players[1].nturns_idle = 4;
+  connection *bob_conn = game.players[1].conn;
+  game.players[1].conn = nullptr;  // counted, but nothing to send
+  game.year = -3950;
+  year_notice_send(game.year);
+  game.players[1].conn = bob_conn;
+  EXPECT_EQ(game.players[1].turn_done, 0);
+  EXPECT_EQ(game.players[1].nturns_idle, 5);
+  EXPECT_EQ(take(0).order, (std::vector<std::string>{"type 6", "Year: 3950 BC"}));
+  EXPECT_TRUE(take(1).order.empty());
 }
 
 TEST_F(VisionTest, RailroadsReachEveryCityOfThePlayer)
