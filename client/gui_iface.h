@@ -1,0 +1,68 @@
+// What the client core asks of the user interface: show a line, redraw a
+// tile, refresh or close a dialog, watch the server socket. The core calls
+// nothing else of the windows, so any front end that defines these
+// operations can run it: the X application, the headless loop of
+// gui_headless.cpp, or the recording stand-in of the tests.
+//
+// Cities and units handed over are the model's records; the front end
+// keeps ids, never the pointers, past the call.
+#pragma once
+
+struct city;
+struct unit;
+struct diplomacy_info_packet;
+
+// The front end's main: runs until the program ends. The X application
+// never returns; a stand-in may.
+void gui_main_run(int argc, char **argv);
+
+// The server socket as an input source: each time it is readable the
+// front end calls client_read_server_input (clinet.h) with it.
+void net_input_register(int sock);
+void net_input_unregister();
+
+// A new turn: turn-done button (and turn done at once for a computer-
+// controlled player that does not end its turns by hand).
+void new_turn_buttons_update();
+void turn_done_button_blink(int restore_only);
+
+// The map view. Cells are view positions; map_to_canvas_x/y turn map
+// positions into them.
+int map_to_canvas_x(int map_x);
+int map_to_canvas_y(int map_y);
+void mapcanvas_redraw_area(int col, int row, int width, int height, int to_window);
+void mapcanvas_refresh_tile(int map_x, int map_y, int to_window);
+// Colour -1 picks the next overlay colour.
+void draw_city_workers_overlay(city *pcity, int colour);
+void overview_set_size(int map_width, int map_height);
+
+void menus_refresh();
+// The one way the client shows a line of text; the caller keeps the text.
+void output_window_append(const char *text);
+
+void info_label_refresh();
+void unit_info_label_refresh(unit *punit);
+
+void city_dialog_open(city *pcity, int modal);
+void city_dialog_refresh(city *pcity);
+void city_dialogs_refresh_for_unit(unit *punit);
+void city_dialog_close(city *pcity);
+void city_dialogs_close_all();
+void city_report_dialog_refresh();
+
+void connect_dialog_open();
+void races_dialog_close();
+void government_dialog_open();
+void players_dialog_refresh();
+void worklists_dialog_refresh();
+void science_dialog_open(int modal);
+void science_dialog_refresh();
+void meswin_clear();
+
+// The treaty meetings: the dialogs keep the treaties. Every player number
+// in the record has been checked to name a player in use.
+void diplodlg_handle_init_meeting(const diplomacy_info_packet *packet);
+void diplodlg_handle_create_clause(const diplomacy_info_packet *packet);
+void diplodlg_handle_remove_clause(const diplomacy_info_packet *packet);
+void diplodlg_handle_cancel_meeting(const diplomacy_info_packet *packet);
+void diplodlg_handle_accept_treaty(const diplomacy_info_packet *packet);

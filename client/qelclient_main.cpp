@@ -1,0 +1,6 @@
+#include "qelclient.h"
+
+int main(int argc, char **argv)
+{
+  return client_main(argc, argv);
+}

@@ -1,0 +1,151 @@
+#include "gui_recorder.h"
+
+#include "city.h"
+#include "gui_iface.h"
+#include "packets_request.h"
+#include "unit.h"
+
+std::vector<std::string> gui_calls;
+int gui_net_socket = -1;
+
+namespace {
+
+const std::string OUTPUT_CALL = "output_window_append ";
+
+void record(const std::string &line)
+{
+  gui_calls.push_back(line);
+}
+
+std::string ints(std::initializer_list<int> values)
+{
+  std::string text;
+  for (int value : values) {
+    text += " " + std::to_string(value);
+  }
+  return text;
+}
+
+int city_id(const city *pcity)
+{
+  return pcity ? pcity->id : 0;
+}
+
+int unit_id(const unit *punit)
+{
+  return punit ? punit->id : 0;
+}
+
+std::string meeting(const diplomacy_info_packet *p)
+{
+  return ints({p->plrno0, p->plrno1, p->plrno_from, p->clause_type, p->value});
+}
+
+}  // namespace
+
+void gui_calls_clear()
+{
+  gui_calls.clear();
+}
+
+std::vector<std::string> gui_calls_starting(const std::string &prefix)
+{
+  std::vector<std::string> found;
+  for (const std::string &line : gui_calls) {
+    if (line.compare(0, prefix.size(), prefix) == 0) {
+      found.push_back(line);
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> gui_output_lines()
+{
+  std::vector<std::string> texts;
+  for (const std::string &line : gui_calls_starting(OUTPUT_CALL)) {
+    texts.push_back(line.substr(OUTPUT_CALL.size()));
+  }
+  return texts;
+}
+
+void gui_main_run(int argc, char **) { record("gui_main_run" + ints({argc})); }
+void net_input_register(int sock)
+{
+  gui_net_socket = sock;
+  record("net_input_register");
+}
+void net_input_unregister()
+{
+  gui_net_socket = -1;
+  record("net_input_unregister");
+}
+void new_turn_buttons_update() { record("new_turn_buttons_update"); }
+void turn_done_button_blink(int restore_only)
+{
+  record("turn_done_button_blink" + ints({restore_only}));
+}
+int map_to_canvas_x(int map_x) { return map_x; }
+int map_to_canvas_y(int map_y) { return map_y; }
+void mapcanvas_redraw_area(int col, int row, int width, int height, int to_window)
+{
+  record("mapcanvas_redraw_area" + ints({col, row, width, height, to_window}));
+}
+void mapcanvas_refresh_tile(int map_x, int map_y, int to_window)
+{
+  record("mapcanvas_refresh_tile" + ints({map_x, map_y, to_window}));
+}
+void draw_city_workers_overlay(city *pcity, int colour)
+{
+  record("draw_city_workers_overlay" + ints({city_id(pcity), colour}));
+}
+void overview_set_size(int width, int height)
+{
+  record("overview_set_size" + ints({width, height}));
+}
+void menus_refresh() { record("menus_refresh"); }
+void output_window_append(const char *text) { record(OUTPUT_CALL + text); }
+void info_label_refresh() { record("info_label_refresh"); }
+void unit_info_label_refresh(unit *punit)
+{
+  record("unit_info_label_refresh" + ints({unit_id(punit)}));
+}
+void city_dialog_open(city *pcity, int modal)
+{
+  record("city_dialog_open" + ints({city_id(pcity), modal}));
+}
+void city_dialog_refresh(city *pcity) { record("city_dialog_refresh" + ints({city_id(pcity)})); }
+void city_dialogs_refresh_for_unit(unit *punit)
+{
+  record("city_dialogs_refresh_for_unit" + ints({unit_id(punit)}));
+}
+void city_dialog_close(city *pcity) { record("city_dialog_close" + ints({city_id(pcity)})); }
+void city_dialogs_close_all() { record("city_dialogs_close_all"); }
+void city_report_dialog_refresh() { record("city_report_dialog_refresh"); }
+void connect_dialog_open() { record("connect_dialog_open"); }
+void races_dialog_close() { record("races_dialog_close"); }
+void government_dialog_open() { record("government_dialog_open"); }
+void players_dialog_refresh() { record("players_dialog_refresh"); }
+void worklists_dialog_refresh() { record("worklists_dialog_refresh"); }
+void science_dialog_open(int modal) { record("science_dialog_open" + ints({modal})); }
+void science_dialog_refresh() { record("science_dialog_refresh"); }
+void meswin_clear() { record("meswin_clear"); }
+void diplodlg_handle_init_meeting(const diplomacy_info_packet *p)
+{
+  record("diplodlg_handle_init_meeting" + meeting(p));
+}
+void diplodlg_handle_create_clause(const diplomacy_info_packet *p)
+{
+  record("diplodlg_handle_create_clause" + meeting(p));
+}
+void diplodlg_handle_remove_clause(const diplomacy_info_packet *p)
+{
+  record("diplodlg_handle_remove_clause" + meeting(p));
+}
+void diplodlg_handle_cancel_meeting(const diplomacy_info_packet *p)
+{
+  record("diplodlg_handle_cancel_meeting" + meeting(p));
+}
+void diplodlg_handle_accept_treaty(const diplomacy_info_packet *p)
+{
+  record("diplodlg_handle_accept_treaty" + meeting(p));
+}

@@ -1,0 +1,143 @@
+// The client core against the real qelserver over loopback: joining,
+// refusals with their capability lines, and the end of the connection when
+// the server quits; and the qelclient program itself against the server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "client_fixture.h"
+#include "packets_request.h"
+#include "server_process.h"
+#include "test_process.h"
+#include "test_socket.h"
+
+namespace {
+
+class ClientWithServer : public ClientTest {
+protected:
+  running_server server;
+
+  void SetUp() override
+  {
+    ClientTest::SetUp();
+    log_set_threshold(LOG_VERBOSE);
+    client_state_set(CLIENT_PRE_GAME_STATE);
+    gui_calls_clear();
+    server = server_start({});
+  }
+  void TearDown() override
+  {
+    process_send(server.child, "quit\n");
+    process_finish(server.child);
+    ClientTest::TearDown();
+  }
+
+  void join_as(const char *name)
+  {
+    char reason[256];
+    ASSERT_EQ(server_connect(name, "127.0.0.1", server.port, reason, sizeof(reason)), 0)
+        << reason;
+  }
+
+  bool logged(const std::string &line)
+  {
+    return std::find(captured.begin(), captured.end(), line) != captured.end();
+  }
+
+  // Reads until the line has been logged or the server closes.
+  void pump_until_logged(const std::string &line)
+  {
+    for (int round = 0; round < 100 && !logged(line) && server_connection.sock >= 0; round++) {
+      client_pump(200);
+    }
+  }
+
+  void pump_until_closed()
+  {
+    for (int round = 0; round < 100 && server_connection.sock >= 0; round++) {
+      client_pump(200);
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(ClientWithServer, JoinsAndReturnsToPreGameWhenTheServerQuits)
+{
+  join_as("alice");
+  pump_until_logged("2: join game accept:Welcome alice.");
+  EXPECT_TRUE(logged("2: join game accept:Welcome alice."));
+  EXPECT_TRUE(gui_output_lines().empty());
+  EXPECT_STREQ(server_connection.capability, own_capabilities);
+  EXPECT_EQ(client_state_get(), CLIENT_PRE_GAME_STATE);
+
+  gui_calls_clear();
+  process_send(server.child, "quit\n");
+  pump_until_closed();
+  EXPECT_TRUE(logged("2: server shutdown"));
+  EXPECT_TRUE(logged("1: lost connection to server"));
+  EXPECT_EQ(gui_output_lines(), (std::vector<std::string>{"Lost connection to server!"}));
+  EXPECT_EQ(gui_calls_starting("connect_dialog_open").size(), 1u);
+  EXPECT_EQ(server_connection.sock, -1);
+}
+
+TEST_F(ClientWithServer, AServerThatLacksOurCapabilitiesShowsBothLists)
+{
+  std::string server_caps = own_capabilities;
+  safe_strcpy_array(own_capabilities, "+qel_test_only");
+  join_as("dora");
+  pump_until_closed();
+  EXPECT_EQ(gui_output_lines(),
+            (std::vector<std::string>{
+                "You were rejected from the game: The client is missing a capability that "
+                "this server needs.\nServer version: 1.11.4 Client version: 1.11.4.  "
+                "Upgrading may help!",
+                "Client capability string: +qel_test_only",
+                "Server capability string: " + server_caps,
+                "Lost connection to server!"}));
+  EXPECT_EQ(client_state_get(), CLIENT_PRE_GAME_STATE);
+}
+
+TEST_F(ClientWithServer, ATakenNameIsRefusedWithoutCapabilityLines)
+{
+  int first = loopback_connect(server.port);
+  ASSERT_GE(first, 0);
+  connection holder;
+  connection_init(&holder, first);
+  join_request_packet req = {};
+  safe_strcpy_array(req.short_name, "bob");
+  safe_strcpy_array(req.name, "bob");
+  safe_strcpy_array(req.capability, own_capabilities);
+  req.major_version = 1;
+  req.minor_version = 11;
+  req.patch_version = 4;
+  write_packet_join_request(&holder, &req);
+  ASSERT_TRUE(wait_line(server, "1: <bob@127.0.0.1> has joined the game."));
+
+  join_as("bob");
+  pump_until_closed();
+  EXPECT_EQ(gui_output_lines(),
+            (std::vector<std::string>{
+                "You were rejected from the game: Sorry, someone else already has that name.",
+                "Lost connection to server!"}));
+  close(first);
+}
+
+TEST(ClientProgramWithServer, JoinsAndEndsWhenTheServerQuits)
+{
+  running_server server = server_start({});
+  std::string options = temp_dir_make() + "/options";
+  file_write_all(options, "");
+  process_handle client =
+      process_start({QELCLIENT_PATH, "--port", std::to_string(server.port), "-n", "carol"},
+                    {"MAROVAN_OPT=" + options});
+  ASSERT_TRUE(wait_line(server, "1: <carol@127.0.0.1> has joined the game."));
+  process_send(server.child, "quit\n");
+  process_result r = process_finish(client, 30.0);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, "Lost connection to server!\n");
+  EXPECT_EQ(r.err, "1: lost connection to server\n");
+  process_finish(server.child);
+}
