@@ -393,6 +393,20 @@ TEST_F(VisionTest, ShownAreasAreKnownButNotSeen)
   EXPECT_NE(player_tile_at(5, 5, 0)->city, nullptr);
 }
 
+TEST_F(VisionTest, TheWholeMapGrantedIsKnownAndSeenWithWhatStandsOnIt)
+{
+  unit *far = spawn(1, 8, 6);
+  world_add_city(1, 760, 8, 1, "Edge");
+  take(0);
+  vision_grant_all(&game.players[0]);
+  sent_log granted = take(0);
+  EXPECT_EQ(granted.tiles.size(), 80u);
+  EXPECT_EQ(granted.count("unit " + std::to_string(far->id)), 1);
+  EXPECT_EQ(granted.count("city 760 size 1"), 1);
+  EXPECT_TRUE(tile_known_and_seen_by(0, 7, 0));
+  EXPECT_EQ(seen(0, 7), 1);
+}
+
 TEST_F(VisionTest, MapExchangeKeepsWhatTheReceiverSeesOrRemembersLater)
 {
   struct exchange_case {
