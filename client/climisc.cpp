@@ -148,6 +148,13 @@ void client_remove_unit(int id)
     return;
   }
   int x = punit->x, y = punit->y, homecity = punit->homecity;
+  // The model drops a unit from its home city's list only while its owner
+  // holds the city; a city that changed hands on the client lists units of
+  // other players too.
+  city *home_any = city_lookup_id(homecity);
+  if (home_any) {
+    unit_list_drop(&home_any->supported_units, punit);
+  }
   unit *focus = unit_focus_get();
   if (punit == focus) {
     unit_focus_set_quiet(nullptr);

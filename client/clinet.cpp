@@ -152,15 +152,24 @@ void client_read_server_input(int sock)
     connection_lost_finish();
     return;
   }
-  // A packet of a type outside the catalogue is dropped without a record;
-  // what follows it in the buffer is still read now.
-  while (server_connection.sock >= 0) {
-    int before = server_connection.buffer.ndata;
+  server_packets_handle();
+}
+
+void server_packets_handle()
+{
+  // What is left after a loss (or a new connection) inside a handler
+  // belongs to a connection that is gone.
+  int sock = server_connection.sock;
+  packet_buffer &in = server_connection.buffer;
+  while (server_connection.sock == sock) {
+    int before = in.ndata;
     int type;
     void *packet = connection_next_packet(&server_connection, &type);
     if (packet) {
       client_handle_packet(packet, type);
-    } else if (server_connection.buffer.ndata == before) {
+    } else if (in.ndata == before) {
+      // A packet of a type outside the catalogue is dropped without a
+      // record and does not end the walk.
       break;
     }
   }

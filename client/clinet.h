@@ -16,6 +16,9 @@ int server_connect(const char *user_name, const char *host, int port,
                    char *errbuf, int errbufsize);
 // The front end calls this each time the socket is readable.
 void client_read_server_input(int sock);
+// Hands every complete packet of the read buffer to the dispatcher, in
+// order, until none is left or the connection is lost on the way.
+void server_packets_handle();
 void server_disconnect();
 // The packet layer calls this when a send fails or the socket reports an
 // exception.

@@ -2,7 +2,7 @@
 
 #include <cstdarg>
 
-#include "aiservices.h"
+#include "aicity.h"
 #include "city.h"
 #include "cityhand.h"
 #include "cityrefresh.h"
@@ -19,6 +19,7 @@
 #include "player.h"
 #include "plrhand.h"
 #include "rand.h"
+#include "settlers.h"
 #include "spacerace.h"
 #include "shared.h"
 #include "support.h"

@@ -17,6 +17,7 @@
 #include "sernet.h"
 #include "shared.h"
 #include "srv_main.h"
+#include "srv_turn.h"
 #include "stdinhand.h"
 #include "support.h"
 

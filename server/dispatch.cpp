@@ -5,12 +5,14 @@
 #include "connecthand.h"
 #include "handcheck.h"
 #include "log.h"
+#include "nationhand.h"
 #include "packets.h"
 #include "packets_catalogue.h"
 #include "packets_generic.h"
 #include "packets_request.h"
 #include "player.h"
 #include "report.h"
+#include "srv_turn.h"
 #include "stdinhand.h"
 
 namespace {
@@ -20,9 +22,18 @@ void report_request_dispatch(player *pplayer, void *packet)
   handle_report_request(pplayer, static_cast<generic_integer_packet *>(packet)->value);
 }
 
+void turn_done_dispatch(player *pplayer, void *)
+{
+  handle_turn_done(pplayer);
+}
+
+void nation_choice_dispatch(player *pplayer, void *packet)
+{
+  handle_nation_choice(pplayer, static_cast<alloc_nation_packet *>(packet));
+}
+
 // Placeholder until the handlers of unit, city, player, diplomacy and
-// spaceship requests, of chat, of the turn's end and of the nation choice
-// are built: their requests are taken and have no effect yet.
+// spaceship requests and of chat are built: their requests are taken and have no effect yet.
 void handle_request_pending(player *, void *)
 {
 }
@@ -35,11 +46,11 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 2 PKT_SERVER_SHUTDOWN
   handle_request_pending,   // 3 PKT_UNIT_INFO: handle_unit_info
   handle_request_pending,   // 4 PKT_MOVE_UNIT: handle_unit_move
-  handle_request_pending,   // 5 PKT_TURN_DONE: handle_turn_done
+  turn_done_dispatch,       // 5 PKT_TURN_DONE
   nullptr,                  // 6 PKT_NEW_YEAR
   nullptr,                  // 7 PKT_TILE_INFO
   nullptr,                  // 8 PKT_SELECT_NATION
-  handle_request_pending,   // 9 PKT_ALLOC_NATION: handle_nation_choice
+  nation_choice_dispatch,   // 9 PKT_ALLOC_NATION
   nullptr,                  // 10 PKT_UNUSED_10
   nullptr,                  // 11 PKT_PLAYER_INFO
   nullptr,                  // 12 PKT_GAME_INFO

@@ -12,3 +12,11 @@ void gamelog_set_threshold(int)
 void gamelog_write(int, const char *)
 {
 }
+
+void gamelog_map()
+{
+}
+
+void gamelog_ranking()
+{
+}

@@ -4,3 +4,6 @@
 void gamelog_setup(const char *filename);
 void gamelog_set_threshold(int level);
 void gamelog_write(int level, const char *text);
+// The map at game start, and the players' ranking at each autosave.
+void gamelog_map();
+void gamelog_ranking();

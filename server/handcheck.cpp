@@ -1,8 +1,14 @@
 #include "handcheck.h"
 
+#include "game.h"
+#include "nation.h"
 #include "packets.h"
 #include "packets_generic.h"
+#include "packets_request.h"
+#include "player.h"
 #include "plrhand.h"
+#include "shared.h"
+#include "srv_main.h"
 
 namespace {
 
@@ -24,6 +30,18 @@ bool report_request_check(player *pplayer, const void *packet)
   }
 }
 
+// Only a human still without a nation chooses one, only while nations are
+// chosen, and only among the playable nations and the city styles; the
+// leader's name must be one that can be shown. Anything else is ignored.
+bool nation_choice_check(player *pplayer, const void *packet)
+{
+  const auto *choice = static_cast<const alloc_nation_packet *>(packet);
+  return server_state == SELECT_RACES_STATE && pplayer->race == NATION_NONE
+         && choice->nation_no >= 0 && choice->nation_no < game.nations_playable
+         && choice->city_style >= 0 && choice->city_style < game.city_style_count
+         && choice->name[0] != '\0' && printable_name(choice->name);
+}
+
 // The check of each type whose handler uses what the packet carries; each
 // handler still to be built brings its check along.
 request_check_fn request_check_of(int type)
@@ -31,6 +49,8 @@ request_check_fn request_check_of(int type)
   switch (type) {
   case PKT_REPORT_REQUEST:
     return report_request_check;
+  case PKT_ALLOC_NATION:
+    return nation_choice_check;
   default:
     return nullptr;
   }

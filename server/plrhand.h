@@ -1,9 +1,10 @@
 // What the server tells players and does to them as a whole: notices,
-// player information, the set-up of a slot and the removal of a player
-// before the game starts, and the research and revolution steps that the
-// city turn triggers.
+// player information, the set-up of a slot, the removal of a player before
+// the game starts, each player's start and end of a turn, and the research
+// and revolution steps that the city turn triggers.
 #pragma once
 
+#include "game.h"
 #include "log.h"
 
 struct player;
@@ -32,15 +33,50 @@ void player_notify(player *dest, const char *format, ...) QEL_PRINTF(2, 3);
 void embassy_holders_notify(player *pplayer, player *excluded, const char *format, ...)
     QEL_PRINTF(3, 4);
 
+struct player_info_packet;
+
+// send(source, receiver) for every receiver (dest, or each player when
+// null) and, within it, every source (src, or each player when null).
+template <typename Send>
+void player_pairs_visit(player *src, player *dest, Send send)
+{
+  for (int d = 0; d < game.nplayers; d++) {
+    player *receiver = &game.players[d];
+    if (dest && dest != receiver) {
+      continue;
+    }
+    for (int s = 0; s < game.nplayers; s++) {
+      if (!src || src == &game.players[s]) {
+        send(&game.players[s], receiver);
+      }
+    }
+  }
+}
+
 // The record of src (every player when null) to dest (every player when
-// null).
+// null); every receiver gets the full record.
 void player_info_send(player *src, player *dest);
+void player_info_pack(const player *pplayer, player_info_packet *packet);
 
 // A slot made ready for a new player; with_map also gives it its own map.
 void player_server_setup(player *pplayer, bool with_map);
 
 // Only before a new game starts; the later slots move down one place.
 void player_remove(player *pplayer);
+
+// A player's own start and end of each turn.
+void player_turn_begin(player *pplayer);
+void player_turn_end_update(player *pplayer);
+// The steps of the turn's end that belong to research, governments and
+// the fate of a player.
+void great_library_step(player *pplayer);
+void player_revolution_countdown(player *pplayer);
+void player_defeat_check(player *pplayer);
+
+// A new game's count of advances, each drawn among the reachable ones.
+void player_give_initial_techs(player *pplayer, int count);
+// The two players meet (x, y: where), unless they have met already.
+void player_first_contact(player *pplayer, player *other, int x, int y);
 
 // 1 when the points completed the current research.
 int player_research_add(player *pplayer, int points);

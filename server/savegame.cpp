@@ -5,3 +5,8 @@ bool savegame_load(const char *)
 {
   return false;
 }
+
+// Placeholder until saved games are built: a save holds no sections yet.
+void savegame_write_game(sectionfile *)
+{
+}

@@ -307,6 +307,17 @@ void connection_closed_callback(connection *pc)
   connection_slot_close(pc);
 }
 
+void input_poll()
+{
+  select_sets sets;
+  select_sets_build(&sets);
+  timeval tv = {0, 0};
+  int ready = select(sets.width, &sets.readfs, &sets.writefs, &sets.exceptfs, &tv);
+  if (ready > 0) {
+    select_result_handle(ready, &sets);
+  }
+}
+
 int wait_for_input()
 {
   console_intro_once();

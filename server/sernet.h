@@ -26,3 +26,6 @@ void connection_closed_callback(connection *pc);
 
 // 2 when a turn end was requested, 0 when the turn timeout passed, else 1.
 int wait_for_input();
+// Handles what is ready now, without waiting: a turn that waits for nobody
+// still serves the console and the connections once.
+void input_poll();

@@ -1,7 +1,6 @@
-// Server states, the outer loop of a game and the turn's phases.
+// Server states and the outer loop of a game: the nation selection, the
+// game's start, its turns and the game over.
 #pragma once
-
-struct player;
 
 enum server_states {
   PRE_GAME_STATE = 0,
@@ -16,12 +15,14 @@ extern int server_state;
 // process.
 [[noreturn]] void srv_main_loop();
 
-// Everything the player may know of the game, or everyone everything when
-// dest is null: at game start and on reconnection.
-void send_everything_to(player *dest);
-// Sets turn_end_requested and returns 1 when no player the turn waits for
-// is left.
-int turn_input_complete_check();
+// The rulesets go out and every human without a nation chooses one. True
+// when the game may start; false when every player left, after the
+// pregame that followed has ended.
+bool nations_choose();
+// From the seed to the clients' running state; the turns follow.
+void game_start();
+// The final scores and the notice; the server state stays game over.
+void game_over_announce();
 
 // Start-up settings from the command line.
 extern int server_port;

@@ -1,5 +1,6 @@
 #include "stdinhand.h"
 
+#include <cassert>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +150,37 @@ void player_toggle_ai(player *, player *pplayer)
   if (!player_is_barbarian(pplayer)) {
     pplayer->ai.control = !pplayer->ai.control;
   }
+}
+
+const char *ai_skill_text(int level)
+{
+  assert(level>0 && level<=10);
+  switch (level) {
+  case 3:
+    return "easy";
+  case 5:
+    return "normal";
+  case 7:
+    return "hard";
+  default:
+    return "UNKNOWN";
+  }
+}
+
+void ai_skill_set(player *pplayer, int level)
+{
+  // Only the easy and normal players are handicapped; only the easy one
+  // errs and expands slowly.
+  pplayer->ai.handicap = level == 3 || level == 5 ? 0x700 : 0;
+  pplayer->ai.fuzzy = level == 3 ? 300 : 0;
+  pplayer->ai.expand = level == 3 ? 30 : 100;
+  pplayer->ai.skill_level = level;
+}
+
+void ai_skill_set_announce(player *pplayer, int level)
+{
+  ai_skill_set(pplayer, level);
+  console_printf(C_OK, "%s is now %s.", pplayer->name, ai_skill_text(level));
 }
 
 // Placeholder until the server settings are built: no setting to report.

@@ -14,6 +14,12 @@ void game_start_request();
 // the console.
 void player_toggle_ai(player *caller, player *pplayer);
 
+// Computer players' skill levels 1 to 10: the name of a level, and setting
+// a player's parameters for one, with or without a console line.
+const char *ai_skill_text(int level);
+void ai_skill_set(player *pplayer, int level);
+void ai_skill_set_announce(player *pplayer, int level);
+
 // Packet 42's server options reports: which 1 or 2.
 void report_server_options(player *pplayer, int which);
 

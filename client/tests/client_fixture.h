@@ -6,6 +6,7 @@
 #include "capability.h"
 #include "climisc.h"
 #include "clinet.h"
+#include "client_feed.h"
 #include "fake_server.h"
 #include "game.h"
 #include "gui_recorder.h"

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "clinet.h"
+#include "join_client.h"
 #include "mem.h"
 #include "packets.h"
 #include "test_socket.h"
@@ -59,17 +60,8 @@ void fake_server_stop(fake_server &server)
 
 void *fake_server_next_packet(fake_server &server, int *type, int millis)
 {
-  connection *pc = server.pc;
-  for (;;) {
-    void *record = connection_next_packet(pc, type);
-    if (record) {
-      return record;
-    }
-    if (!socket_wait_readable(pc->sock, millis)
-        || read_socket_into_buffer(pc->sock, &pc->buffer) <= 0) {
-      return nullptr;
-    }
-  }
+  test_client reader = {server.pc};
+  return client_next_packet(reader, type, millis);
 }
 
 void fake_server_send_bytes(fake_server &server, const std::vector<unsigned char> &bytes)

@@ -23,6 +23,17 @@ namespace {
 
 using ClientUpkeep = ClientTest;
 
+// Players whose cities may build improvement 5 and the land unit type.
+void world_for_production(int players)
+{
+  world_reset();
+  world_players(players);
+  game.num_tech_types = 1;
+  game.own_player->invs[A_NONE] = TECH_KNOWN;
+  impr_types[5].tech_req = A_NONE;
+  unit_types[TEST_LAND_UNIT].tech_req = A_NONE;
+}
+
 class ClientContinents : public ClientTest {
 protected:
   void SetUp() override
@@ -220,12 +231,7 @@ TEST_F(ClientUpkeep, RemovingAPlayerMovesTheLaterSlotsDown)
 
 TEST_F(ClientUpkeep, ChangeAllAsksOnlyForWhatEachCityMayBuild)
 {
-  world_reset();
-  world_players(2);
-  game.num_tech_types = 1;
-  game.own_player->invs[A_NONE] = TECH_KNOWN;
-  impr_types[5].tech_req = A_NONE;
-  unit_types[TEST_LAND_UNIT].tech_req = A_NONE;
+  world_for_production(2);
   struct production {
     int owner;
     int id;
@@ -267,11 +273,7 @@ TEST_F(ClientUpkeep, ChangeAllAsksOnlyForWhatEachCityMayBuild)
 
 TEST_F(ClientUpkeep, ChangeAllSurvivesLosingTheConnectionOnTheWay)
 {
-  world_reset();
-  world_players(1);
-  game.num_tech_types = 1;
-  game.own_player->invs[A_NONE] = TECH_KNOWN;
-  impr_types[5].tech_req = A_NONE;
+  world_for_production(1);
   for (int i = 0; i < 20; i++) {
     world_add_city(0, 101 + i, i % 10, i / 10);
   }

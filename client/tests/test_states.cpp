@@ -12,6 +12,7 @@
 #include "packets.h"
 #include "packets_catalogue.h"
 #include "packets_generic.h"
+#include "packets_world.h"
 #include "tech.h"
 
 namespace {
@@ -55,13 +56,13 @@ TEST_F(ClientStartUp, SettingsAndTheChainAreReadyWhenTheFrontEndRuns)
   own_capabilities[0] = '\0';
   game.year = 1;
   EXPECT_EQ(run_client_main({"--name", long_name, "--server", "far.example",
-                             "--port", "70000", "--tiles", "trident"}),
+                             "--port", "70000", "--tiles", "coastline"}),
             0);
   EXPECT_EQ(gui_calls, (std::vector<std::string>{"gui_main_run 9"}));
   EXPECT_EQ(std::string(user_name_setting), long_name.substr(0, 511));
   EXPECT_STREQ(connect_host, "far.example");
   EXPECT_EQ(connect_port, 70000);
-  EXPECT_STREQ(tileset_setting, "trident");
+  EXPECT_STREQ(tileset_setting, "coastline");
   EXPECT_STREQ(directory_url, DEFAULT_DIRECTORY_URL);
   EXPECT_EQ(message_where[3], 3);
   EXPECT_STRNE(own_capabilities, "");
@@ -184,6 +185,42 @@ TEST_F(ClientSenders, RequestsGoOutAtOnceAndNotWithoutAConnection)
   EXPECT_EQ(type, PKT_REPORT_REQUEST);
   EXPECT_EQ(report->value, 2);
   packet_record_free(type, report);
+
+  unit order = {};
+  order.id = 301;
+  order.owner = 2;
+  order.x = 7;
+  order.y = 9;
+  order.veteran = 1;
+  order.homecity = 120;
+  order.type = 4;
+  order.moves_left = 6;
+  order.hp = 10;
+  order.fuel = 2;
+  order.activity = ACTIVITY_FORTIFYING;
+  order.activity_target = S_ROAD;
+  send_unit_info_to_server(&order);
+  auto *info = static_cast<unit_info_packet *>(fake_server_next_packet(server, &type));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(type, PKT_UNIT_INFO);
+  const int copied[] = {info->id, info->owner, info->x, info->y, info->veteran,
+                        info->homecity, info->type, info->movesleft, info->activity,
+                        info->activity_target};
+  EXPECT_EQ(std::vector<int>(std::begin(copied), std::end(copied)),
+            (std::vector<int>{301, 2, 7, 9, 1, 120, 4, 6, ACTIVITY_FORTIFYING, S_ROAD}));
+  const int zero[] = {info->select_it, info->carried, info->packet_use, info->hp,
+                      info->fuel, info->ai, info->info_city_id, info->serial_num};
+  EXPECT_EQ(std::vector<int>(std::begin(zero), std::end(zero)), std::vector<int>(8, 0));
+  packet_record_free(type, info);
+
+  send_move_unit(&order);
+  auto *move = static_cast<move_unit_packet *>(fake_server_next_packet(server, &type));
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(type, PKT_MOVE_UNIT);
+  EXPECT_EQ(move->unit_id, 301);
+  EXPECT_EQ(move->x, 7);
+  EXPECT_EQ(move->y, 9);
+  packet_record_free(type, move);
 
   EXPECT_EQ(fake_server_next_packet(server, &type, 200), nullptr);
   fake_server_stop(server);

@@ -94,7 +94,28 @@ join_reply_packet client_join_reply(test_client &client, int millis)
   return reply;
 }
 
-std::vector<std::string> client_notices(test_client &client, int millis)
+namespace {
+
+// A chat packet's text, or the type with the values of the small families.
+std::string packet_shown(int type, const void *record)
+{
+  if (type == PKT_CHAT_MSG) {
+    return static_cast<const generic_message_packet *>(record)->message;
+  }
+  std::string shown = "<type " + std::to_string(type);
+  if (packet_decoders[type] == read_packet_generic_integer) {
+    shown += ": " + std::to_string(static_cast<const generic_integer_packet *>(record)->value);
+  } else if (packet_decoders[type] == read_packet_generic_values) {
+    const auto *values = static_cast<const generic_values_packet *>(record);
+    shown += ": " + std::to_string(values->id) + " " + std::to_string(values->value1) + " "
+             + std::to_string(values->value2);
+  }
+  return shown + ">";
+}
+
+// The packets until none comes within the time, or until the first one
+// that is not chat.
+std::vector<std::string> client_packets_shown(test_client &client, int millis, bool chat_only)
 {
   std::vector<std::string> texts;
   for (;;) {
@@ -103,19 +124,40 @@ std::vector<std::string> client_notices(test_client &client, int millis)
     if (!record) {
       return texts;
     }
-    if (type == PKT_CHAT_MSG) {
-      texts.push_back(static_cast<generic_message_packet *>(record)->message);
-      packet_record_free(type, record);
-      continue;
-    }
-    std::string shown = "<type " + std::to_string(type);
-    if (packet_decoders[type] == read_packet_generic_integer) {
-      shown += ": " + std::to_string(static_cast<generic_integer_packet *>(record)->value);
-    }
-    texts.push_back(shown + ">");
+    texts.push_back(packet_shown(type, record));
     packet_record_free(type, record);
-    return texts;
+    if (chat_only && type != PKT_CHAT_MSG) {
+      return texts;
+    }
   }
+}
+
+}  // namespace
+
+std::vector<std::string> client_notices(test_client &client, int millis)
+{
+  return client_packets_shown(client, millis, true);
+}
+
+std::vector<std::string> client_packets(test_client &client, int millis)
+{
+  return client_packets_shown(client, millis, false);
+}
+
+std::vector<std::string> client_packets_until(test_client &client, const std::string &last,
+                                              int millis)
+{
+  std::vector<std::string> texts;
+  while (texts.empty() || texts.back() != last) {
+    int type = -1;
+    void *record = client_next_packet(client, &type, millis);
+    if (!record) {
+      break;
+    }
+    texts.push_back(packet_shown(type, record));
+    packet_record_free(type, record);
+  }
+  return texts;
 }
 
 bool client_sees_close(test_client &client, int millis)

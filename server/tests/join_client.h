@@ -31,8 +31,16 @@ void *client_next_packet(test_client &client, int *type, int millis = 3000);
 join_reply_packet client_join_reply(test_client &client, int millis = 3000);
 // The texts of the chat packets that arrive until none comes within the
 // time; any other type ends the list with "<type N>", or "<type N: value>"
-// for the integer family.
+// for the integer family and "<type N: id value1 value2>" for the values
+// family.
 std::vector<std::string> client_notices(test_client &client, int millis = 500);
+// Every packet that arrives until none comes within the time, shown as
+// client_notices does (the values family as "<type N: id value1 value2>").
+std::vector<std::string> client_packets(test_client &client, int millis = 500);
+// The packets up to and with the first one shown as `last`, each waited
+// for within the time; the list ends early when none comes.
+std::vector<std::string> client_packets_until(test_client &client, const std::string &last,
+                                              int millis = 3000);
 // The server closed the connection (end of input, or a reset).
 bool client_sees_close(test_client &client, int millis = 3000);
 // The raw bytes that arrive within the time.

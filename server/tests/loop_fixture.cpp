@@ -4,9 +4,11 @@
 
 #include <stdexcept>
 
+#include "capability.h"
 #include "game.h"
 #include "log.h"
 #include "sernet.h"
+#include "player.h"
 #include "srv_main.h"
 #include "test_socket.h"
 
@@ -101,4 +103,52 @@ void Loop::TearDown()
   server_state = PRE_GAME_STATE;
   game.timeout = 0;
   Slots::TearDown();
+}
+
+void Peers::SetUp()
+{
+  Loop::SetUp();
+  capability_setup();
+  game_set_defaults();
+  server_state = PRE_GAME_STATE;
+  first_connection_level = ALLOW_INFO;
+  new_connection_level = ALLOW_INFO;
+}
+
+void Peers::TearDown()
+{
+  for (test_client &peer : peers) {
+    client_close(peer);
+  }
+  game_drop_all_players();
+  game_set_defaults();
+  Loop::TearDown();
+}
+
+test_client &Peers::peer_connect()
+{
+  peers.push_back(::client_connect(server_port));
+  wait_for_input();
+  return peers.back();
+}
+
+join_reply_packet Peers::join(test_client &peer, const char *name)
+{
+  client_join(peer, name);
+  wait_for_input();
+  return client_join_reply(peer, 1000);
+}
+
+test_client &Peers::joined(const char *name)
+{
+  test_client &peer = peer_connect();
+  EXPECT_EQ(join(peer, name).accepted, 1);
+  client_notices(peer, 100);
+  return peer;
+}
+
+void Peers::leave(test_client &peer)
+{
+  client_close(peer);
+  wait_for_input();
 }

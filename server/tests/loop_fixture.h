@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
+
+#include "join_client.h"
 
 extern std::vector<std::string> captured_logs;
 bool has_log(const std::string &line);
@@ -30,4 +33,22 @@ protected:
 
   int console_pipe[2];
   int saved_stdin;
+};
+
+// The loop with fresh game defaults in the pregame, and clients that speak
+// the protocol; each helper lets the server handle what the client did.
+class Peers : public Loop {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A client the server has accepted.
+  test_client &peer_connect();
+  // The join handled by the server, and its reply.
+  join_reply_packet join(test_client &peer, const char *name);
+  // A joined client whose greeting has been read.
+  test_client &joined(const char *name);
+  void leave(test_client &peer);
+
+  std::deque<test_client> peers;
 };

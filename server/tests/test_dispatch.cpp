@@ -3,11 +3,9 @@
 // full games, dead players.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "capability.h"
 #include "connecthand.h"
 #include "dispatch.h"
 #include "game.h"
@@ -25,59 +23,8 @@ namespace {
 
 using texts = std::vector<std::string>;
 
-class Handshake : public Loop {
+class Handshake : public Peers {
 protected:
-  void SetUp() override
-  {
-    Loop::SetUp();
-    capability_setup();
-    game_set_defaults();
-    server_state = PRE_GAME_STATE;
-    first_connection_level = ALLOW_INFO;
-    new_connection_level = ALLOW_INFO;
-  }
-
-  void TearDown() override
-  {
-    for (test_client &peer : peers) {
-      client_close(peer);
-    }
-    game_drop_all_players();
-    game_set_defaults();
-    Loop::TearDown();
-  }
-
-  // A client the server has accepted.
-  test_client &peer_connect()
-  {
-    peers.push_back(::client_connect(server_port));
-    wait_for_input();
-    return peers.back();
-  }
-
-  // The join handled by the server, and its reply.
-  join_reply_packet join(test_client &peer, const char *name)
-  {
-    client_join(peer, name);
-    wait_for_input();
-    return client_join_reply(peer, 1000);
-  }
-
-  // A joined client whose greeting has been read.
-  test_client &joined(const char *name)
-  {
-    test_client &peer = peer_connect();
-    EXPECT_EQ(join(peer, name).accepted, 1);
-    client_notices(peer, 100);
-    return peer;
-  }
-
-  void leave(test_client &peer)
-  {
-    client_close(peer);
-    wait_for_input();
-  }
-
   // Packets written by the client in one write, then one pass of the
   // server.
   void send_and_serve(test_client &peer, const std::vector<int> &types)
@@ -98,8 +45,6 @@ protected:
     connection_release_output(peer.pc);
     wait_for_input();
   }
-
-  std::deque<test_client> peers;
 };
 
 TEST_F(Handshake, ADisconnectedPlayerIsRejoinedByNameInAnyCase)
@@ -116,6 +61,7 @@ TEST_F(Handshake, ADisconnectedPlayerIsRejoinedByNameInAnyCase)
   EXPECT_EQ(game.players[0].conn, nullptr);
   EXPECT_EQ(game.players[0].is_connected, 0);
   EXPECT_STREQ(game.players[0].addr, "---.---.---.---");
+  EXPECT_EQ(client_notices(bob, 100), texts{"<type 11>"});  // Ann's player information
   EXPECT_EQ(client_notices(bob, 100), texts{"Game: Lost connection to Ann."});
 
   test_client &again = peer_connect();
@@ -146,9 +92,14 @@ TEST_F(Handshake, AJoinTakesOverAComputerPlayerOfARunningGame)
 
   test_client &ann = peer_connect();
   EXPECT_STREQ(join(ann, "ann").message, "Welcome back Ann.");
-  EXPECT_EQ(client_notices(ann, 100),
+  // The greeting, then everything the player may know, then the running
+  // state.
+  texts got = client_packets_until(ann, "<type 38: 4>", 100);
+  ASSERT_GE(got.size(), 4u);
+  EXPECT_EQ(texts(got.begin(), got.begin() + 3),
             (texts{welcome_line(), "Turn-blocking game play: waiting on Bob to finish turn...",
-                   "<type 38: 4>"}));
+                   "<type 12>"}));
+  EXPECT_EQ(got.back(), "<type 38: 4>");
   EXPECT_EQ(game.players[0].ai.control, 0);
 }
 

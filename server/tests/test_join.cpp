@@ -1,5 +1,5 @@
-// The join handshake and the dispatcher of the real qelserver binary, with
-// clients that speak the protocol over loopback TCP.
+// The join handshake, the dispatcher and the nation selection of the real
+// qelserver binary, with clients that speak the protocol over loopback TCP.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -79,7 +79,8 @@ void quit_and_expect_shutdown(running_server &s, std::vector<test_client *> play
 {
   process_send(s.child, "quit\n");
   for (test_client *client : players) {
-    EXPECT_EQ(client_notices(*client, 3000), texts{"<type 2>"});
+    // Whatever the game still sent, then the shutdown.
+    EXPECT_EQ(client_packets_until(*client, "<type 2>").back(), "<type 2>");
     EXPECT_TRUE(client_sees_close(*client));
     client_close(*client);
   }
@@ -129,6 +130,7 @@ TEST_F(Join, PlayersAreAdmittedGreetedAndDispatched)
   // Before a new game starts a player who leaves is gone: the name is free.
   client_close(bob);
   ASSERT_TRUE(wait_line(s, "1: Lost connection to Bob."));
+  EXPECT_EQ(client_notices(ann), texts{"<type 11>"});  // Bob's player information
   EXPECT_EQ(client_notices(ann), texts{"Game: Lost connection to Bob."});
   bob = client_connect(s.port);
   client_join(bob, "bob");
@@ -195,6 +197,7 @@ TEST_F(Join, NamesTakenOrUnfitAndGamesStartedAreRefused)
 
   process_send(s.child, "start\n");
   ASSERT_TRUE(wait_line(s, "100 Starting game."));
+  EXPECT_EQ(client_notices(ann, 3000), texts{"<type 8: 0 0 0>"});  // the nation offer
   EXPECT_EQ(refusal(s, "Cid"), "Sorry, you can't join.  The game is already running.");
   ASSERT_TRUE(wait_line(s, "011 Game running - Cid was rejected."));
   EXPECT_EQ(refusal(s, "ann"), "You can't join the game.  Ann is already connected.");
@@ -231,6 +234,57 @@ TEST_F(Join, AnOldByteOrderPeerGetsTheReplyLengthSwappedOnly)
   // Everything after the reply is framed in network order.
   EXPECT_EQ(client_notices(old).at(0), welcome_line());
   quit_and_expect_shutdown(s, {&old});
+}
+
+TEST_F(Join, NationSelectionStartsTheGameOrGoesBackToThePregame)
+{
+  running_server s = server_start({});
+  test_client ann = joined(s, "Ann");
+  test_client bob = joined(s, "Bob");
+  client_notices(ann);
+  process_send(s.child, "start\n");
+  ASSERT_TRUE(wait_line(s, "Starting game."));
+  for (test_client *client : {&ann, &bob}) {
+    EXPECT_EQ(client_notices(*client, 3000), texts{"<type 8: 0 0 0>"});
+  }
+  EXPECT_EQ(refusal(s, "Cid"), "Sorry, you can't join.  The game is already running.");
+  alloc_nation_packet choice = {99, "Edrith Vael", 0, 0};  // no such nation
+  write_packet_alloc_nation(ann.pc, &choice);
+  EXPECT_EQ(client_notices(ann), texts{});
+  choice.nation_no = 0;
+  write_packet_alloc_nation(ann.pc, &choice);
+  EXPECT_EQ(client_notices(ann, 3000), texts{"<type 8: 0 0 65535>"});
+  EXPECT_EQ(client_notices(bob, 3000), texts{"<type 8: 0 1 0>"});
+  ASSERT_TRUE(wait_line(s, "Ann is the Arvessian ruler Edrith Vael."));
+
+  client_close(ann);
+  ASSERT_TRUE(wait_line(s, "Lost connection to Edrith Vael."));
+  EXPECT_EQ(client_notices(bob, 3000), texts{"<type 11>"});  // Ann's player information
+  EXPECT_EQ(client_notices(bob, 3000), texts{"Game: Lost connection to Edrith Vael."});
+  client_close(bob);
+  ASSERT_TRUE(wait_line(s, "Last player has disconnected: will need to restart."));
+
+  // A pregame again: a newcomer joins, the next start offers every nation
+  // again, and the choice starts the game.
+  test_client cid = joined(s, "Cid");
+  process_send(s.child, "start\n");
+  ASSERT_TRUE(wait_line(s, "Starting game."));
+  EXPECT_EQ(client_notices(cid, 3000), texts{"<type 8: 0 0 0>"});
+  choice = {0, "Osric Tamber", 1, 0};
+  write_packet_alloc_nation(cid.pc, &choice);
+  EXPECT_EQ(client_notices(cid, 3000), texts{"<type 8: 0 0 65535>"});
+  // Everything the player may know of the world, then the running state.
+  texts start = client_packets_until(cid, "<type 38: 4>", 10000);
+  ASSERT_GE(start.size(), 3u);
+  EXPECT_EQ(start[0], "<type 12>");
+  EXPECT_EQ(start[1], "<type 13>");
+  EXPECT_EQ(start.back(), "<type 38: 4>");
+
+  // The turn ends when its one player is done.
+  generic_message_packet done = {"", -1, -1, -1};
+  write_packet_generic_message(cid.pc, PKT_TURN_DONE, &done);
+  EXPECT_EQ(client_packets_until(cid, "<type 50>"), (texts{"<type 11>", "<type 50>"}));
+  quit_and_expect_shutdown(s, {&cid});
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-// Placeholder until the computer players are built: no square is given up,
-// no building is wanted and no site is claimed.
-#include "aiservices.h"
+#include "aicity.h"
 
 #include "city.h"
 
+// Placeholders until the computer players' worker arrangement is built:
+// no worker leaves its square, so a city in disorder stays in it.
 int city_make_entertainer(city *)
 {
   return 0;
@@ -18,6 +18,7 @@ void city_workers_arrange(city *)
 {
 }
 
+// Placeholders until the domestic advisor is built: nothing is wanted.
 void ai_eval_buildings(city *)
 {
 }
@@ -26,8 +27,4 @@ void city_best_building(city *, ai_choice *choice)
 {
   choice->choice = -1;
   choice->want = 0;
-}
-
-void site_claims_remove_city(int, int)
-{
 }

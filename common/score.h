@@ -1,0 +1,7 @@
+// The score record of a player: citizens, land, advances, wonders and the
+// rest that the score, the reports and the score log read.
+#pragma once
+
+struct player;
+
+void player_score_fill(player *pplayer);
