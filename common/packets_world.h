@@ -36,7 +36,7 @@ struct map_info_packet {
 
 // What a unit-info packet answers (packet_use).
 enum unit_info_use {
-  UNIT_INFO_IDENTITY = 0,    // an ordinary update
+  UNIT_INFO_IDENTITY = 0,        // an ordinary update
   UNIT_INFO_CITY_SUPPORTED = 1,  // supported by an investigated city
   UNIT_INFO_CITY_PRESENT = 2,    // present in an investigated city
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "genlist.h"
 #include "spaceship.h"
@@ -12,6 +13,7 @@
 
 struct city;
 struct connection;
+struct player_tile;
 struct unit;
 
 constexpr int MAX_NUM_PLAYERS = 32;
@@ -98,6 +100,29 @@ struct player_ai {
   int is_barbarian; // above 0: a barbarian player
 };
 
+// A player's private map on the server (none on the client): owned by the
+// slot and moved with it. A move hands the maps over in both directions,
+// so that no two slots ever share one.
+struct player_map_ref {
+  player_tile *tiles = nullptr;
+  int count = 0;  // tiles held
+
+  player_map_ref() = default;
+  player_map_ref(const player_map_ref &) = delete;
+  player_map_ref &operator=(const player_map_ref &) = delete;
+  player_map_ref(player_map_ref &&other) noexcept : tiles(other.tiles), count(other.count)
+  {
+    other.tiles = nullptr;
+    other.count = 0;
+  }
+  player_map_ref &operator=(player_map_ref &&other) noexcept
+  {
+    std::swap(tiles, other.tiles);
+    std::swap(count, other.count);
+    return *this;
+  }
+};
+
 // Holds lists: move a record with std::move (the lists re-home), never copy
 // its bytes.
 struct player {
@@ -130,6 +155,7 @@ struct player {
   connection *conn;
   char addr[MAX_LEN_NAME];
   struct worklist worklists[MAX_NUM_WORKLISTS];
+  player_map_ref private_map;
 };
 
 void player_set_defaults(player *pplayer);

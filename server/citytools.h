@@ -4,10 +4,25 @@
 #pragma once
 
 struct city;
+struct city_info_packet;
 struct player;
 
 // To dest, or to its owner and everybody who sees it when dest is null.
 void city_info_send(player *dest, city *pcity);
+// The city on the square: its owner gets the full record, any other
+// player the city as it remembers it; a player that sees the square gets
+// its memory renewed first.
+void city_info_send_at(player *dest, int x, int y);
+// The full record; investigated marks the answer to a diplomat.
+void city_info_pack(const city *pcity, city_info_packet *packet, bool investigated);
+// The record as the player remembers the city on the square.
+void city_copy_pack(player *pplayer, int x, int y, city_info_packet *packet);
+void update_player_city_copy(player *pplayer, const city *pcity);
+// Forgets the remembered city on the square unless it is the city that
+// stands there now; the player is told to forget it.
+void remove_player_city_copy(player *pplayer, int x, int y);
+// Every city the player (each player when null) remembers.
+void known_cities_send(player *dest);
 void city_destroy(city *pcity);
 // Moves the units of the old city to the new one (none: they are lost).
 void city_units_transfer(player *taker, player *giver, city *new_city, city *old_city,
@@ -20,5 +35,3 @@ bool city_makes_veteran(const city *pcity, int type);
 
 // Refreshes every city of the player and sends each to it.
 void player_cities_recompute(player *pplayer);
-// The cities that pplayer (every player when null) remembers.
-void known_cities_send(player *pplayer);

@@ -9,6 +9,7 @@
 #include "maphand.h"
 #include "packets.h"
 #include "packets_generic.h"
+#include "packets_player.h"
 #include "player.h"
 #include "rand.h"
 #include "sernet.h"
@@ -99,10 +100,55 @@ void embassy_holders_notify(player *pplayer, player *excluded, const char *forma
   }
 }
 
-// Placeholder until the player information packet is built: nothing to
-// send yet.
-void player_info_send(player *, player *)
+void player_info_pack(const player *pplayer, player_info_packet *packet)
 {
+  packet->playerno = pplayer->player_no;
+  safe_strcpy_array(packet->name, pplayer->name);
+  packet->is_male = pplayer->is_male;
+  packet->government = pplayer->government;
+  packet->embassy = static_cast<int>(pplayer->embassy);
+  packet->city_style = pplayer->city_style;
+  packet->nation = pplayer->race;
+  packet->turn_done = pplayer->turn_done;
+  packet->nturns_idle = pplayer->nturns_idle;
+  packet->is_alive = pplayer->is_alive;
+  packet->reputation = pplayer->reputation;
+  for (int i = 0; i < MAX_NUM_PLAYERS; i++) {
+    packet->diplstates[i] = pplayer->diplstates[i];
+  }
+  packet->gold = pplayer->economic.gold;
+  packet->tax = pplayer->economic.tax;
+  packet->science = pplayer->economic.science;
+  packet->luxury = pplayer->economic.luxury;
+  packet->researched = pplayer->research.researched;
+  packet->researchpoints = pplayer->research.researchpoints;
+  packet->researching = pplayer->research.researching;
+  packet->future_tech = pplayer->futuretech;
+  packet->tech_goal = pplayer->ai.tech_goal;
+  // The states as digits: only a known advance (1) sets its bit.
+  int advances = game.num_tech_types < A_LAST ? game.num_tech_types : A_LAST;
+  for (int i = 0; i < advances; i++) {
+    packet->inventions[i] = static_cast<char>('0' + pplayer->invs[i]);
+  }
+  packet->inventions[advances] = '\0';
+  packet->is_connected = pplayer->is_connected;
+  safe_strcpy_array(packet->addr, pplayer->addr);
+  packet->revolution = pplayer->revolution;
+  packet->ai = pplayer->ai.control;
+  packet->is_barbarian = pplayer->ai.is_barbarian;
+  safe_strcpy_array(packet->capability, pplayer->conn ? pplayer->conn->capability : "");
+  for (int i = 0; i < MAX_NUM_WORKLISTS; i++) {
+    packet->worklists[i] = pplayer->worklists[i];
+  }
+}
+
+void player_info_send(player *src, player *dest)
+{
+  player_pairs_visit(src, dest, [](player *source, player *receiver) {
+    player_info_packet packet;
+    player_info_pack(source, &packet);
+    write_packet_player_info(receiver->conn, &packet);
+  });
 }
 
 void player_server_setup(player *pplayer, bool with_map)

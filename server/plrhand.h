@@ -4,6 +4,7 @@
 // and revolution steps that the city turn triggers.
 #pragma once
 
+#include "game.h"
 #include "log.h"
 
 struct player;
@@ -32,9 +33,30 @@ void player_notify(player *dest, const char *format, ...) QEL_PRINTF(2, 3);
 void embassy_holders_notify(player *pplayer, player *excluded, const char *format, ...)
     QEL_PRINTF(3, 4);
 
+struct player_info_packet;
+
+// send(source, receiver) for every receiver (dest, or each player when
+// null) and, within it, every source (src, or each player when null).
+template <typename Send>
+void player_pairs_visit(player *src, player *dest, Send send)
+{
+  for (int d = 0; d < game.nplayers; d++) {
+    player *receiver = &game.players[d];
+    if (dest && dest != receiver) {
+      continue;
+    }
+    for (int s = 0; s < game.nplayers; s++) {
+      if (!src || src == &game.players[s]) {
+        send(&game.players[s], receiver);
+      }
+    }
+  }
+}
+
 // The record of src (every player when null) to dest (every player when
-// null).
+// null); every receiver gets the full record.
 void player_info_send(player *src, player *dest);
+void player_info_pack(const player *pplayer, player_info_packet *packet);
 
 // A slot made ready for a new player; with_map also gives it its own map.
 void player_server_setup(player *pplayer, bool with_map);

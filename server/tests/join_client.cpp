@@ -144,6 +144,22 @@ std::vector<std::string> client_packets(test_client &client, int millis)
   return client_packets_shown(client, millis, false);
 }
 
+std::vector<std::string> client_packets_until(test_client &client, const std::string &last,
+                                              int millis)
+{
+  std::vector<std::string> texts;
+  while (texts.empty() || texts.back() != last) {
+    int type = -1;
+    void *record = client_next_packet(client, &type, millis);
+    if (!record) {
+      break;
+    }
+    texts.push_back(packet_shown(type, record));
+    packet_record_free(type, record);
+  }
+  return texts;
+}
+
 bool client_sees_close(test_client &client, int millis)
 {
   connection *pc = client.pc;

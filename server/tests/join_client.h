@@ -37,6 +37,10 @@ std::vector<std::string> client_notices(test_client &client, int millis = 500);
 // Every packet that arrives until none comes within the time, shown as
 // client_notices does (the values family as "<type N: id value1 value2>").
 std::vector<std::string> client_packets(test_client &client, int millis = 500);
+// The packets up to and with the first one shown as `last`, each waited
+// for within the time; the list ends early when none comes.
+std::vector<std::string> client_packets_until(test_client &client, const std::string &last,
+                                              int millis = 3000);
 // The server closed the connection (end of input, or a reset).
 bool client_sees_close(test_client &client, int millis = 3000);
 // The raw bytes that arrive within the time.

@@ -61,6 +61,7 @@ TEST_F(Handshake, ADisconnectedPlayerIsRejoinedByNameInAnyCase)
   EXPECT_EQ(game.players[0].conn, nullptr);
   EXPECT_EQ(game.players[0].is_connected, 0);
   EXPECT_STREQ(game.players[0].addr, "---.---.---.---");
+  EXPECT_EQ(client_notices(bob, 100), texts{"<type 11>"});  // Ann's player information
   EXPECT_EQ(client_notices(bob, 100), texts{"Game: Lost connection to Ann."});
 
   test_client &again = peer_connect();
@@ -91,9 +92,14 @@ TEST_F(Handshake, AJoinTakesOverAComputerPlayerOfARunningGame)
 
   test_client &ann = peer_connect();
   EXPECT_STREQ(join(ann, "ann").message, "Welcome back Ann.");
-  EXPECT_EQ(client_notices(ann, 100),
+  // The greeting, then everything the player may know, then the running
+  // state.
+  texts got = client_packets_until(ann, "<type 38: 4>", 100);
+  ASSERT_GE(got.size(), 4u);
+  EXPECT_EQ(texts(got.begin(), got.begin() + 3),
             (texts{welcome_line(), "Turn-blocking game play: waiting on Bob to finish turn...",
-                   "<type 38: 4>"}));
+                   "<type 12>"}));
+  EXPECT_EQ(got.back(), "<type 38: 4>");
   EXPECT_EQ(game.players[0].ai.control, 0);
 }
 

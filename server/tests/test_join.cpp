@@ -79,7 +79,8 @@ void quit_and_expect_shutdown(running_server &s, std::vector<test_client *> play
 {
   process_send(s.child, "quit\n");
   for (test_client *client : players) {
-    EXPECT_EQ(client_notices(*client, 3000), texts{"<type 2>"});
+    // Whatever the game still sent, then the shutdown.
+    EXPECT_EQ(client_packets_until(*client, "<type 2>").back(), "<type 2>");
     EXPECT_TRUE(client_sees_close(*client));
     client_close(*client);
   }
@@ -129,6 +130,7 @@ TEST_F(Join, PlayersAreAdmittedGreetedAndDispatched)
   // Before a new game starts a player who leaves is gone: the name is free.
   client_close(bob);
   ASSERT_TRUE(wait_line(s, "1: Lost connection to Bob."));
+  EXPECT_EQ(client_notices(ann), texts{"<type 11>"});  // Bob's player information
   EXPECT_EQ(client_notices(ann), texts{"Game: Lost connection to Bob."});
   bob = client_connect(s.port);
   client_join(bob, "bob");
@@ -257,6 +259,7 @@ TEST_F(Join, NationSelectionStartsTheGameOrGoesBackToThePregame)
 
   client_close(ann);
   ASSERT_TRUE(wait_line(s, "Lost connection to Edrith Vael."));
+  EXPECT_EQ(client_notices(bob, 3000), texts{"<type 11>"});  // Ann's player information
   EXPECT_EQ(client_notices(bob, 3000), texts{"Game: Lost connection to Edrith Vael."});
   client_close(bob);
   ASSERT_TRUE(wait_line(s, "Last player has disconnected: will need to restart."));
@@ -270,12 +273,17 @@ TEST_F(Join, NationSelectionStartsTheGameOrGoesBackToThePregame)
   choice = {0, "Osric Tamber", 1, 0};
   write_packet_alloc_nation(cid.pc, &choice);
   EXPECT_EQ(client_notices(cid, 3000), texts{"<type 8: 0 0 65535>"});
-  EXPECT_EQ(client_notices(cid, 10000), texts{"<type 38: 4>"});
+  // Everything the player may know of the world, then the running state.
+  texts start = client_packets_until(cid, "<type 38: 4>", 10000);
+  ASSERT_GE(start.size(), 3u);
+  EXPECT_EQ(start[0], "<type 12>");
+  EXPECT_EQ(start[1], "<type 13>");
+  EXPECT_EQ(start.back(), "<type 38: 4>");
 
   // The turn ends when its one player is done.
   generic_message_packet done = {"", -1, -1, -1};
   write_packet_generic_message(cid.pc, PKT_TURN_DONE, &done);
-  EXPECT_EQ(client_notices(cid, 3000), texts{"<type 50>"});
+  EXPECT_EQ(client_packets_until(cid, "<type 50>"), (texts{"<type 11>", "<type 50>"}));
   quit_and_expect_shutdown(s, {&cid});
 }
 

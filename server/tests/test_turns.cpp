@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -240,7 +241,9 @@ TEST_F(Turns, ATurnRunsItsPhasesInOrder)
                    "player_info_send", "game_info_send", "year_notice_send -3950"});
   EXPECT_EQ(calls, expected);
 
-  EXPECT_EQ(client_packets(peers[0], 100), texts{"<type 50>"});
+  // Ann's player information on her turn done, then the end-of-turn
+  // notice; the turn's own senders are recorded above.
+  EXPECT_EQ(client_packets(peers[0], 100), (texts{"<type 11>", "<type 50>"}));
   EXPECT_EQ(game.players[0].turn_done, 0);
   EXPECT_EQ(game.fogofwar_previous, 0);
   EXPECT_EQ(server_state, RUN_GAME_STATE);
@@ -308,7 +311,11 @@ TEST_P(TurnInput, TheTurnEndsWhenThePlayersItWaitsForAreDoneOrAtTheTimeout)
   } else {
     EXPECT_LT(elapsed, 30.0);
   }
-  EXPECT_EQ(client_packets(peers[0], 100), texts{"<type 50>"});
+  // The end-of-turn notice once; the turn's end closes with the new year.
+  texts seen = client_packets(peers[0], 100);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "<type 50>"), 1);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), "Year: 3950 BC");
 }
 
 INSTANTIATE_TEST_SUITE_P(
