@@ -32,9 +32,7 @@ protected:
   void SetUp() override
   {
     FatalCaptureTest::SetUp();
-    // The data path is built on its first use and kept.
-    static const std::string data = test_tileset_write({});
-    setenv("MAROVAN_PATH", data.c_str(), 1);
+    const std::string &data = test_data_path_set();
     setenv("MAROVAN_OPT", (data + "/no-options").c_str(), 1);
     tileset_setting = "qeltest";
     world_reset();
