@@ -19,11 +19,6 @@ int unit_under_city = 0;
 
 namespace {
 
-constexpr int DIRECTION_BIT_NORTH = 1;
-constexpr int DIRECTION_BIT_SOUTH = 2;
-constexpr int DIRECTION_BIT_EAST = 4;
-constexpr int DIRECTION_BIT_WEST = 8;
-
 // The neighbours behind the bits of a direction index: north, south, east
 // and west for the cardinal sets; north-east, south-west, south-east and
 // north-west for the diagonal ones.

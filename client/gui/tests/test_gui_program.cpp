@@ -216,6 +216,32 @@ TEST_F(ClientProgram, ABrokenTileSetEndsTheStartWithStatusOne)
       << r.err;
 }
 
+TEST_F(ClientProgram, ATileSetThatIsNotThereGivesWayToTheDefaultOne)
+{
+  data = QEL_DATA_DIR;
+  process_handle child = start({}, {"--tiles", "nosuch"});
+  process_result r = run_until_closed(child, dpy);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  const std::vector<std::string> fallback = {
+      "1: Could not find readable file \"nosuch.tilespec\" in data path.",
+      "1: The data path may be set via the environment variable MAROVAN_PATH.",
+      "1: Current data path is: \"" + data + "\"",
+      "1: Trying \"vizodur\" tileset.",
+  };
+  for (const std::string &line : fallback) {
+    EXPECT_TRUE(has_line(r.err, line)) << line << "\n" << r.err;
+  }
+
+  // Without the default set nothing can be drawn.
+  data = temp_dir_make();
+  child = start({}, {"--tiles", "nosuch"});
+  r = process_finish(child, 30.0);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_TRUE(has_line(r.err, "0: Could not find readable file \"vizodur.tilespec\" in data path."))
+      << r.err;
+  EXPECT_TRUE(has_line(r.err, "0: Current data path is: \"" + data + "\"")) << r.err;
+}
+
 TEST_F(ClientProgram, AFullColormapMovesTheClientToAPrivateOne)
 {
   Display *eight_bit = XOpenDisplay((test_display() + ".1").c_str());
