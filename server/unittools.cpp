@@ -5,6 +5,7 @@
 #include "aiunit.h"
 #include "city.h"
 #include "citytools.h"
+#include "combat.h"
 #include "cityrefresh.h"
 #include "events.h"
 #include "game.h"
@@ -102,15 +103,6 @@ void stranded_passengers_remove(unit *boat, genlist_cursor *cursor)
     unit_destroy(passenger);
     room++;
   }
-}
-
-bool unit_aboard_other(const unit *punit, const unit *transporter)
-{
-  if (punit->transported_by == -1 || punit->transported_by == transporter->id) {
-    return false;
-  }
-  const unit *carrier = unit_lookup_id(punit->transported_by);
-  return carrier && carrier->x == punit->x && carrier->y == punit->y;
 }
 
 // Step distance from the unit to (x, y), the columns around the wrap.
@@ -469,9 +461,9 @@ int unit_paradrop_move(unit *punit, int x, int y)
 
 void get_a_tech(player *conqueror, player *victim)
 {
-  int advances = game.num_tech_types < A_LAST ? game.num_tech_types : A_LAST;
+  int count = game.num_tech_types < A_LAST ? game.num_tech_types : A_LAST;
   int candidates = 0;
-  for (int tech = 0; tech < advances; tech++) {
+  for (int tech = 0; tech < count; tech++) {
     candidates += tech_taken_candidate(conqueror, victim, tech);
   }
   if (candidates == 0) {
@@ -480,7 +472,7 @@ void get_a_tech(player *conqueror, player *victim)
   }
   int pick = static_cast<int>(rand_next(candidates)) + 1;
   int taken = A_LAST;
-  for (int tech = 0; tech < advances; tech++) {
+  for (int tech = 0; tech < count; tech++) {
     if (tech_taken_candidate(conqueror, victim, tech) && --pick == 0) {
       taken = tech;
       break;
@@ -704,6 +696,13 @@ bool unit_in_danger(const unit *punit, int x, int y)
     }
   }
   return false;
+}
+
+// Placeholder until huts and city conquest are built: the hut stays and
+// the unit lives.
+int unit_hut_enter(unit *)
+{
+  return 1;
 }
 
 // Placeholders until units at the turn's end are built.

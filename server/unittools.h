@@ -90,6 +90,9 @@ bool zoc_allows_move(const unit *punit, int x, int y);
 // Whether the enemies around (x, y) could beat the unit there.
 bool unit_in_danger(const unit *punit, int x, int y);
 
+// The unit has stepped onto a hut; 0 when it died there.
+int unit_hut_enter(unit *punit);
+
 // Healing, fuel and the like, then the activities' progress.
 void player_units_turn_end(player *pplayer);
 void player_units_activity_step(player *pplayer);
