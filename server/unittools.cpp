@@ -88,7 +88,9 @@ void stranded_passengers_remove(unit *boat, genlist_cursor *cursor)
     if (!passenger) {
       break;
     }
-    if (!is_ground_unit(passenger) || passenger->owner != boat->owner) {
+    // Only the boat owner's own units ride its boats; an ally's units on
+    // the square stay with their own transports.
+    if (passenger == boat || !is_ground_unit(passenger) || passenger->owner != boat->owner) {
       continue;
     }
     const char *lost = type_name(passenger->type);
@@ -504,8 +506,9 @@ void partisans_create(city *pcity)
 
 void partisans_place(city *pcity, int count)
 {
-  // The 5 x 5 square, x outer; rows are clamped, so an edge row counts
-  // twice.
+  // The 5 x 5 square, x outer; rows are clamped, so near an edge one
+  // square may stand in the list twice. A partisan takes the square in
+  // every entry, so that no two share it.
   constexpr int SIDE = 5;
   map_position squares[SIDE * SIDE];
   bool free_square[SIDE * SIDE];
@@ -521,14 +524,18 @@ void partisans_place(city *pcity, int count)
   player *owner = city_owner_player(pcity);
   while (nfree > 0 && count > 0) {
     int pick = static_cast<int>(rand_next(nfree)) + 1;
+    int chosen = 0;
+    while (!free_square[chosen] || --pick > 0) {
+      chosen++;
+    }
+    map_position at = squares[chosen];
     for (int i = 0; i < SIDE * SIDE; i++) {
-      if (free_square[i] && --pick == 0) {
+      if (free_square[i] && squares[i].x == at.x && squares[i].y == at.y) {
         free_square[i] = false;
-        unit_spawn(owner, squares[i].x, squares[i].y, type, false, 0, -1);
-        break;
+        nfree--;
       }
     }
-    nfree--;
+    unit_spawn(owner, at.x, at.y, type, false, 0, -1);
     count--;
   }
 }
