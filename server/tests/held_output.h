@@ -23,7 +23,6 @@
 #include "packets_generic.h"
 #include "packets_player.h"
 #include "packets_world.h"
-#include "test_log_capture.h"
 
 namespace held_output {
 
@@ -103,14 +102,13 @@ inline std::string describe(int type, const void *record, sent_log *log)
 
 }  // namespace held_output
 
-class HeldOutputTest : public LogCaptureTest {
-protected:
+struct held_peers {
   using sent_log = held_output::sent_log;
 
   connection *reader = nullptr;
 
   // Every player of the game gets a held connection.
-  void held_output_open()
+  void open()
   {
     reader = static_cast<connection *>(QEL_CALLOC(1, sizeof(connection)));
     connection_init(reader, -1);
@@ -120,7 +118,7 @@ protected:
     }
   }
 
-  void held_output_close()
+  void close()
   {
     for (player &slot : game.players) {
       peer_close(&slot);
@@ -133,7 +131,7 @@ protected:
   static void peer_open(player *pplayer)
   {
     auto *pc = static_cast<connection *>(QEL_CALLOC(1, sizeof(connection)));
-    connection_init(pc, open("/dev/null", O_WRONLY));
+    connection_init(pc, ::open("/dev/null", O_WRONLY));
     strcpy(pc->capability, held_output::PEER_CAPS);
     connection_hold_output(pc);
     pplayer->conn = pc;
@@ -142,7 +140,7 @@ protected:
   static void peer_close(player *pplayer)
   {
     if (pplayer->conn) {
-      close(pplayer->conn->sock);
+      ::close(pplayer->conn->sock);
       free(pplayer->conn);
       pplayer->conn = nullptr;
     }
