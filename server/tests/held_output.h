@@ -22,6 +22,7 @@
 #include "packets_catalogue.h"
 #include "packets_generic.h"
 #include "packets_player.h"
+#include "packets_request.h"
 #include "packets_world.h"
 
 namespace held_output {
@@ -32,6 +33,7 @@ const char *const PEER_CAPS =
 struct sent_log {
   std::vector<std::string> order;
   std::vector<tile_info_packet> tiles;
+  std::vector<unit_info_packet> units;
   std::vector<city_info_packet> cities;
   std::vector<player_info_packet> players;
   std::vector<spaceship_info_packet> ships;
@@ -72,7 +74,13 @@ inline std::string describe(int type, const void *record, sent_log *log)
     return tile_text(t->x, t->y, t->known);
   }
   case PKT_UNIT_INFO:
-    return "unit " + std::to_string(static_cast<const unit_info_packet *>(record)->id);
+    log->units.push_back(*static_cast<const unit_info_packet *>(record));
+    return "unit " + std::to_string(log->units.back().id);
+  case PKT_DIPLOMAT_ACTION: {
+    auto *offer = static_cast<const diplomat_action_packet *>(record);
+    return "diplomat action " + std::to_string(offer->action_type) + " " +
+           std::to_string(offer->diplomat_id) + " " + std::to_string(offer->target_id);
+  }
   case PKT_CITY_INFO: {
     auto *c = static_cast<const city_info_packet *>(record);
     log->cities.push_back(*c);
