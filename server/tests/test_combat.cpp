@@ -863,7 +863,8 @@ TEST_F(CombatFaultTest, AttackBetweenPlayersThatMayNotFightIsFatal)
   unit *defender = spawn(1, U_WARRIORS, 4, 4);
   for (const auto &c : cases) {
     diplstate_both(0, 1, c.diplstate);
-    captured.clear();
+    // A fresh log, so that a repeat is not folded away.
+    LogCaptureTest::SetUp();
     EXPECT_THROW(unit_attack_resolve(&game.players[0], attacker, defender), fatal_stop);
     EXPECT_EQ(captured, strings{c.line});
     EXPECT_EQ(attacker->hp, 20);
