@@ -23,8 +23,8 @@
 #include "packets_catalogue.h"
 #include "packets_generic.h"
 #include "packets_player.h"
+#include "packets_request.h"
 #include "packets_world.h"
-#include "test_log_capture.h"
 
 namespace held_output {
 
@@ -34,6 +34,7 @@ const char *const PEER_CAPS =
 struct sent_log {
   std::vector<std::string> order;
   std::vector<tile_info_packet> tiles;
+  std::vector<unit_info_packet> units;
   std::vector<city_info_packet> cities;
   std::vector<player_info_packet> players;
   std::vector<spaceship_info_packet> ships;
@@ -74,7 +75,13 @@ inline std::string describe(int type, const void *record, sent_log *log)
     return tile_text(t->x, t->y, t->known);
   }
   case PKT_UNIT_INFO:
-    return "unit " + std::to_string(static_cast<const unit_info_packet *>(record)->id);
+    log->units.push_back(*static_cast<const unit_info_packet *>(record));
+    return "unit " + std::to_string(log->units.back().id);
+  case PKT_DIPLOMAT_ACTION: {
+    auto *offer = static_cast<const diplomat_action_packet *>(record);
+    return "diplomat action " + std::to_string(offer->action_type) + " " +
+           std::to_string(offer->diplomat_id) + " " + std::to_string(offer->target_id);
+  }
   case PKT_CITY_INFO: {
     auto *c = static_cast<const city_info_packet *>(record);
     log->cities.push_back(*c);
@@ -114,16 +121,13 @@ inline std::string describe(int type, const void *record, sent_log *log)
 
 }  // namespace held_output
 
-// On top of any fixture that starts from a captured log.
-template <typename Base>
-class HeldOutputOn : public Base {
-protected:
+struct held_peers {
   using sent_log = held_output::sent_log;
 
   connection *reader = nullptr;
 
   // Every player of the game gets a held connection.
-  void held_output_open()
+  void open()
   {
     reader = static_cast<connection *>(QEL_CALLOC(1, sizeof(connection)));
     connection_init(reader, -1);
@@ -133,7 +137,7 @@ protected:
     }
   }
 
-  void held_output_close()
+  void close()
   {
     for (player &slot : game.players) {
       peer_close(&slot);
@@ -146,7 +150,7 @@ protected:
   static void peer_open(player *pplayer)
   {
     auto *pc = static_cast<connection *>(QEL_CALLOC(1, sizeof(connection)));
-    connection_init(pc, open("/dev/null", O_WRONLY));
+    connection_init(pc, ::open("/dev/null", O_WRONLY));
     strcpy(pc->capability, held_output::PEER_CAPS);
     connection_hold_output(pc);
     pplayer->conn = pc;
@@ -155,7 +159,7 @@ protected:
   static void peer_close(player *pplayer)
   {
     if (pplayer->conn) {
-      close(pplayer->conn->sock);
+      ::close(pplayer->conn->sock);
       free(pplayer->conn);
       pplayer->conn = nullptr;
     }
@@ -179,5 +183,3 @@ protected:
   }
 
 };
-
-using HeldOutputTest = HeldOutputOn<LogCaptureTest>;

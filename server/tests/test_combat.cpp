@@ -56,11 +56,15 @@ constexpr type_strength strengths[] = {
   {U_LAND_TRANSPORT, 0, 1, 10},
 };
 
-class CombatTest : public HeldOutputOn<CityRulesTest> {
+class CombatTest : public CityRulesTest {
 protected:
+  using sent_log = held_output::sent_log;
+
+  held_peers peers;
+
   void SetUp() override
   {
-    HeldOutputOn<CityRulesTest>::SetUp();
+    CityRulesTest::SetUp();
     ids_reset();
     combat_rules_set();
     for (int i = 0; i < game.nplayers; i++) {
@@ -74,7 +78,7 @@ protected:
     diplstate_both(1, 2, DS_WAR);
     server_state = RUN_GAME_STATE;
     rand_seed(1234);
-    held_output_open();
+    peers.open();
     notices.clear();
     notice_recorder_set(notice_keep);
   }
@@ -82,7 +86,7 @@ protected:
   void TearDown() override
   {
     notice_recorder_set(nullptr);
-    held_output_close();
+    peers.close();
     server_state = PRE_GAME_STATE;
     for (player &slot : game.players) {
       player_map_free(&slot);
@@ -124,6 +128,11 @@ protected:
   {
     TearDown();
     SetUp();
+  }
+
+  sent_log take(int player_no)
+  {
+    return peers.take(player_no);
   }
 
   // Output and notices so far are of no interest.

@@ -36,21 +36,30 @@ namespace {
 
 using held_output::tile_text;
 
-class VisionTest : public HeldOutputTest {
+using held_output::sent_log;
+
+class VisionTest : public LogCaptureTest {
 protected:
+  held_peers peers;
+
   void SetUp() override
   {
     LogCaptureTest::SetUp();
     vision_world_make(10, 8, 2, 1);
-    held_output_open();
+    peers.open();
   }
 
   void TearDown() override
   {
-    held_output_close();
+    peers.close();
     vision_world_release();
     world_reset();
     LogCaptureTest::TearDown();
+  }
+
+  sent_log take(int player_no)
+  {
+    return peers.take(player_no);
   }
 
   static unit *spawn(int owner, int x, int y)
