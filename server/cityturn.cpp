@@ -1,6 +1,5 @@
 #include "cityturn.h"
 
-
 #include "aicity.h"
 #include "city.h"
 #include "cityhand.h"
