@@ -256,7 +256,7 @@ void occupy_attempt(unit *attacker, int x, int y)
     return;
   }
   // A hut on the square may have taken the unit.
-  if (player_unit_by_id(pplayer, id) != attacker) {
+  if (unit_lookup_id(id) != attacker) {
     return;
   }
   int left = old_moves - (full - attacker->moves_left);
@@ -633,7 +633,7 @@ void unit_attack_resolve(player *pplayer, unit *attacker, unit *defender)
   }
   int id = attacker->id;
   occupy_attempt(attacker, x, y);
-  if (player_unit_by_id(pplayer, id) == attacker) {
+  if (unit_lookup_id(id) == attacker) {
     unit_info_send(nullptr, attacker);
   }
 }

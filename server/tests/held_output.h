@@ -1,7 +1,8 @@
 // Players' connections whose output stays held, read back as packets: what
 // each player was sent, in order, as short texts ("tile 3,4 k2", "unit
-// 101", "city 102 size 3", "remove unit 7", the text of a notice, ...),
-// with the records of the tiles, cities, players, ships and games.
+// 101", "city 102 size 3", "remove unit 7", "combat 101 102 hp 7 0 vet 1",
+// "nuke 3,4", the text of a notice, ...), with the records of the tiles,
+// cities, players, ships and games.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -92,6 +93,16 @@ inline std::string describe(int type, const void *record, sent_log *log)
   case PKT_REMOVE_UNIT:
     return "remove unit " +
            std::to_string(static_cast<const generic_integer_packet *>(record)->value);
+  case PKT_UNIT_COMBAT: {
+    auto *c = static_cast<const unit_combat_packet *>(record);
+    return "combat " + std::to_string(c->attacker_unit_id) + " " +
+           std::to_string(c->defender_unit_id) + " hp " + std::to_string(c->attacker_hp) + " " +
+           std::to_string(c->defender_hp) + " vet " + std::to_string(c->winner_veteran);
+  }
+  case PKT_NUKE_TILE: {
+    auto *n = static_cast<const nuke_tile_packet *>(record);
+    return "nuke " + std::to_string(n->x) + "," + std::to_string(n->y);
+  }
   case PKT_CHAT_MSG:
     return static_cast<const generic_message_packet *>(record)->message;
   case PKT_PLAYER_INFO:
