@@ -824,23 +824,46 @@ TEST_F(CombatTest, NuclearDetonationInPlaceAndAtTheMapEdge)
 
 TEST_F(CombatTest, BarbarianLeaderPaysRansom)
 {
-  game.players[1].ai.is_barbarian = 1;
-  game.players[1].economic.gold = 250;
-  game.players[0].economic.gold = 10;
-  unit_types[U_SETTLERS].roles = 1u << (L_BARBARIAN_LEADER - L_FIRST);
-  role_cache_rebuild();
-  unit *attacker = spawn(0, U_MUSKETEERS, 3, 4);
-  unit *leader = spawn(1, U_SETTLERS, 4, 4);
-  unit_types[U_SETTLERS].defense = 0;
-  int leader_id = leader->id;
-  notices.clear();
-  unit_attack_resolve(&game.players[0], attacker, leader);
-  EXPECT_FALSE(alive(leader_id));
-  EXPECT_EQ(game.players[0].economic.gold, 110);
-  EXPECT_EQ(game.players[1].economic.gold, 150);
-  EXPECT_EQ(notice_texts(0),
-            (strings{"Game: Your attacking Musketeers succeeded against Boris's Settlers!",
-                     "Game: Barbarian leader captured, 100 gold ransom paid."}));
+  // Up to 100 gold; a barbarian in debt pays nothing.
+  struct {
+    int gold;
+    int ransom;
+  } cases[] = {{250, 100}, {40, 40}, {-5, 0}};
+  for (const auto &c : cases) {
+    fresh_world();
+    game.players[1].ai.is_barbarian = 1;
+    game.players[1].economic.gold = c.gold;
+    game.players[0].economic.gold = 10;
+    unit_types[U_SETTLERS].roles = 1u << (L_BARBARIAN_LEADER - L_FIRST);
+    unit_types[U_SETTLERS].defense = 0;
+    role_cache_rebuild();
+    unit *attacker = spawn(0, U_MUSKETEERS, 3, 4);
+    unit *leader = spawn(1, U_SETTLERS, 4, 4);
+    int leader_id = leader->id;
+    notices.clear();
+    unit_attack_resolve(&game.players[0], attacker, leader);
+    EXPECT_FALSE(alive(leader_id));
+    EXPECT_EQ(game.players[0].economic.gold, 10 + c.ransom);
+    EXPECT_EQ(game.players[1].economic.gold, c.gold - c.ransom);
+    EXPECT_EQ(notice_texts(0),
+              (strings{"Game: Your attacking Musketeers succeeded against Boris's Settlers!",
+                       "Game: Barbarian leader captured, " + std::to_string(c.ransom) +
+                           " gold ransom paid."}));
+  }
+}
+
+TEST_F(CombatTest, LoserThatIsNoEnemyOfTheWinnerDiesAlone)
+{
+  // Counted by war with the winner's owner, the stack holds no enemy; the
+  // loser still goes, its companion stays.
+  unit *winner = spawn(0, U_MUSKETEERS, 3, 4);
+  unit *loser = spawn(1, U_WARRIORS, 4, 4);
+  unit *companion = spawn(1, U_WARRIORS, 4, 4);
+  int loser_id = loser->id;
+  diplstate_both(0, 1, DS_PEACE);
+  kill_unit(winner, loser);
+  EXPECT_FALSE(alive(loser_id));
+  EXPECT_TRUE(alive(companion->id));
 }
 
 class CombatFaultTest : public CombatTest {
