@@ -1,16 +1,36 @@
 // Placeholder until the unit focus and arrivals are built: the focus is
 // only remembered, never chosen or moved on, arrivals are not queued, and
-// a move is not animated.
+// a move is not animated. The unit that stands for a tile is chosen in
+// full: the sprite stacks draw it.
 #include "control.h"
 
+#include "game.h"
 #include "gui_iface.h"
 #include "map.h"
 #include "packets_world.h"
+#include "player.h"
 #include "unit.h"
 
 namespace {
 
 unit *focus_unit = nullptr;
+unit *combat_attacker = nullptr;
+unit *combat_defender = nullptr;
+
+bool tile_holds_unit(tile *ptile, const unit *wanted)
+{
+  for (unit *punit : genlist_items<unit>(&ptile->units)) {
+    if (punit == wanted) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool own_player_sees(const unit *punit)
+{
+  return game.own_player && player_sees_unit(game.own_player, punit);
+}
 
 }  // namespace
 
@@ -72,4 +92,43 @@ void caravan_arrivals_process(unit *)
 
 void handle_focus_advance_request(const generic_integer_packet *)
 {
+}
+
+void combat_units_mark(unit *attacker, unit *defender)
+{
+  combat_attacker = attacker;
+  combat_defender = defender;
+}
+
+unit *unit_to_draw_on_tile(tile *ptile)
+{
+  if (unit_list_count(&ptile->units) == 0) {
+    return nullptr;
+  }
+  for (unit *marked : {combat_attacker, combat_defender, focus_unit}) {
+    if (marked && tile_holds_unit(ptile, marked)) {
+      return marked;
+    }
+  }
+  if (ptile->city) {
+    return nullptr;
+  }
+  unit *own = nullptr;
+  unit *foreign_transporter = nullptr;
+  unit *foreign = nullptr;
+  for (unit *punit : genlist_items<unit>(&ptile->units)) {
+    if (punit->owner == game.own_player_index) {
+      if (unit_transport_capacity(punit) > 0) {
+        return punit;
+      }
+      own = own ? own : punit;
+    } else if (!foreign_transporter && own_player_sees(punit)) {
+      if (unit_transport_capacity(punit) > 0) {
+        foreign_transporter = punit;
+      } else {
+        foreign = foreign ? foreign : punit;
+      }
+    }
+  }
+  return own ? own : (foreign_transporter ? foreign_transporter : foreign);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 struct generic_integer_packet;
+struct tile;
 struct unit;
 struct unit_info_packet;
 
@@ -22,3 +23,12 @@ void client_unit_moved(unit *punit, const unit_info_packet *packet);
 // the next one queued.
 void caravan_arrivals_process(unit *punit);
 void handle_focus_advance_request(const generic_integer_packet *packet);
+
+// The two units that stand for their tiles while a combat is shown; none
+// when no combat is.
+void combat_units_mark(unit *attacker, unit *defender);
+// The unit that stands for the tile's stack: a unit in combat or the focus
+// unit, else none on a city; else the own transporter, the first own
+// unit, the first foreign transporter the own player sees, the first
+// foreign unit it sees.
+unit *unit_to_draw_on_tile(tile *ptile);

@@ -123,3 +123,14 @@ void diplodlg_handle_create_clause(const diplomacy_info_packet *) {}
 void diplodlg_handle_remove_clause(const diplomacy_info_packet *) {}
 void diplodlg_handle_cancel_meeting(const diplomacy_info_packet *) {}
 void diplodlg_handle_accept_treaty(const diplomacy_info_packet *) {}
+
+// Without a display no picture is ever loaded: the tile set's files are
+// found and read, its images never are.
+const char **graphics_file_extensions()
+{
+  static const char *extensions[] = {"xpm", nullptr};
+  return extensions;
+}
+sprite *graphics_load_file(const char *) { return nullptr; }
+sprite *graphics_crop_sprite(const sprite *, int, int, int, int) { return nullptr; }
+void graphics_free_sprite(sprite *) {}

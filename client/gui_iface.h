@@ -11,6 +11,7 @@
 struct city;
 struct unit;
 struct diplomacy_info_packet;
+struct sprite;
 
 // The front end's main: runs until the program ends. The X application
 // never returns; a stand-in may.
@@ -66,3 +67,13 @@ void diplodlg_handle_create_clause(const diplomacy_info_packet *packet);
 void diplodlg_handle_remove_clause(const diplomacy_info_packet *packet);
 void diplodlg_handle_cancel_meeting(const diplomacy_info_packet *packet);
 void diplodlg_handle_accept_treaty(const diplomacy_info_packet *packet);
+
+// The pictures, which the front end owns: the tile-set reader finds files
+// with the extensions it can read (a null-terminated list), loads whole
+// images and cuts cells out of them. A load that gives null sends the
+// reader on to the next extension; a cell outside its image, or of no
+// size, ends the program.
+const char **graphics_file_extensions();
+sprite *graphics_load_file(const char *filename);
+sprite *graphics_crop_sprite(const sprite *source, int x, int y, int width, int height);
+void graphics_free_sprite(sprite *picture);

@@ -5,6 +5,7 @@
 
 struct city;
 struct player;
+struct sprite;
 
 constexpr int G_MAGIC = 127;              // no government
 constexpr int RULER_TITLE_ALL_NATIONS = 200; // a title entry for every nation
@@ -41,6 +42,7 @@ struct government {
   char name_orig[32];
   char graphic[32];
   char graphic_alt[32];
+  sprite *sprite_ref; // the client's picture of it
   int tech_req;
   int subgoal;
   ruler_title *ruler_titles;

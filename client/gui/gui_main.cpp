@@ -360,9 +360,6 @@ int units_below_count(int tile_width)
 void gui_main_setup(int argc, char **argv)
 {
   help_line_check(argc, argv);
-  // The client start-up will read the tile set's top-level file; until it
-  // does, the settings are read here, before the display opens.
-  tileset_settings_read(tileset_setting);
   toolkit_open(argc, argv);
   resources_check();
   if (visual_class_get() != VISUAL_COLOR) {

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "colors.h"
@@ -167,6 +170,52 @@ std::string test_tileset_write(const test_tileset &set)
                  "  0, 0, \"citizen.scientist\"\n  0, 1, \"citizen.tax_collector\"\n"
                  "  0, 2, \"s.right_arrow\"\n}\n");
   return dir;
+}
+
+const std::string &test_data_path_set()
+{
+  static const std::string dir = [] {
+    std::string written = test_tileset_write({});
+    setenv("MAROVAN_PATH", (written + ":" + QEL_DATA_DIR).c_str(), 1);
+    return written;
+  }();
+  return dir;
+}
+
+std::string tool_path(const std::string &name)
+{
+  std::istringstream path(getenv("PATH") ? getenv("PATH") : "/usr/bin");
+  std::string dir;
+  while (std::getline(path, dir, ':')) {
+    std::string candidate = dir + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return name;
+}
+
+int window_screenshot(const std::string &display_name, Window window, const std::string &path,
+                      int min_colours)
+{
+  char id[32];
+  snprintf(id, sizeof(id), "0x%lx", window);
+  std::vector<std::string> env = {"DISPLAY=" + display_name};
+  int colours = 0;
+  for (int attempt = 0; attempt < 50 && colours < min_colours; attempt++) {
+    usleep(100000);
+    process_result capture = process_run({tool_path("import"), "-window", id, path}, "", 30.0, env);
+    EXPECT_EQ(capture.exit_status, 0) << capture.err;
+    process_result count = process_run({tool_path("identify"), "-format", "%k", path}, "", 30.0);
+    colours = std::stoi("0" + count.out);
+  }
+  return colours;
+}
+
+std::string test_output_file(const std::string &name)
+{
+  std::filesystem::create_directories(QEL_TEST_OUTPUT_DIR);
+  return std::string(QEL_TEST_OUTPUT_DIR) + "/" + name;
 }
 
 Window client_window_wait(Display *dpy, int seconds)

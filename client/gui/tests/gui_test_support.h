@@ -58,6 +58,20 @@ struct test_tileset {
 // Writes "qeltest.tilespec" with its two intro pictures into a new folder
 // and returns the folder, to be used as the data path.
 std::string test_tileset_write(const test_tileset &set);
+// The data path of this process, built on its first use and kept: a folder
+// with the default test tile set, then the shipped data. Returns the
+// folder.
+const std::string &test_data_path_set();
+
+// The full path of an X tool run as a child (import, identify, xwininfo).
+std::string tool_path(const std::string &name);
+// Captures the window of the display into the PNG file, again until the
+// picture holds at least min_colours colours or five seconds have gone by;
+// returns the colours of the last capture.
+int window_screenshot(const std::string &display_name, Window window, const std::string &path,
+                      int min_colours);
+// The path of a file in the folder of the test output, which is made.
+std::string test_output_file(const std::string &name);
 
 // From a separate connection: the top-level window of class Marovan on
 // the display, waited for; 0 when none shows in time.

@@ -32,21 +32,21 @@ protected:
   void SetUp() override
   {
     FatalCaptureTest::SetUp();
-    // The data path is built on its first use and kept.
-    static const std::string data = test_tileset_write({});
-    setenv("MAROVAN_PATH", data.c_str(), 1);
+    const std::string &data = test_data_path_set();
     setenv("MAROVAN_OPT", (data + "/no-options").c_str(), 1);
     tileset_setting = "qeltest";
     world_reset();
+    // The client start-up reads the top-level file before the X start-up.
+    tileset_read_main_file(tileset_setting);
     static char program[] = "qelclient";
     char *argv[] = {program, nullptr};
     gui_main_setup(1, argv);
   }
   void TearDown() override
   {
-    sprite_table.right_arrow = nullptr;
     game.own_player = nullptr;
     world_reset();
+    tileset_free_all();
     x_session_close();
     FatalCaptureTest::TearDown();
   }
@@ -180,8 +180,9 @@ TEST_F(MainWindow, TheIdleProcedureEntersPreGameAndTheTimerCountsDownTheTurn)
 
 TEST_F(MainWindow, UnitIconsTheMoreArrowAndTheUnitsBelow)
 {
-  Pixmap arrow_picture = pixmap_create(root_window, 15, 20);
-  sprite_table.right_arrow = graphics_new_sprite(arrow_picture, 0, 15, 20);
+  // The test tile set has the arrow.
+  ASSERT_NE(sprite_table.right_arrow, nullptr);
+  Pixmap arrow_picture = sprite_table.right_arrow->pixmap;
   auto arrow_shown = [] {
     Pixmap shown = 0;
     XtVaGetValues(more_arrow_label, XtNbitmap, &shown, nullptr);
@@ -197,7 +198,6 @@ TEST_F(MainWindow, UnitIconsTheMoreArrowAndTheUnitsBelow)
     EXPECT_EQ(arrow_shown(), step.shown) << step.on;
     EXPECT_EQ(more_arrow_shown, step.shown ? 1 : 0);
   }
-  graphics_free_sprite(sprite_table.right_arrow);
 
   own_player_in_game(1);
   unit *here = world_add_unit(0, 301, 2, 2);

@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,20 +63,6 @@ protected:
   std::string data;
   Display *dpy = nullptr;
 };
-
-// The X tools run as children take their full paths.
-std::string tool_path(const std::string &name)
-{
-  std::istringstream path(getenv("PATH") ? getenv("PATH") : "/usr/bin");
-  std::string dir;
-  while (std::getline(path, dir, ':')) {
-    std::string candidate = dir + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
-  }
-  return name;
-}
 
 bool has_line(const std::string &text, const std::string &line)
 {
@@ -231,6 +216,32 @@ TEST_F(ClientProgram, ABrokenTileSetEndsTheStartWithStatusOne)
       << r.err;
 }
 
+TEST_F(ClientProgram, ATileSetThatIsNotThereGivesWayToTheDefaultOne)
+{
+  data = QEL_DATA_DIR;
+  process_handle child = start({}, {"--tiles", "nosuch"});
+  process_result r = run_until_closed(child, dpy);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  const std::vector<std::string> fallback = {
+      "1: Could not find readable file \"nosuch.tilespec\" in data path.",
+      "1: The data path may be set via the environment variable MAROVAN_PATH.",
+      "1: Current data path is: \"" + data + "\"",
+      "1: Trying \"vizodur\" tileset.",
+  };
+  for (const std::string &line : fallback) {
+    EXPECT_TRUE(has_line(r.err, line)) << line << "\n" << r.err;
+  }
+
+  // Without the default set nothing can be drawn.
+  data = temp_dir_make();
+  child = start({}, {"--tiles", "nosuch"});
+  r = process_finish(child, 30.0);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_TRUE(has_line(r.err, "0: Could not find readable file \"vizodur.tilespec\" in data path."))
+      << r.err;
+  EXPECT_TRUE(has_line(r.err, "0: Current data path is: \"" + data + "\"")) << r.err;
+}
+
 TEST_F(ClientProgram, AFullColormapMovesTheClientToAPrivateOne)
 {
   Display *eight_bit = XOpenDisplay((test_display() + ".1").c_str());
@@ -284,18 +295,8 @@ TEST_F(ClientProgram, ScreenshotOfTheMainWindow)
   EXPECT_EQ(map_form, 1) << tree.out;
 
   // Captured once the window has painted: more than a handful of colours.
-  std::string dir = QEL_TEST_OUTPUT_DIR;
-  std::filesystem::create_directories(dir);
-  std::string shot = dir + "/qelclient-main-window.png";
-  int colours = 0;
-  for (int attempt = 0; attempt < 50 && colours < 6; attempt++) {
-    usleep(100000);
-    process_result capture = process_run({tool_path("import"), "-window", id, shot}, "", 30.0, env);
-    ASSERT_EQ(capture.exit_status, 0) << capture.err;
-    process_result count = process_run({tool_path("identify"), "-format", "%k", shot}, "", 30.0);
-    colours = std::stoi("0" + count.out);
-  }
-  EXPECT_GE(colours, 6) << shot;
+  std::string shot = test_output_file("qelclient-main-window.png");
+  EXPECT_GE(window_screenshot(test_display(), window, shot, 6), 6) << shot;
   RecordProperty("screenshot", shot);
 
   client_window_close(dpy, window);
