@@ -263,8 +263,8 @@ void occupy_attempt(unit *attacker, int x, int y)
   attacker->moves_left = left < 0 ? 0 : left;
 }
 
-// Mark each player with units on the square at war with the winner's
-// owner; counts per player.
+// The units on the square at war with the winner's owner, in all and per
+// player.
 int hostile_units_count(const tile *ptile, const player *winner_owner, int counts[])
 {
   int total = 0;
@@ -587,8 +587,9 @@ void kill_unit(unit *winner, unit *loser)
   }
   int counts[MAX_NUM_PLAYERS] = {};
   int hostile = hostile_units_count(ptile, us, counts);
-  // Cities, fortresses and airbases shelter a stack; so does a lone unit.
-  // A loser that counts as no enemy still dies alone.
+  // Cities, fortresses and airbases shelter a stack; a lone unit dies
+  // alone. A loser that counts as no enemy dies alone too: the stack's
+  // loss would pass it over.
   if (ptile->city || (ptile->special & (S_FORTRESS | S_AIRBASE)) || hostile <= 1) {
     single_loss(winner, loser);
     return;

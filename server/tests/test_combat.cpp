@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "city_rules_fixture.h"
+#include "city_turn_fixture.h"
 #include "combat.h"
 #include "events.h"
 #include "game.h"
@@ -24,21 +24,6 @@
 #include "unittools.h"
 
 namespace {
-
-struct notice_seen {
-  int player_no;
-  int x;
-  int y;
-  int event;
-  std::string text;
-};
-
-std::vector<notice_seen> notices;
-
-void notice_keep(const notice_record *notice)
-{
-  notices.push_back({notice->player_no, notice->x, notice->y, notice->event, notice->text});
-}
 
 // Attack / defence of the fixture's types; every type sees two squares.
 struct type_strength {
@@ -56,7 +41,7 @@ constexpr type_strength strengths[] = {
   {U_LAND_TRANSPORT, 0, 1, 10},
 };
 
-class CombatTest : public CityRulesTest {
+class CombatTest : public CityTurnTest {
 protected:
   using sent_log = held_output::sent_log;
 
@@ -64,8 +49,7 @@ protected:
 
   void SetUp() override
   {
-    CityRulesTest::SetUp();
-    ids_reset();
+    CityTurnTest::SetUp();
     combat_rules_set();
     for (int i = 0; i < game.nplayers; i++) {
       player_map_create(&game.players[i]);
@@ -79,20 +63,17 @@ protected:
     server_state = RUN_GAME_STATE;
     rand_seed(1234);
     peers.open();
-    notices.clear();
-    notice_recorder_set(notice_keep);
   }
 
   void TearDown() override
   {
-    notice_recorder_set(nullptr);
     peers.close();
     server_state = PRE_GAME_STATE;
     for (player &slot : game.players) {
       player_map_free(&slot);
     }
     world_reset();
-    CityRulesTest::TearDown();
+    CityTurnTest::TearDown();
   }
 
   static void combat_rules_set()
@@ -141,18 +122,7 @@ protected:
     for (int i = 0; i < game.nplayers; i++) {
       take(i);
     }
-    notices.clear();
-  }
-
-  static std::vector<std::string> notice_texts(int player_no)
-  {
-    std::vector<std::string> texts;
-    for (const notice_seen &notice : notices) {
-      if (notice.player_no == player_no) {
-        texts.push_back(notice.text);
-      }
-    }
-    return texts;
+    kept_notices.clear();
   }
 
   static bool alive(int id)
@@ -516,12 +486,12 @@ TEST_F(CombatTest, FailedAttackTellsBothSidesAndRemovesTheAttacker)
   int attacker_id = attacker->id;
   unit_attack_resolve(&game.players[0], attacker, defender);
   EXPECT_FALSE(alive(attacker_id));
-  EXPECT_EQ(notice_texts(1), strings{"Game: Your Warriors in Bree survived the pathetic attack "
+  EXPECT_EQ(notices_to(1), strings{"Game: Your Warriors in Bree survived the pathetic attack "
                                      "from Anna's Musketeers."});
-  EXPECT_EQ(notice_texts(0),
+  EXPECT_EQ(notices_to(0),
             strings{"Game: Your attacking Musketeers failed against Boris's Warriors at Bree!"});
-  EXPECT_EQ(notices[0].event, E_UNIT_WIN);
-  EXPECT_EQ(notices[1].event, E_UNIT_LOST_ATT);
+  EXPECT_EQ(kept_notices[0].event, E_UNIT_WIN);
+  EXPECT_EQ(kept_notices[1].event, E_UNIT_LOST_ATT);
   std::string combat = "combat " + std::to_string(attacker_id) + " " +
                        std::to_string(defender->id) + " hp 0 10 vet 1";
   std::string removed = "remove unit " + std::to_string(attacker_id);
@@ -553,12 +523,12 @@ TEST_F(CombatTest, WonAttackCostsAMoveAndKillsTheLoneDefender)
   EXPECT_EQ(attacker->moves_left, 0);
   EXPECT_EQ(attacker->moved, 1);
   EXPECT_EQ(attacker->x, 3);
-  EXPECT_EQ(notice_texts(0), strings{"Game: Your attacking Musketeers succeeded against "
+  EXPECT_EQ(notices_to(0), strings{"Game: Your attacking Musketeers succeeded against "
                                      "Boris's Warriors near Cairn!"});
-  EXPECT_EQ(notice_texts(1), strings{"Game: You lost a Warriors under an attack from Anna's "
+  EXPECT_EQ(notices_to(1), strings{"Game: You lost a Warriors under an attack from Anna's "
                                      "Musketeers, near Cairn."});
-  EXPECT_EQ(notices[0].event, E_UNIT_WIN_ATT);
-  EXPECT_EQ(notices[1].event, E_UNIT_LOST);
+  EXPECT_EQ(kept_notices[0].event, E_UNIT_WIN_ATT);
+  EXPECT_EQ(kept_notices[1].event, E_UNIT_LOST);
   sent_log log = take(0);
   EXPECT_EQ(only(log, "combat"),
             strings{"combat " + std::to_string(attacker->id) + " " + std::to_string(defender_id) +
@@ -604,21 +574,21 @@ TEST_F(CombatTest, StackInTheOpenDiesWholeButShelteredOnlyTheDefender)
     }
     EXPECT_TRUE(alive(friend_unit->id)) << c.name;
     if (c.whole_stack) {
-      EXPECT_EQ(notice_texts(1),
+      EXPECT_EQ(notices_to(1),
                 (strings{"Game: You lost 2 units under an attack from Anna's Musketeers.",
                          "Game: You lost a Warriors under an attack from Anna's Musketeers.",
                          "Game: You lost a Warriors under an attack from Anna's Musketeers."}))
           << c.name;
-      EXPECT_EQ(notice_texts(2),
+      EXPECT_EQ(notices_to(2),
                 (strings{"Game: You lost 1 units under an attack from Anna's Musketeers.",
                          "Game: You lost a Pikemen under an attack from Anna's Musketeers."}))
           << c.name;
     } else {
       std::string where = c.city ? ", in Bree" : "";
-      EXPECT_EQ(notice_texts(2), strings{"Game: You lost a Pikemen under an attack from Anna's "
+      EXPECT_EQ(notices_to(2), strings{"Game: You lost a Pikemen under an attack from Anna's "
                                          "Musketeers" + where + "."})
           << c.name;
-      EXPECT_TRUE(notice_texts(1).empty()) << c.name;
+      EXPECT_TRUE(notices_to(1).empty()) << c.name;
     }
   }
 }
@@ -635,14 +605,14 @@ TEST_F(CombatTest, BoatsSunkAtSeaTakeThePassengersLeftWithoutRoom)
   unit *second = spawn(1, U_TRIREME, 4, 4);
   unit *first = spawn(1, U_TRIREME, 4, 4);
   int ids[] = {first->id, second->id, passenger->id};
-  notices.clear();
+  kept_notices.clear();
   unit_attack_resolve(&game.players[0], attacker,
                       tile_best_defender(&game.players[0], attacker, 4, 4));
   for (int id : ids) {
     EXPECT_FALSE(alive(id)) << id;
   }
   EXPECT_EQ(unit_list_count(&map_tile_at(4, 4)->units), 0);
-  EXPECT_EQ(notice_texts(1),
+  EXPECT_EQ(notices_to(1),
             (strings{"Game: You lost 3 units under an attack from Anna's Trireme.",
                      "Game: You lost a Trireme under an attack from Anna's Trireme.",
                      "Game: You lost a Trireme under an attack from Anna's Trireme.",
@@ -758,13 +728,13 @@ TEST_F(CombatTest, NuclearAttackIsShotDownNearAnotherPlayersMissileDefence)
   unit_attack_resolve(&game.players[0], nuke, target);
   EXPECT_FALSE(alive(nuke_id));
   EXPECT_TRUE(alive(target->id));
-  EXPECT_EQ(notice_texts(0),
+  EXPECT_EQ(notices_to(0),
             strings{"Game: Your Nuclear missile was shot down by SDI defences, what a waste."});
-  EXPECT_EQ(notice_texts(2),
+  EXPECT_EQ(notices_to(2),
             strings{"Game: The nuclear attack on Cairn was avoided by your SDI defense."});
-  EXPECT_EQ(notices[0].event, E_UNIT_LOST_ATT);
-  EXPECT_EQ(notices[1].event, E_UNIT_WIN);
-  EXPECT_EQ(notices[1].x, 4);
+  EXPECT_EQ(kept_notices[0].event, E_UNIT_LOST_ATT);
+  EXPECT_EQ(kept_notices[1].event, E_UNIT_WIN);
+  EXPECT_EQ(kept_notices[1].x, 4);
   // The attacker's own defence or one three squares away protects nothing.
   shield->owner = 0;
   EXPECT_EQ(sdi_city_near(&game.players[0], 4, 4), nullptr);
@@ -824,23 +794,46 @@ TEST_F(CombatTest, NuclearDetonationInPlaceAndAtTheMapEdge)
 
 TEST_F(CombatTest, BarbarianLeaderPaysRansom)
 {
-  game.players[1].ai.is_barbarian = 1;
-  game.players[1].economic.gold = 250;
-  game.players[0].economic.gold = 10;
-  unit_types[U_SETTLERS].roles = 1u << (L_BARBARIAN_LEADER - L_FIRST);
-  role_cache_rebuild();
-  unit *attacker = spawn(0, U_MUSKETEERS, 3, 4);
-  unit *leader = spawn(1, U_SETTLERS, 4, 4);
-  unit_types[U_SETTLERS].defense = 0;
-  int leader_id = leader->id;
-  notices.clear();
-  unit_attack_resolve(&game.players[0], attacker, leader);
-  EXPECT_FALSE(alive(leader_id));
-  EXPECT_EQ(game.players[0].economic.gold, 110);
-  EXPECT_EQ(game.players[1].economic.gold, 150);
-  EXPECT_EQ(notice_texts(0),
-            (strings{"Game: Your attacking Musketeers succeeded against Boris's Settlers!",
-                     "Game: Barbarian leader captured, 100 gold ransom paid."}));
+  // Up to 100 gold; a barbarian in debt pays nothing.
+  struct {
+    int gold;
+    int ransom;
+  } cases[] = {{250, 100}, {40, 40}, {-5, 0}};
+  for (const auto &c : cases) {
+    fresh_world();
+    game.players[1].ai.is_barbarian = 1;
+    game.players[1].economic.gold = c.gold;
+    game.players[0].economic.gold = 10;
+    unit_types[U_SETTLERS].roles = 1u << (L_BARBARIAN_LEADER - L_FIRST);
+    unit_types[U_SETTLERS].defense = 0;
+    role_cache_rebuild();
+    unit *attacker = spawn(0, U_MUSKETEERS, 3, 4);
+    unit *leader = spawn(1, U_SETTLERS, 4, 4);
+    int leader_id = leader->id;
+    kept_notices.clear();
+    unit_attack_resolve(&game.players[0], attacker, leader);
+    EXPECT_FALSE(alive(leader_id));
+    EXPECT_EQ(game.players[0].economic.gold, 10 + c.ransom);
+    EXPECT_EQ(game.players[1].economic.gold, c.gold - c.ransom);
+    EXPECT_EQ(notices_to(0),
+              (strings{"Game: Your attacking Musketeers succeeded against Boris's Settlers!",
+                       "Game: Barbarian leader captured, " + std::to_string(c.ransom) +
+                           " gold ransom paid."}));
+  }
+}
+
+TEST_F(CombatTest, LoserThatIsNoEnemyOfTheWinnerDiesAlone)
+{
+  // Counted by war with the winner's owner, the stack holds no enemy; the
+  // loser still goes, its companion stays.
+  unit *winner = spawn(0, U_MUSKETEERS, 3, 4);
+  unit *loser = spawn(1, U_WARRIORS, 4, 4);
+  unit *companion = spawn(1, U_WARRIORS, 4, 4);
+  int loser_id = loser->id;
+  diplstate_both(0, 1, DS_PEACE);
+  kill_unit(winner, loser);
+  EXPECT_FALSE(alive(loser_id));
+  EXPECT_TRUE(alive(companion->id));
 }
 
 class CombatFaultTest : public CombatTest {
