@@ -31,13 +31,13 @@ run: build
 	$(BUILD)/qelserver --port $(PORT)
 
 test-plain: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
 
 test-san: build-san
-	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(SAN_BUILD) --output-on-failure --timeout 300 -j $(JOBS)
 
 test-fuzz: build-fuzz
-	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -L fuzz -j $(JOBS)
+	ctest --test-dir $(FUZZ_BUILD) --output-on-failure --timeout 300 -L fuzz -j $(JOBS)
 
 test: test-plain test-san test-fuzz
 

@@ -79,11 +79,21 @@ xvfb_server xvfb_start(const std::vector<std::string> &screens)
   return server;
 }
 
+// A server that is still starting up, or busy on a loaded machine, can let
+// the polite signal pass; after five seconds it is killed so no test hangs.
 void xvfb_stop(xvfb_server &server)
 {
-  if (server.pid > 0) {
-    kill(server.pid, SIGTERM);
-    waitpid(server.pid, nullptr, 0);
-    server.pid = -1;
+  if (server.pid <= 0) {
+    return;
   }
+  kill(server.pid, SIGTERM);
+  for (int waited_ms = 0; waitpid(server.pid, nullptr, WNOHANG) == 0; waited_ms += 10) {
+    if (waited_ms == 5000) {
+      kill(server.pid, SIGKILL);
+      waitpid(server.pid, nullptr, 0);
+      break;
+    }
+    usleep(10000);
+  }
+  server.pid = -1;
 }
