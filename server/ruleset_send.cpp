@@ -229,7 +229,8 @@ void ruleset_send_techs(player *dest)
 
 void ruleset_send_governments(player *dest)
 {
-  for (int i = 0; i < game.government_count; i++) {
+  int count = governments ? game.government_count : 0;
+  for (int i = 0; i < count; i++) {
     ruleset_government_send(dest, i);
     ruleset_ruler_titles_send(dest, i);
   }
@@ -306,7 +307,8 @@ void ruleset_send_buildings(player *dest)
 
 void ruleset_send_nations(player *dest)
 {
-  for (int i = 0; i < game.nations_loaded; i++) {
+  int count = nations ? game.nations_loaded : 0;
+  for (int i = 0; i < count; i++) {
     const nation *n = &nations[i];
     ruleset_nation_packet packet;
     packet.id = i;
@@ -316,7 +318,7 @@ void ruleset_send_nations(player *dest)
     safe_strcpy_array(packet.graphic_alt, n->flag_graphic_alt);
     packet.leader_count = n->leader_count < MAX_NUM_LEADERS ? n->leader_count : MAX_NUM_LEADERS;
     for (int k = 0; k < packet.leader_count; k++) {
-      safe_strcpy_array(packet.leaders[k].name, n->leader[k]);
+      safe_strcpy_array(packet.leaders[k].name, n->leader[k] ? n->leader[k] : "");
       packet.leaders[k].is_male = n->leader_sex[k];
     }
     packet.city_style = n->city_style;
@@ -326,7 +328,8 @@ void ruleset_send_nations(player *dest)
 
 void ruleset_send_cities(player *dest)
 {
-  for (int i = 0; i < game.city_style_count; i++) {
+  int count = city_styles ? game.city_style_count : 0;
+  for (int i = 0; i < count; i++) {
     const citystyle *style = &city_styles[i];
     ruleset_city_packet packet;
     packet.style_id = i;

@@ -30,7 +30,7 @@ test_client client_connect(int port)
   auto *pc = static_cast<connection *>(QEL_CALLOC(1, sizeof(connection)));
   connection_init(pc, sock);
   pc->used = 1;
-  return {pc};
+  return {pc, {}};
 }
 
 void client_close(test_client &client)
@@ -60,16 +60,46 @@ join_request_packet join_request_make(const char *name, const char *caps)
 void client_join(test_client &client, const char *name, const char *caps)
 {
   join_request_packet req = join_request_make(name, caps);
+  safe_strcpy_array(client.pc->capability, req.capability);
   write_packet_join_request(client.pc, &req);
+}
+
+bool packet_type_is_ruleset(int type)
+{
+  switch (type) {
+  case PKT_RULESET_CONTROL:
+  case PKT_RULESET_GAME:
+  case PKT_RULESET_TECH:
+  case PKT_RULESET_GOVERNMENT:
+  case PKT_RULESET_RULER_TITLE:
+  case PKT_RULESET_UNIT:
+  case PKT_RULESET_TERRAIN_CONTROL:
+  case PKT_RULESET_TERRAIN:
+  case PKT_RULESET_BUILDING:
+  case PKT_RULESET_NATION:
+  case PKT_RULESET_CITY:
+    return true;
+  default:
+    return false;
+  }
 }
 
 void *client_next_packet(test_client &client, int *type, int millis)
 {
   connection *pc = client.pc;
   for (;;) {
+    int before = pc->buffer.ndata;
     void *record = connection_next_packet(pc, type);
+    if (record && packet_type_is_ruleset(*type)) {
+      client.rules.push_back(*type);
+      packet_record_free(*type, record);
+      continue;
+    }
     if (record) {
       return record;
+    }
+    if (pc->buffer.ndata != before) {
+      continue;  // a packet that the decoder dropped
     }
     if (!socket_wait_readable(pc->sock, millis)
         || read_socket_into_buffer(pc->sock, &pc->buffer) <= 0) {

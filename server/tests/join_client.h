@@ -9,22 +9,29 @@
 #include "connection.h"
 #include "packets_request.h"
 
+// The rules packets that the server sends at the start of every pass and
+// to a player who comes back are set aside as they arrive, so that the
+// helpers below show what follows them; rules lists their types in order.
 struct test_client {
   connection *pc;
+  std::vector<int> rules;
 };
+
+bool packet_type_is_ruleset(int type);
 
 // Connected to 127.0.0.1:port; the record is the test's own.
 test_client client_connect(int port);
 void client_close(test_client &client);
 
 // A join request of this program's version and capabilities (after
-// capability_setup), unless given.
+// capability_setup), unless given; client_join reads later packets by the
+// capabilities it asked with.
 join_request_packet join_request_make(const char *name,
                                       const char *caps = nullptr);
 void client_join(test_client &client, const char *name, const char *caps = nullptr);
 
-// The next packet within the time; null when none came or the server
-// closed the connection.
+// The next packet but rules within the time; null when none came or the
+// server closed the connection.
 void *client_next_packet(test_client &client, int *type, int millis = 3000);
 // The next packet, which must be a join reply; otherwise accepted is -1 and
 // the message names what came instead.
