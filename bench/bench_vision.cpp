@@ -20,54 +20,13 @@
 #include "mem.h"
 #include "support.h"
 #include "unittools.h"
+#include "drained_peer.h"
 #include "vision_world.h"
 
 namespace {
 
 constexpr int XSIZE = 200;
 constexpr int YSIZE = 100;
-
-// Player 0's connection, its peer end read to the end by a thread.
-struct drained_peer {
-  connection *pc = static_cast<connection *>(QEL_CALLOC(1, sizeof(connection)));
-  int peer = -1;
-  std::atomic<long> bytes{0};
-  std::thread reader;
-
-  drained_peer()
-  {
-    int socks[2];
-    socketpair(AF_UNIX, SOCK_STREAM, 0, socks);
-    connection_init(pc, socks[0]);
-    set_socket_nonblocking(socks[0]);
-    safe_strcpy_array(pc->capability, own_capabilities);
-    peer = socks[1];
-    reader = std::thread([this] {
-      static thread_local unsigned char sink[65536];
-      ssize_t got;
-      while ((got = read(peer, sink, sizeof(sink))) > 0) {
-        bytes += got;
-      }
-    });
-    game.players[0].conn = pc;
-  }
-  ~drained_peer() { finish(); }
-
-  // Ends the stream: every byte sent has been read when this returns.
-  long finish()
-  {
-    if (reader.joinable()) {
-      connection_flush(pc);
-      game.players[0].conn = nullptr;
-      shutdown(pc->sock, SHUT_WR);
-      reader.join();
-      close(pc->sock);
-      close(peer);
-      free(pc);
-    }
-    return bytes.load();
-  }
-};
 
 void world_make(int radius)
 {

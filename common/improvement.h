@@ -39,6 +39,8 @@ enum {
   B_PORT = 23,              // veteran sea units; coastal only
   B_RECYCLING = 25,         // a third of the production's pollution
   B_SCIENCE_3 = 26,         // needs B_SCIENCE_2
+  B_AIR_DEFENSE = 27,       // doubles defence against air units
+  B_MISSILE_DEFENSE = 28,   // against missiles; stops nuclear attacks nearby
   B_SEWER = 29,             // growth beyond game.sewer_size; needs B_AQUEDUCT
   B_SPACE_COMPONENT = 31,   // spaceship parts, only with game.spacerace
   B_SPACE_MODULE = 32,

@@ -266,6 +266,12 @@ void city_destroy(city *pcity)
   vision_cover_city(owner, x, y);
 }
 
+// Placeholder until huts and city conquest are built: the city stays as it
+// is.
+void city_conquest(unit *, city *)
+{
+}
+
 // Placeholder until city transfer is built: the old city's supported units
 // are rehomed to the new city within one owner; the replacement units of
 // other owners, the distance rule and the notices come with it.

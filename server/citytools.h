@@ -24,6 +24,10 @@ void remove_player_city_copy(player *pplayer, int x, int y);
 // Every city the player (each player when null) remembers.
 void known_cities_send(player *dest);
 void city_destroy(city *pcity);
+struct unit;
+// The unit has stepped into the city: a city of a player at war with its
+// owner is taken or destroyed.
+void city_conquest(unit *punit, city *pcity);
 // Moves the units of the old city to the new one (none: they are lost).
 void city_units_transfer(player *taker, player *giver, city *new_city, city *old_city,
                          int kill_outside, bool verbose);

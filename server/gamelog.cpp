@@ -1,5 +1,9 @@
 #include "gamelog.h"
 
+#include <cstdarg>
+
+#include "support.h"
+
 // Placeholders until the game log is built.
 void gamelog_setup(const char *)
 {
@@ -19,4 +23,14 @@ void gamelog_map()
 
 void gamelog_ranking()
 {
+}
+
+void gamelog_printf(int level, const char *format, ...)
+{
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  safe_vsnprintf(text, sizeof(text), format, args);
+  va_end(args);
+  gamelog_write(level, text);
 }

@@ -375,10 +375,25 @@ void unit_vision_add(unit *punit)
 
 void unit_vision_moved(unit *punit, int old_x, int old_y)
 {
+  unit_vision_enter(punit, punit->x, punit->y);
+  unit_vision_leave(punit, old_x, old_y);
+}
+
+void unit_vision_enter(unit *punit, int x, int y)
+{
+  vision_reveal_area(unit_owner_player(punit), x, y, unit_vision_radius(punit));
+}
+
+void unit_vision_leave(unit *punit, int x, int y)
+{
+  vision_cover_area(unit_owner_player(punit), x, y, unit_vision_radius(punit));
+}
+
+void unit_vision_retyped(unit *punit, int old_type)
+{
   player *owner = unit_owner_player(punit);
-  int radius = unit_vision_radius(punit);
-  vision_reveal_area(owner, punit->x, punit->y, radius);
-  vision_cover_area(owner, old_x, old_y, radius);
+  vision_reveal_area(owner, punit->x, punit->y, unit_vision_radius(punit));
+  vision_cover_area(owner, punit->x, punit->y, unit_type_at(old_type)->vision_range);
 }
 
 void unit_vision_remove(unit *punit)

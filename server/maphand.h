@@ -71,6 +71,14 @@ void unit_vision_add(unit *punit);
 // After the unit moved from (old_x, old_y): its new square is revealed
 // before the old one is covered.
 void unit_vision_moved(unit *punit, int old_x, int old_y);
+// The two halves of a move, for a mover that is sent in between: the
+// unit's range is revealed around the square it is about to stand on, and
+// covered around the square it has left.
+void unit_vision_enter(unit *punit, int x, int y);
+void unit_vision_leave(unit *punit, int x, int y);
+// After the unit's type changed: the new range is revealed before the old
+// type's range is covered.
+void unit_vision_retyped(unit *punit, int old_type);
 void unit_vision_remove(unit *punit);
 // Known with current contents, but not seen.
 void vision_show_area(player *pplayer, int x, int y, int radius);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "aihand.h"
+#include "city.h"
 #include "cityturn.h"
 #include "game.h"
 #include "map.h"
@@ -13,8 +14,11 @@
 #include "player.h"
 #include "rand.h"
 #include "sernet.h"
+#include "shared.h"
 #include "srv_main.h"
 #include "support.h"
+#include "tech.h"
+#include "unit.h"
 #include "unittools.h"
 
 namespace {
@@ -188,6 +192,21 @@ void player_research_done(player *)
 {
 }
 
+// Placeholder until research is built: the advance becomes known; the
+// notices, the research choice and the railroads come with it.
+void player_gain_tech(player *pplayer, int tech, bool, bool)
+{
+  tech_state_set(pplayer, tech, TECH_KNOWN);
+  research_recompute_states(pplayer);
+}
+
+void research_penalty_conquest(player *pplayer)
+{
+  long long cost = research_points_needed(pplayer);
+  long long researched = pplayer->research.researched - cost * game.conquercost / 100;
+  pplayer->research.researched = clamp_to_int(researched);
+}
+
 // Placeholder until revolutions are built: the model goes into anarchy for
 // one to five turns; the notices, rates and city updates come with it.
 void handle_player_revolution(player *pplayer)
@@ -245,4 +264,23 @@ void player_give_initial_techs(player *, int)
 // Placeholder until contact between players is built.
 void player_first_contact(player *, player *, int, int)
 {
+}
+
+void contact_check_around(int x, int y, int player_no)
+{
+  player *pplayer = player_by_number(player_no);
+  for (int dy = -1; dy <= 1; dy++) {
+    if (!map_row_valid(y + dy)) {
+      continue;
+    }
+    for (int dx = -1; dx <= 1; dx++) {
+      tile *ptile = map_tile_at(x + dx, y + dy);
+      if (ptile->city) {
+        player_first_contact(pplayer, city_owner_player(ptile->city), x, y);
+      }
+      for (unit *punit : genlist_items<unit>(&ptile->units)) {
+        player_first_contact(pplayer, unit_owner_player(punit), x, y);
+      }
+    }
+  }
 }

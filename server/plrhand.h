@@ -77,8 +77,17 @@ void player_defeat_check(player *pplayer);
 void player_give_initial_techs(player *pplayer, int count);
 // The two players meet (x, y: where), unless they have met already.
 void player_first_contact(player *pplayer, player *other, int x, int y);
+// The player meets the owners of the cities and units on the 3 x 3 block
+// around (x, y).
+void contact_check_around(int x, int y, int player_no);
 
 // 1 when the points completed the current research.
 int player_research_add(player *pplayer, int points);
 void player_research_done(player *pplayer);
+// The advance becomes known. railroad_notices: the railroad texts when it
+// brings railroads; keep_points: the bulbs gathered stay.
+void player_gain_tech(player *pplayer, int tech, bool railroad_notices, bool keep_points);
+// An advance taken from a conquered city costs the conquercost share of
+// the next advance's price.
+void research_penalty_conquest(player *pplayer);
 void handle_player_revolution(player *pplayer);
