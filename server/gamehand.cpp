@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "city.h"
 #include "game.h"
+#include "genlist.h"
 #include "log.h"
 #include "map.h"
 #include "maphand.h"
@@ -216,5 +218,50 @@ void new_game_place_units()
   }
   for (int i = 0; i < game.nplayers; i++) {
     start_units_place(&game.players[i], map.start_positions[start_pos[i]]);
+  }
+}
+
+void unit_lists_number_for_save()
+{
+  for (int i = 0; i < game.nplayers; i++) {
+    player *pplayer = &game.players[i];
+    for (unit *punit : genlist_items<unit>(&pplayer->units)) {
+      punit->ord_city = 0;
+    }
+    for (city *pcity : genlist_items<city>(&pplayer->cities)) {
+      int order = 0;
+      for (unit *punit : genlist_items<unit>(&pcity->supported_units)) {
+        punit->ord_city = order++;
+      }
+    }
+  }
+  // A game saved before the map was made has no tiles to number.
+  if (map_has_no_tiles()) {
+    return;
+  }
+  for (int y = 0; y < map.ysize; y++) {
+    for (int x = 0; x < map.xsize; x++) {
+      int order = 0;
+      for (unit *punit : genlist_items<unit>(&map_tile_at(x, y)->units)) {
+        punit->ord_map = order++;
+      }
+    }
+  }
+}
+
+void unit_lists_restore_order()
+{
+  for (int i = 0; i < game.nplayers; i++) {
+    for (city *pcity : genlist_items<city>(&game.players[i].cities)) {
+      unit_list_order_for_city(&pcity->supported_units);
+    }
+  }
+  if (map_has_no_tiles()) {
+    return;
+  }
+  for (int y = 0; y < map.ysize; y++) {
+    for (int x = 0; x < map.xsize; x++) {
+      unit_list_order_for_map(&map_tile_at(x, y)->units);
+    }
   }
 }

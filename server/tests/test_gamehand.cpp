@@ -269,3 +269,39 @@ TEST_F(NewGame, APlayerCountUnlikeThePositionsStopsTheServer)
 }
 
 }  // namespace
+
+// A load puts each unit at the front of its tile's and its home city's
+// list, in the order the units are read; numbering before the save and the
+// sorts after the load must give the lists back as they were.
+TEST(UnitListOrder, StacksAndSupportedUnitsKeepTheirOrderAcrossASaveAndALoad)
+{
+  world_reset(6, 4);
+  world_players(2);
+  city *home = world_add_city(0, 50, 1, 1);
+  unit *c = world_add_unit(0, 103, 2, 2, TEST_LAND_UNIT, 50);
+  unit *a = world_add_unit(0, 101, 2, 2, TEST_LAND_UNIT, 50);
+  unit *b = world_add_unit(1, 102, 2, 2);
+  unit *d = world_add_unit(0, 104, 4, 3, TEST_LAND_UNIT, 50);
+  unit *loose = world_add_unit(0, 105, 0, 0);
+  loose->ord_city = 7;
+  unit_lists_number_for_save();
+  EXPECT_EQ(loose->ord_city, 0);
+
+  // The load: the lists rebuilt front first, in id order.
+  genlist *stack = &map_tile_at(2, 2)->units;
+  for (genlist *list : {stack, &home->supported_units}) {
+    while (unit_list_count(list) > 0) {
+      unit_list_drop(list, static_cast<unit *>(genlist_item_at(list, 0)));
+    }
+  }
+  for (unit *punit : {a, b, c}) {
+    unit_list_put_front(stack, punit);
+  }
+  for (unit *punit : {a, c, d}) {
+    unit_list_put_front(&home->supported_units, punit);
+  }
+  unit_lists_restore_order();
+  EXPECT_EQ(unit_ids(stack), (std::vector<int>{103, 101, 102}));
+  EXPECT_EQ(unit_ids(&home->supported_units), (std::vector<int>{103, 101, 104}));
+  world_reset();
+}
