@@ -3,6 +3,8 @@
 // the starting units and the game packets of each turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,11 @@
 #include "join_client.h"
 #include "map.h"
 #include "packets.h"
+#include "packets_catalogue.h"
 #include "packets_generic.h"
+#include "packets_player.h"
 #include "packets_request.h"
+#include "packets_world.h"
 #include "server_process.h"
 #include "support.h"
 
@@ -93,6 +98,110 @@ TEST_F(GameStart, EveryHumanReceivesTheWholeRulesInOrderAndAReturningOneAlone)
   client_packets(ann, 300);
   EXPECT_EQ(ann.rules.size(), ann_rules);
   quit(s, {&ann, &back});
+}
+
+// What a client made of the packets up to the running state or a year
+// notice: its units, the squares it was shown and the game information.
+struct client_view {
+  std::vector<unit_info_packet> units;
+  std::vector<tile_info_packet> tiles;
+  std::vector<game_info_packet> infos;
+  std::vector<std::string> shown;
+};
+
+client_view view_until(test_client &client, int last_type, const std::string &last_text = "")
+{
+  client_view view;
+  for (;;) {
+    int type = -1;
+    void *record = client_next_packet(client, &type, 10000);
+    if (!record) {
+      ADD_FAILURE() << "nothing more came";
+      return view;
+    }
+    std::string text;
+    if (type == PKT_UNIT_INFO) {
+      view.units.push_back(*static_cast<unit_info_packet *>(record));
+    } else if (type == PKT_TILE_INFO) {
+      view.tiles.push_back(*static_cast<tile_info_packet *>(record));
+    } else if (type == PKT_GAME_INFO) {
+      view.infos.push_back(*static_cast<game_info_packet *>(record));
+    } else if (type == PKT_CHAT_MSG) {
+      text = static_cast<generic_message_packet *>(record)->message;
+    }
+    view.shown.push_back(text.empty() ? "<type " + std::to_string(type) + ">" : text);
+    packet_record_free(type, record);
+    if (type == last_type && (last_text.empty() || text == last_text)) {
+      return view;
+    }
+  }
+}
+
+TEST_F(GameStart, StartingUnitsStandShownOnTheStartAndEachTurnBringsTheYear)
+{
+  running_server s = server_start({});
+  test_client ann = joined(s, "Ann");
+  test_client bob = joined(s, "Bob");
+  client_notices(ann);
+  process_send(s.child, "start\n");
+  ASSERT_TRUE(wait_line(s, "Starting game."));
+  for (test_client *client : {&ann, &bob}) {
+    EXPECT_EQ(client_notices(*client, 5000), texts{"<type 8: 0 0 0>"});
+  }
+  nation_choose(ann, 0, "Edrith Vael");
+  nation_choose(bob, 1, "Osric Tamber");
+
+  for (test_client *client : {&ann, &bob}) {
+    client_view view = view_until(*client, PKT_GAME_STATE);
+    ASSERT_FALSE(view.infos.empty());
+    int me = view.infos[0].player_idx;
+    std::vector<unit_info_packet> own;  // the last word on each unit
+    for (const unit_info_packet &u : view.units) {
+      auto same = std::find_if(own.begin(), own.end(),
+                               [&](const unit_info_packet &o) { return o.id == u.id; });
+      if (u.owner != me) {
+        continue;
+      }
+      if (same != own.end()) {
+        *same = u;
+      } else {
+        own.push_back(u);
+      }
+    }
+    // Two settlers and an explorer, all on the start tile.
+    ASSERT_EQ(own.size(), 3u);
+    for (const unit_info_packet &u : own) {
+      EXPECT_EQ(u.x, own[0].x);
+      EXPECT_EQ(u.y, own[0].y);
+    }
+    EXPECT_EQ(own[0].type, own[1].type);
+    EXPECT_NE(own[0].type, own[2].type);
+    // The start tile, without a hut, and the squares two off it.
+    int shown_near = 0;
+    for (const tile_info_packet &t : view.tiles) {
+      if (t.x == own[0].x && t.y == own[0].y) {
+        EXPECT_EQ(t.special & S_HUT, 0);
+        shown_near++;
+      }
+      int dx = t.x - own[0].x;
+      int dy = t.y - own[0].y;
+      shown_near += (abs(dx) == 2 && dy == 0) || (dx == 0 && abs(dy) == 2);
+    }
+    EXPECT_GE(shown_near, 3);  // the start tile and at least two of the four on the map
+  }
+
+  generic_message_packet done = {"", -1, -1, -1};
+  write_packet_generic_message(ann.pc, PKT_TURN_DONE, &done);
+  write_packet_generic_message(bob.pc, PKT_TURN_DONE, &done);
+  for (test_client *client : {&ann, &bob}) {
+    client_view view = view_until(*client, PKT_CHAT_MSG, "Year: 3950 BC");
+    ASSERT_EQ(view.infos.size(), 1u);
+    EXPECT_EQ(view.infos[0].year, -3950);
+    EXPECT_EQ(view.infos[0].seconds_to_turndone, 0);  // no timeout
+    auto year = std::find(view.shown.begin(), view.shown.end(), "<type 6>");
+    EXPECT_NE(year, view.shown.end());
+  }
+  quit(s, {&ann, &bob});
 }
 
 }  // namespace
