@@ -5,6 +5,8 @@
 set -eu
 
 PACKAGES="cmake ninja-build g++ make pkg-config zlib1g-dev gzip python3 imagemagick
+  libx11-dev libxt-dev libxaw7-dev libxpm-dev
+  xvfb xfonts-base xdotool x11-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev"
 

@@ -56,13 +56,13 @@ TEST_F(ClientStartUp, SettingsAndTheChainAreReadyWhenTheFrontEndRuns)
   own_capabilities[0] = '\0';
   game.year = 1;
   EXPECT_EQ(run_client_main({"--name", long_name, "--server", "far.example",
-                             "--port", "70000", "--tiles", "trident"}),
+                             "--port", "70000", "--tiles", "coastline"}),
             0);
   EXPECT_EQ(gui_calls, (std::vector<std::string>{"gui_main_run 9"}));
   EXPECT_EQ(std::string(user_name_setting), long_name.substr(0, 511));
   EXPECT_STREQ(connect_host, "far.example");
   EXPECT_EQ(connect_port, 70000);
-  EXPECT_STREQ(tileset_setting, "trident");
+  EXPECT_STREQ(tileset_setting, "coastline");
   EXPECT_STREQ(directory_url, DEFAULT_DIRECTORY_URL);
   EXPECT_EQ(message_where[3], 3);
   EXPECT_STRNE(own_capabilities, "");
