@@ -51,17 +51,6 @@ const char *nation_plural(const player *pplayer)
   return get_nation_name_plural(pplayer->race);
 }
 
-void gamelog_format(int level, const char *format, ...) QEL_PRINTF(2, 3);
-void gamelog_format(int level, const char *format, ...)
-{
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  safe_vsnprintf(text, sizeof(text), format, args);
-  va_end(args);
-  gamelog_write(level, text);
-}
-
 tile *unit_tile_of(const unit *punit)
 {
   return map_tile_at(punit->x, punit->y);
@@ -96,7 +85,7 @@ void stranded_passengers_remove(unit *boat, genlist_cursor *cursor)
     const char *lost = type_name(passenger->type);
     player_notify_at(owner, boat->x, boat->y, E_UNIT_LOST, "Game: You lost a%s %s when %s lost.",
                      article_suffix(lost[0]), lost, type_name(boat->type));
-    gamelog_format(22, "%s lose a%s %s when %s lost", nation_plural(owner),
+    gamelog_printf(22, "%s lose a%s %s when %s lost", nation_plural(owner),
                    article_suffix(lost[0]), lost, type_name(boat->type));
     if (cursor) {
       genlist_cursor_pass(cursor, passenger);
@@ -485,7 +474,7 @@ void get_a_tech(player *conqueror, player *victim)
     return;
   }
   const char *name = advances[taken].name;
-  gamelog_format(7, "%s acquire %s from %s", nation_plural(conqueror), name,
+  gamelog_printf(7, "%s acquire %s from %s", nation_plural(conqueror), name,
                  nation_plural(victim));
   player_notify(conqueror, "Game: You acquired %s from %s.", name, victim->name);
   player_notify(victim, "Game: %s discovered %s in the city.", conqueror->name, name);

@@ -4,6 +4,8 @@
 // offer and the airlift, with the packets each player is sent.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "citytools.h"
 #include "rand.h"
 #include "unitmove.h"
@@ -362,6 +364,71 @@ TEST_F(UnitMoveTest, AnAirliftFliesBetweenTwoMarkedCities)
   held_output::sent_log log = take(0);
   EXPECT_GE(log.count("city " + std::to_string(from->id) + " size 1"), 1);
   EXPECT_GE(log.count("city " + std::to_string(to->id) + " size 1"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UnitMoveTest, AStepOntoAnEnemyBecomesAnAttackOrIsRefused)
+{
+  enum setup { OPEN, AT_SEA, IN_NEUTRAL_CITY };
+  const struct {
+    const char *name;
+    int type;
+    setup where;
+    int moves;
+    int activity;
+    bool computer;
+    const char *notice;  // none: the attack takes place
+  } cases[] = {
+    {"a plain attack", UW_RIDER, OPEN, 6, ACTIVITY_IDLE, false, nullptr},
+    {"a goto onto the enemy itself", UW_RIDER, OPEN, 6, ACTIVITY_GOTO, false, nullptr},
+    {"a goto further on", UW_RIDER, OPEN, 6, ACTIVITY_GOTO, false,
+     "Game: Rider aborted GOTO as there are units in the way."},
+    {"a computer player's goto", UW_RIDER, OPEN, 6, ACTIVITY_GOTO, true,
+     "Game: Aborting GOTO for AI attack procedures."},
+    {"no moves left", UW_RIDER, OPEN, 0, ACTIVITY_IDLE, false, "Game: This unit has no moves left."},
+    {"no attack value", UW_SCOUT, OPEN, 3, ACTIVITY_IDLE, false,
+     "Game: A Scout cannot attack other units."},
+    {"a ship from the shore", UW_RIDER, AT_SEA, 6, ACTIVITY_IDLE, false,
+     "Game: You can't attack there."},
+    {"in a city at peace", UW_RIDER, IN_NEUTRAL_CITY, 6, ACTIVITY_IDLE, false,
+     "Game: Can't attack Bo's unit in the city of Calm because you are not at war with Cy."},
+  };
+  for (const auto &c : cases) {
+    world_renew();
+    game.players[0].ai.control = c.computer ? 1 : 0;
+    int enemy_type = UW_FOOT;
+    if (c.where == AT_SEA) {
+      ocean_at(5, 4);
+      enemy_type = UW_BARGE;
+    } else if (c.where == IN_NEUTRAL_CITY) {
+      diplstate_both(1, 2, DS_ALLIANCE);
+      make_city(2, 5, 4, 1, "Calm");
+    }
+    unit *enemy = spawn(1, enemy_type, 5, 4);
+    unit *attacker = spawn(0, c.type, 4, 4);
+    attacker->moves_left = c.moves;
+    attacker->activity = c.activity;
+    attacker->goto_x = std::string(c.name) == "a goto further on" ? 6 : 5;
+    attacker->goto_y = 4;
+    int attacker_id = attacker->id;
+    int enemy_id = enemy->id;
+    kept_notices.clear();
+    int result = attempt(attacker, 5, 4);
+    if (c.notice) {
+      EXPECT_EQ(result, 0) << c.name;
+      EXPECT_EQ(notices_to(0), std::vector<std::string>{c.notice}) << c.name;
+      EXPECT_EQ(attacker->x, 4) << c.name;
+      EXPECT_EQ(attacker->moves_left, c.moves) << c.name;
+      EXPECT_EQ(enemy->hp, 10) << c.name;
+    } else {
+      EXPECT_EQ(result, 1) << c.name;
+      EXPECT_TRUE(unit_lookup_id(attacker_id) == nullptr || unit_lookup_id(enemy_id) == nullptr)
+          << c.name;
+    }
+  }
 }
 
 }  // namespace
