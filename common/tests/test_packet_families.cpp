@@ -606,15 +606,6 @@ protected:
       }
     }
   }
-
-  // The bytes the client end wrote, as the server end receives them.
-  bytes server_raw(size_t count)
-  {
-    server_read_until(static_cast<int>(count));
-    bytes raw(server->buffer.data, server->buffer.data + server->buffer.ndata);
-    server->buffer.ndata = 0;
-    return raw;
-  }
 };
 
 TEST_F(PacketFamilies, EveryTypeReadsBackWhatItsEncoderWrote)
@@ -646,25 +637,25 @@ TEST_F(PacketFamilies, SmallFamiliesHaveTheirExactSizes)
 {
   generic_message_packet chat = {"", -1, -1, -1};
   write_packet_generic_message(client, PKT_CHAT_MSG, &chat);
-  EXPECT_EQ(server_raw(10), (bytes{0, 10, 14, 255, 255, 0xff, 0xff, 0xff, 0xff, 0}));
+  EXPECT_EQ(raw(10), (bytes{0, 10, 14, 255, 255, 0xff, 0xff, 0xff, 0xff, 0}));
 
   write_packet_end_of_turn_notice(client);
-  EXPECT_EQ(server_raw(3), (bytes{0, 3, 50}));
+  EXPECT_EQ(raw(3), (bytes{0, 3, 50}));
 
   int state = 4;
   write_packet_generic_integer(client, PKT_GAME_STATE, &state);
-  EXPECT_EQ(server_raw(7), (bytes{0, 7, 38, 0, 0, 0, 4}));
+  EXPECT_EQ(raw(7), (bytes{0, 7, 38, 0, 0, 0, 4}));
 
   generic_values_packet offer = {0, 1, 2};
   write_packet_generic_values(client, PKT_SELECT_NATION, &offer);
-  EXPECT_EQ(server_raw(13), (bytes{0, 13, 8, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2}));
+  EXPECT_EQ(raw(13), (bytes{0, 13, 8, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2}));
 
   unit_connect_packet connect = {2, 0x0102, 70, 40};
   write_packet_unit_connect(client, &connect);
-  EXPECT_EQ(server_raw(10), (bytes{0, 10, 77, 2, 0x01, 0x02, 0x00, 0x46, 0x00, 0x28}));
+  EXPECT_EQ(raw(10), (bytes{0, 10, 77, 2, 0x01, 0x02, 0x00, 0x46, 0x00, 0x28}));
 
   write_packet_unittype_info(client, 9, 52);
-  EXPECT_EQ(server_raw(5), (bytes{0, 5, 52, 9, 52}));
+  EXPECT_EQ(raw(5), (bytes{0, 5, 52, 9, 52}));
 }
 
 TEST_F(PacketFamilies, TrailingFieldsTakeTheirDefaultsWithoutAShortLine)
@@ -752,18 +743,18 @@ TEST_F(PacketFamilies, JoinReplyLengthIsSwappedForAnOldPeerOnly)
   for (int old_order : {0, 1}) {
     client->old_byte_order = old_order;
     write_packet_join_reply(client, &reply);
-    bytes raw = server_raw(300);
-    ASSERT_EQ(raw.size(), 300u);
-    EXPECT_EQ(raw[0], old_order ? 0x2c : 0x01);
-    EXPECT_EQ(raw[1], old_order ? 0x01 : 0x2c);
+    bytes got = raw(300);
+    ASSERT_EQ(got.size(), 300u);
+    EXPECT_EQ(got[0], old_order ? 0x2c : 0x01);
+    EXPECT_EQ(got[1], old_order ? 0x01 : 0x2c);
     // The body is written as always: the flag most significant byte first.
-    EXPECT_EQ(bytes(raw.begin() + 2, raw.begin() + 8), (bytes{1, 0, 0, 0, 1, 'w'}));
-    EXPECT_EQ(std::string(raw.end() - 6, raw.end() - 1), "+1.11");
+    EXPECT_EQ(bytes(got.begin() + 2, got.begin() + 8), (bytes{1, 0, 0, 0, 1, 'w'}));
+    EXPECT_EQ(std::string(got.end() - 6, got.end() - 1), "+1.11");
   }
   // No other encoder looks at the byte order.
   int value = 1;
   write_packet_generic_integer(client, PKT_GAME_STATE, &value);
-  EXPECT_EQ(server_raw(7), (bytes{0, 7, 38, 0, 0, 0, 1}));
+  EXPECT_EQ(raw(7), (bytes{0, 7, 38, 0, 0, 0, 1}));
 }
 
 }  // namespace

@@ -24,20 +24,6 @@ using bytes = std::vector<unsigned char>;
 
 class RulesetPackets : public WireTest {
 protected:
-  void caps_set(const char *caps)
-  {
-    strcpy(client->capability, caps);
-    strcpy(server->capability, caps);
-  }
-
-  bytes raw(size_t count)
-  {
-    server_read_until(static_cast<int>(count));
-    bytes got(server->buffer.data, server->buffer.data + server->buffer.ndata);
-    server->buffer.ndata = 0;
-    return got;
-  }
-
   // The next record the server end decodes; null when the decoder dropped
   // the packet or nothing came.
   template <typename Record>
@@ -68,17 +54,6 @@ protected:
       }
     }
     return false;
-  }
-
-  // The bytes one write queued, held back from the socket.
-  int written_bytes(const std::function<void()> &write)
-  {
-    connection_hold_output(client);
-    write();
-    int queued = client->output_buffer.ndata;
-    client->output_buffer.ndata = 0;
-    connection_release_output(client);
-    return queued;
   }
 };
 
@@ -128,7 +103,7 @@ TEST_F(RulesetPackets, AnOverlongHelpTextIsCutWholeCharactersSoThePacketFits)
       help += c.character;
     }
     ruleset_tech_packet t = {1, 0, 0, 0, "A", help.data()};
-    EXPECT_EQ(written_bytes([&] { write_packet_ruleset_tech(client, &t); }), c.packet_len);
+    EXPECT_EQ(held_bytes([&] { write_packet_ruleset_tech(client, &t); }), c.packet_len);
     write_packet_ruleset_tech(client, &t);
     auto *got = next<ruleset_tech_packet>(PKT_RULESET_TECH);
     ASSERT_NE(got, nullptr);
@@ -151,7 +126,7 @@ TEST_F(RulesetPackets, ParatroopersFieldsTravelOnlyWithTheFlag)
   u.paratroopers_mr_sub = 2;
   strcpy(u.name, "Para");
   // 26 fixed bytes, three texts.
-  EXPECT_EQ(written_bytes([&] { write_packet_ruleset_unit(client, &u); }), 3 + 26 + 5 + 1 + 1);
+  EXPECT_EQ(held_bytes([&] { write_packet_ruleset_unit(client, &u); }), 3 + 26 + 5 + 1 + 1);
   write_packet_ruleset_unit(client, &u);
   auto *got = next<ruleset_unit_packet>(PKT_RULESET_UNIT);
   ASSERT_NE(got, nullptr);
@@ -164,7 +139,7 @@ TEST_F(RulesetPackets, ParatroopersFieldsTravelOnlyWithTheFlag)
   u.flags = 1 << F_PARATROOPERS;
   char help[] = "Drops.";
   u.helptext = help;
-  EXPECT_EQ(written_bytes([&] { write_packet_ruleset_unit(client, &u); }),
+  EXPECT_EQ(held_bytes([&] { write_packet_ruleset_unit(client, &u); }),
             3 + 26 + 7 + 4 + 7);
   write_packet_ruleset_unit(client, &u);
   got = next<ruleset_unit_packet>(PKT_RULESET_UNIT);
@@ -267,7 +242,7 @@ TEST_F(RulesetPackets, PartisanListEndsWithItsFirstEndValue)
   for (int i = 0; i < 10; i++) {
     c.partisan_req[i] = 10 + i;
   }
-  EXPECT_EQ(written_bytes([&] { write_packet_ruleset_control(client, &c); }), 3 + 16 + 10);
+  EXPECT_EQ(held_bytes([&] { write_packet_ruleset_control(client, &c); }), 3 + 16 + 10);
   write_packet_ruleset_control(client, &c);
   got = next<ruleset_control_packet>(PKT_RULESET_CONTROL);
   ASSERT_NE(got, nullptr);
@@ -304,9 +279,9 @@ TEST_F(RulesetPackets, TerrainControlAndGameValuesFollowTheWords)
   for (const words_case &c : cases) {
     SCOPED_TRACE(c.caps);
     caps_set(c.caps);
-    EXPECT_EQ(written_bytes([&] { write_packet_ruleset_terrain_control(client, &t); }),
+    EXPECT_EQ(held_bytes([&] { write_packet_ruleset_terrain_control(client, &t); }),
               c.control_len);
-    EXPECT_EQ(written_bytes([&] { write_packet_ruleset_game(client, &g); }), c.game_len);
+    EXPECT_EQ(held_bytes([&] { write_packet_ruleset_game(client, &g); }), c.game_len);
 
     bool full = c.control_len == 3 + 36 + 8;
     write_packet_ruleset_terrain_control(client, &t);
@@ -342,7 +317,7 @@ TEST_F(RulesetPackets, GovernmentTerrainCityAndTitleKeepTheirFields)
   g.num_ruler_titles = 3;
   g.hints = 2;
   strcpy(g.name, "Monarchy");
-  EXPECT_EQ(written_bytes([&] { write_packet_ruleset_government(client, &g); }),
+  EXPECT_EQ(held_bytes([&] { write_packet_ruleset_government(client, &g); }),
             3 + 37 + 9 + 1 + 1);
   write_packet_ruleset_government(client, &g);
   auto *gov = next<ruleset_government_packet>(PKT_RULESET_GOVERNMENT);

@@ -46,6 +46,17 @@ void nation_choose(test_client &client, int nation, const char *leader)
   write_packet_alloc_nation(client.pc, &choice);
 }
 
+// `start`, then each client's nation offer.
+void start_with_offers(running_server &s, std::vector<test_client *> clients)
+{
+  client_notices(*clients[0]);
+  process_send(s.child, "start\n");
+  ASSERT_TRUE(wait_line(s, "Starting game."));
+  for (test_client *client : clients) {
+    EXPECT_EQ(client_notices(*client, 5000), texts{"<type 8: 0 0 0>"});
+  }
+}
+
 void quit(running_server &s, std::vector<test_client *> clients)
 {
   process_send(s.child, "quit\n");
@@ -62,12 +73,7 @@ TEST_F(GameStart, EveryHumanReceivesTheWholeRulesInOrderAndAReturningOneAlone)
   test_client ann = joined(s, "Ann");
   // A peer without "game_ruleset" gets every step but the game values.
   test_client bob = joined(s, "Bob", "+1.11 " CAP_NUCLEAR_FALLOUT);
-  client_notices(ann);
-  process_send(s.child, "start\n");
-  ASSERT_TRUE(wait_line(s, "Starting game."));
-  for (test_client *client : {&ann, &bob}) {
-    EXPECT_EQ(client_notices(*client, 5000), texts{"<type 8: 0 0 0>"});  // the nation offer
-  }
+  start_with_offers(s, {&ann, &bob});
   EXPECT_EQ(rules_shown(ann), rules_expected(ann, true));
   EXPECT_EQ(rules_shown(bob), rules_expected(bob, false));
   ASSERT_GT(ann.control.num_tech_types, 1);
@@ -142,12 +148,7 @@ TEST_F(GameStart, StartingUnitsStandShownOnTheStartAndEachTurnBringsTheYear)
   running_server s = server_start({});
   test_client ann = joined(s, "Ann");
   test_client bob = joined(s, "Bob");
-  client_notices(ann);
-  process_send(s.child, "start\n");
-  ASSERT_TRUE(wait_line(s, "Starting game."));
-  for (test_client *client : {&ann, &bob}) {
-    EXPECT_EQ(client_notices(*client, 5000), texts{"<type 8: 0 0 0>"});
-  }
+  start_with_offers(s, {&ann, &bob});
   nation_choose(ann, 0, "Edrith Vael");
   nation_choose(bob, 1, "Osric Tamber");
 
