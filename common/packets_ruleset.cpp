@@ -133,6 +133,47 @@ void leader_skip(packet_iter *piter)
   packet_iter_uint8(piter);
 }
 
+// The one-byte fields in wire order; empire_size_mod is the signed one.
+constexpr int ruleset_government_packet::*GOVERNMENT_BYTE_FIELDS[] = {
+    &ruleset_government_packet::id,
+    &ruleset_government_packet::tech_req,
+    &ruleset_government_packet::max_single_rate,
+    &ruleset_government_packet::civil_war_chance,
+    &ruleset_government_packet::martial_law_max,
+    &ruleset_government_packet::martial_law_per,
+    &ruleset_government_packet::empire_size_mod,
+    &ruleset_government_packet::empire_size_inc,
+    &ruleset_government_packet::rapture_size,
+    &ruleset_government_packet::unit_unhappy_factor,
+    &ruleset_government_packet::unit_shield_factor,
+    &ruleset_government_packet::unit_food_factor,
+    &ruleset_government_packet::unit_gold_factor,
+    &ruleset_government_packet::unit_free_unhappy,
+    &ruleset_government_packet::unit_free_shield,
+    &ruleset_government_packet::unit_free_food,
+    &ruleset_government_packet::unit_free_gold,
+    &ruleset_government_packet::production_trade_penalty,
+    &ruleset_government_packet::production_shield_penalty,
+    &ruleset_government_packet::production_food_penalty,
+    &ruleset_government_packet::celeb_production_trade_penalty,
+    &ruleset_government_packet::celeb_production_shield_penalty,
+    &ruleset_government_packet::celeb_production_food_penalty,
+    &ruleset_government_packet::production_trade_bonus,
+    &ruleset_government_packet::production_shield_bonus,
+    &ruleset_government_packet::production_food_bonus,
+    &ruleset_government_packet::celeb_production_trade_bonus,
+    &ruleset_government_packet::celeb_production_shield_bonus,
+    &ruleset_government_packet::celeb_production_food_bonus,
+    &ruleset_government_packet::corruption_level,
+    &ruleset_government_packet::corruption_modifier,
+    &ruleset_government_packet::corruption_fixed_distance,
+    &ruleset_government_packet::corruption_distance_factor,
+    &ruleset_government_packet::corruption_extra_distance,
+    &ruleset_government_packet::flags,
+    &ruleset_government_packet::hints,
+    &ruleset_government_packet::num_ruler_titles,
+};
+
 }  // namespace
 
 int write_packet_ruleset_control(connection *pc, const ruleset_control_packet *packet)
@@ -510,44 +551,8 @@ int write_packet_ruleset_government(connection *pc, const ruleset_government_pac
 {
   packet_writer pw;
   packet_writer_start(&pw, PKT_RULESET_GOVERNMENT);
-  for (int value : {packet->id,
-                    packet->tech_req,
-                    packet->max_single_rate,
-                    packet->civil_war_chance,
-                    packet->martial_law_max,
-                    packet->martial_law_per,
-                    packet->empire_size_mod,
-                    packet->empire_size_inc,
-                    packet->rapture_size,
-                    packet->unit_unhappy_factor,
-                    packet->unit_shield_factor,
-                    packet->unit_food_factor,
-                    packet->unit_gold_factor,
-                    packet->unit_free_unhappy,
-                    packet->unit_free_shield,
-                    packet->unit_free_food,
-                    packet->unit_free_gold,
-                    packet->production_trade_penalty,
-                    packet->production_shield_penalty,
-                    packet->production_food_penalty,
-                    packet->celeb_production_trade_penalty,
-                    packet->celeb_production_shield_penalty,
-                    packet->celeb_production_food_penalty,
-                    packet->production_trade_bonus,
-                    packet->production_shield_bonus,
-                    packet->production_food_bonus,
-                    packet->celeb_production_trade_bonus,
-                    packet->celeb_production_shield_bonus,
-                    packet->celeb_production_food_bonus,
-                    packet->corruption_level,
-                    packet->corruption_modifier,
-                    packet->corruption_fixed_distance,
-                    packet->corruption_distance_factor,
-                    packet->corruption_extra_distance,
-                    packet->flags,
-                    packet->hints,
-                    packet->num_ruler_titles}) {
-    packet_writer_uint8(&pw, value);
+  for (int ruleset_government_packet::*field : GOVERNMENT_BYTE_FIELDS) {
+    packet_writer_uint8(&pw, packet->*field);
   }
   packet_writer_text(&pw, packet->name, sizeof(packet->name));
   packet_writer_text(&pw, packet->graphic_str, sizeof(packet->graphic_str));
@@ -560,45 +565,10 @@ void *read_packet_ruleset_government(connection *pc)
 {
   packet_iter piter;
   auto *packet = packet_read_start<ruleset_government_packet>(&piter, pc);
-  for (int *field : {&packet->id,
-                     &packet->tech_req,
-                     &packet->max_single_rate,
-                     &packet->civil_war_chance,
-                     &packet->martial_law_max,
-                     &packet->martial_law_per,
-                     &packet->empire_size_mod,
-                     &packet->empire_size_inc,
-                     &packet->rapture_size,
-                     &packet->unit_unhappy_factor,
-                     &packet->unit_shield_factor,
-                     &packet->unit_food_factor,
-                     &packet->unit_gold_factor,
-                     &packet->unit_free_unhappy,
-                     &packet->unit_free_shield,
-                     &packet->unit_free_food,
-                     &packet->unit_free_gold,
-                     &packet->production_trade_penalty,
-                     &packet->production_shield_penalty,
-                     &packet->production_food_penalty,
-                     &packet->celeb_production_trade_penalty,
-                     &packet->celeb_production_shield_penalty,
-                     &packet->celeb_production_food_penalty,
-                     &packet->production_trade_bonus,
-                     &packet->production_shield_bonus,
-                     &packet->production_food_bonus,
-                     &packet->celeb_production_trade_bonus,
-                     &packet->celeb_production_shield_bonus,
-                     &packet->celeb_production_food_bonus,
-                     &packet->corruption_level,
-                     &packet->corruption_modifier,
-                     &packet->corruption_fixed_distance,
-                     &packet->corruption_distance_factor,
-                     &packet->corruption_extra_distance,
-                     &packet->flags,
-                     &packet->hints,
-                     &packet->num_ruler_titles}) {
-    *field = field == &packet->empire_size_mod ? packet_iter_sint8(&piter)
-                                               : packet_iter_uint8(&piter);
+  for (int ruleset_government_packet::*field : GOVERNMENT_BYTE_FIELDS) {
+    packet->*field = field == &ruleset_government_packet::empire_size_mod
+                         ? packet_iter_sint8(&piter)
+                         : packet_iter_uint8(&piter);
   }
   packet_iter_string(&piter, packet->name, sizeof(packet->name));
   packet_iter_string(&piter, packet->graphic_str, sizeof(packet->graphic_str));

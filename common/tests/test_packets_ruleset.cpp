@@ -311,21 +311,43 @@ TEST_F(RulesetPackets, TerrainControlAndGameValuesFollowTheWords)
 
 TEST_F(RulesetPackets, GovernmentTerrainCityAndTitleKeepTheirFields)
 {
+  // The 37 one-byte fields numbered in their wire order.
   ruleset_government_packet g = {};
-  g.id = 3;
+  int *in_order[] = {
+    &g.id, &g.tech_req, &g.max_single_rate, &g.civil_war_chance, &g.martial_law_max,
+    &g.martial_law_per, &g.empire_size_mod, &g.empire_size_inc, &g.rapture_size,
+    &g.unit_unhappy_factor, &g.unit_shield_factor, &g.unit_food_factor, &g.unit_gold_factor,
+    &g.unit_free_unhappy, &g.unit_free_shield, &g.unit_free_food, &g.unit_free_gold,
+    &g.production_trade_penalty, &g.production_shield_penalty, &g.production_food_penalty,
+    &g.celeb_production_trade_penalty, &g.celeb_production_shield_penalty,
+    &g.celeb_production_food_penalty, &g.production_trade_bonus, &g.production_shield_bonus,
+    &g.production_food_bonus, &g.celeb_production_trade_bonus,
+    &g.celeb_production_shield_bonus, &g.celeb_production_food_bonus, &g.corruption_level,
+    &g.corruption_modifier, &g.corruption_fixed_distance, &g.corruption_distance_factor,
+    &g.corruption_extra_distance, &g.flags, &g.hints, &g.num_ruler_titles,
+  };
+  bytes expected = {0, 3 + 37 + 3 + 2, 69};  // no help text
+  for (int i = 0; i < 37; i++) {
+    *in_order[i] = i + 1;
+    expected.push_back(static_cast<unsigned char>(i + 1));
+  }
   g.empire_size_mod = -2;
-  g.num_ruler_titles = 3;
-  g.hints = 2;
-  strcpy(g.name, "Monarchy");
-  EXPECT_EQ(held_bytes([&] { write_packet_ruleset_government(client, &g); }),
-            3 + 37 + 9 + 1 + 1);
+  expected[3 + 6] = 0xfe;
+  strcpy(g.name, "Mo");
+  // The name and two empty graphics.
+  for (unsigned char c : bytes{'M', 'o', 0, 0, 0}) {
+    expected.push_back(c);
+  }
+  write_packet_ruleset_government(client, &g);
+  EXPECT_EQ(raw(expected.size()), expected);
   write_packet_ruleset_government(client, &g);
   auto *gov = next<ruleset_government_packet>(PKT_RULESET_GOVERNMENT);
   ASSERT_NE(gov, nullptr);
   EXPECT_EQ(gov->empire_size_mod, -2);
-  EXPECT_EQ(gov->hints, 2);
-  EXPECT_EQ(gov->num_ruler_titles, 3);
-  EXPECT_STREQ(gov->name, "Monarchy");
+  EXPECT_EQ(gov->hints, 36);
+  EXPECT_EQ(gov->num_ruler_titles, 37);
+  EXPECT_EQ(gov->corruption_level, 30);
+  EXPECT_STREQ(gov->name, "Mo");
   packet_record_free(PKT_RULESET_GOVERNMENT, gov);
 
   ruleset_terrain_packet t = {};
