@@ -95,7 +95,9 @@ protected:
     for (;;) {
       size_t room = MAX_LEN_PACKET - reader.buffer.ndata;
       size_t n = stream.size() - at < room ? stream.size() - at : room;
-      memcpy(reader.buffer.data + reader.buffer.ndata, stream.data() + at, n);
+      if (n > 0) {
+        memcpy(reader.buffer.data + reader.buffer.ndata, stream.data() + at, n);
+      }
       reader.buffer.ndata += static_cast<int>(n);
       at += n;
       int type = -1;
