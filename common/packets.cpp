@@ -334,6 +334,17 @@ void packet_iter_uint16_list(packet_iter *piter, int **values, int sentinel)
   packet_iter_list(piter, values, sentinel, 2);
 }
 
+char *packet_iter_trailing_text(packet_iter *piter)
+{
+  int remaining = packet_iter_remaining(piter);
+  if (remaining < 1) {
+    return nullptr;
+  }
+  char *text = static_cast<char *>(QEL_MALLOC(remaining));
+  packet_iter_string(piter, text, remaining);
+  return text;
+}
+
 void packet_iter_finish(packet_iter *piter, connection *pc)
 {
   assert(piter!=NULL && pc!=NULL);
@@ -449,6 +460,26 @@ void packet_writer_uint8_list(packet_writer *pw, const int *values, int sentinel
 void packet_writer_uint16_list(packet_writer *pw, const int *values, int sentinel)
 {
   packet_writer_list(pw, values, sentinel, 2);
+}
+
+void packet_writer_trailing_text(packet_writer *pw, const char *text)
+{
+  int room = MAX_LEN_PACKET - pw->len;
+  if (!text || room < 1) {
+    return;
+  }
+  int length = static_cast<int>(strnlen(text, room));
+  if (length == room) {
+    length = room - 1;
+    // A UTF-8 character is cut whole: back over its continuation bytes
+    // (at most three) to its first byte, which goes too.
+    for (int back = 0; back < 3 && length > 0 && (text[length] & 0xc0) == 0x80; back++) {
+      length--;
+    }
+  }
+  unsigned char *pos = packet_writer_reserve(pw, length + 1);
+  memcpy(pos, text, length);
+  pos[length] = '\0';
 }
 
 int packet_writer_send(packet_writer *pw, connection *pc)

@@ -163,6 +163,9 @@ void packet_iter_worklist(packet_iter *piter, worklist *pwl);
 // did not fit. A null values pointer only skips the list.
 void packet_iter_uint8_list(packet_iter *piter, int **values, int sentinel);
 void packet_iter_uint16_list(packet_iter *piter, int **values, int sentinel);
+// The rest of the packet as a new text (capacity: the bytes remaining);
+// null when the packet is short or nothing remains.
+char *packet_iter_trailing_text(packet_iter *piter);
 // Logs what was wrong with the packet; every decoder calls it last.
 void packet_iter_finish(packet_iter *piter, connection *pc);
 
@@ -200,6 +203,10 @@ void packet_writer_worklist(packet_writer *pw, const worklist *pwl);
 // Writes the elements before the first sentinel; a null array is empty.
 void packet_writer_uint8_list(packet_writer *pw, const int *values, int sentinel);
 void packet_writer_uint16_list(packet_writer *pw, const int *values, int sentinel);
+// A text that is the rest of the packet: nothing for a null text. One too
+// long is cut before the first character that would not fit whole, so that
+// the packet keeps its NUL.
+void packet_writer_trailing_text(packet_writer *pw, const char *text);
 // Stores the length and passes the packet to the connection's send path.
 int packet_writer_send(packet_writer *pw, connection *pc);
 

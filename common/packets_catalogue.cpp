@@ -2,31 +2,17 @@
 // share one layout (a family) and so one decoder.
 #include "packets_catalogue.h"
 
-#include <cstdlib>
-
 #include "packets.h"
 #include "packets_generic.h"
 #include "packets_player.h"
 #include "packets_request.h"
+#include "packets_ruleset.h"
 #include "packets_world.h"
 
-void *read_packet_layout_pending(connection *pc)
+// Only ruleset records own anything beyond themselves.
+void packet_record_free(int type, void *record)
 {
-  packet_iter piter;
-  auto *packet = packet_read_start<layout_pending_packet>(&piter, pc);
-  packet->type = piter.type;
-  packet->len = piter.len;
-  if (!piter.short_packet) {
-    piter.cur = piter.base + piter.len;
-  }
-  packet_read_end(&piter, pc);
-  return packet;
-}
-
-// No layout built so far owns anything beyond its record.
-void packet_record_free(int, void *record)
-{
-  free(record);
+  ruleset_packet_free(type, record);
 }
 
 packet_decoder_fn packet_decoders[PKT_LAST] = {
@@ -90,25 +76,25 @@ packet_decoder_fn packet_decoders[PKT_LAST] = {
   read_packet_generic_values,     // 57 PKT_INCITE_BRIBE_COST
   read_packet_unit_request,       // 58 PKT_UNIT_UPGRADE
   read_packet_generic_integer,    // 59 PKT_PLAYER_CANCEL_PACT
-  read_packet_layout_pending,     // 60 PKT_RULESET_TECH: ruleset advance
-  read_packet_layout_pending,     // 61 PKT_RULESET_UNIT: ruleset unit type
-  read_packet_layout_pending,     // 62 PKT_RULESET_BUILDING: ruleset improvement
+  read_packet_ruleset_tech,       // 60 PKT_RULESET_TECH
+  read_packet_ruleset_unit,       // 61 PKT_RULESET_UNIT
+  read_packet_ruleset_building,   // 62 PKT_RULESET_BUILDING
   read_packet_generic_values,     // 63 PKT_CITY_OPTIONS
   read_packet_spaceship_info,     // 64 PKT_SPACESHIP_INFO
   read_packet_spaceship_action,   // 65 PKT_SPACESHIP_ACTION
   read_packet_unit_request,       // 66 PKT_UNIT_NUKE
-  read_packet_layout_pending,     // 67 PKT_RULESET_TERRAIN: ruleset terrain
-  read_packet_layout_pending,     // 68 PKT_RULESET_TERRAIN_CONTROL: ruleset terrain control
-  read_packet_layout_pending,     // 69 PKT_RULESET_GOVERNMENT: ruleset government
-  read_packet_layout_pending,     // 70 PKT_RULESET_RULER_TITLE: ruleset ruler title
-  read_packet_layout_pending,     // 71 PKT_RULESET_CONTROL: ruleset control
+  read_packet_ruleset_terrain,    // 67 PKT_RULESET_TERRAIN
+  read_packet_ruleset_terrain_control, // 68 PKT_RULESET_TERRAIN_CONTROL
+  read_packet_ruleset_government, // 69 PKT_RULESET_GOVERNMENT
+  read_packet_ruleset_ruler_title, // 70 PKT_RULESET_RULER_TITLE
+  read_packet_ruleset_control,    // 71 PKT_RULESET_CONTROL
   read_packet_generic_integer,    // 72 PKT_CITY_NAME_SUGGEST_REQUEST
   read_packet_city_name_suggestion, // 73 PKT_CITY_NAME_SUGGESTION
-  read_packet_layout_pending,     // 74 PKT_RULESET_NATION: ruleset nation
+  read_packet_ruleset_nation,     // 74 PKT_RULESET_NATION
   read_packet_unit_request,       // 75 PKT_UNIT_PARADROP
-  read_packet_layout_pending,     // 76 PKT_RULESET_CITY: ruleset city style
+  read_packet_ruleset_city,       // 76 PKT_RULESET_CITY
   read_packet_unit_connect,       // 77 PKT_UNIT_CONNECT
   read_packet_sabotage_list,      // 78 PKT_SABOTAGE_LIST
   read_packet_generic_integer,    // 79 PKT_ADVANCE_FOCUS
-  read_packet_layout_pending,     // 80 PKT_RULESET_GAME: ruleset game
+  read_packet_ruleset_game,       // 80 PKT_RULESET_GAME
 };

@@ -379,8 +379,3 @@ void rulesets_read_all()
   ruleset_read_nations(game.ruleset.nations);
   ruleset_names_keep_originals();
 }
-
-// Placeholder until ruleset sending is built: nothing is loaded to send.
-void rulesets_send_all(player *)
-{
-}

@@ -32,8 +32,21 @@ extern char **misc_city_names;
 
 // All eight kinds in their fixed order, then the untranslated names.
 void rulesets_read_all();
-// The whole ruleset to dest's connection, or to every player's when null.
+// The whole ruleset to dest's connection, or to every player's when null,
+// under held output: the nine senders below in their order.
 void rulesets_send_all(player *dest);
+void ruleset_send_control(player *dest);
+void ruleset_send_game(player *dest);
+void ruleset_send_techs(player *dest);
+// Each government followed by its ruler titles.
+void ruleset_send_governments(player *dest);
+void ruleset_send_units(player *dest);
+// The terrain rules, then the terrains.
+void ruleset_send_terrain(player *dest);
+void ruleset_send_buildings(player *dest);
+// The barbarian nation last.
+void ruleset_send_nations(player *dest);
+void ruleset_send_cities(player *dest);
 
 void ruleset_read_game(const char *set_name);
 void ruleset_read_techs(const char *set_name);

@@ -60,7 +60,7 @@ void fake_server_stop(fake_server &server)
 
 void *fake_server_next_packet(fake_server &server, int *type, int millis)
 {
-  test_client reader = {server.pc};
+  test_client reader = {server.pc, {}, {}};
   return client_next_packet(reader, type, millis);
 }
 

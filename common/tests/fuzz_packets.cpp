@@ -16,7 +16,6 @@
 #include "packets.h"
 #include "packets_catalogue.h"
 #include "support.h"
-#include "worklist.h"
 
 namespace {
 
@@ -24,62 +23,15 @@ void log_discard(int, const char *)
 {
 }
 
-enum field_kind {
-  F_UINT8, F_SINT8, F_UINT16, F_SINT16, F_UINT32,
-  F_STRING, F_LONG_STRING, F_SKIPPED_STRING,
-  F_BIT_STRING, F_SHORT_BIT_STRING, F_CITY_MAP, F_SKIPPED_CITY_MAP,
-  F_WORKLIST, F_UINT8_LIST, F_UINT16_LIST, F_SKIPPED_LIST,
-  F_COUNT
-};
-
-void field_read(packet_iter *piter, int kind)
-{
-  char text[1536];
-  int *list = nullptr;
-  worklist wl;
-  switch (kind) {
-  case F_UINT8: packet_iter_uint8(piter); break;
-  case F_SINT8: packet_iter_sint8(piter); break;
-  case F_UINT16: packet_iter_uint16(piter); break;
-  case F_SINT16: packet_iter_sint16(piter); break;
-  case F_UINT32: packet_iter_uint32(piter); break;
-  case F_STRING: packet_iter_string(piter, text, 32); break;
-  case F_LONG_STRING: packet_iter_string(piter, text, sizeof(text)); break;
-  case F_SKIPPED_STRING: packet_iter_string(piter, nullptr, 0); break;
-  case F_BIT_STRING: packet_iter_bit_string(piter, text, 256); break;
-  case F_SHORT_BIT_STRING: packet_iter_bit_string(piter, text, 3); break;
-  case F_CITY_MAP: packet_iter_city_map(piter, text, 26); break;
-  case F_SKIPPED_CITY_MAP: packet_iter_city_map(piter, nullptr, 0); break;
-  case F_WORKLIST: packet_iter_worklist(piter, &wl); break;
-  case F_UINT8_LIST: packet_iter_uint8_list(piter, &list, -1); break;
-  case F_UINT16_LIST: packet_iter_uint16_list(piter, &list, 200); break;
-  case F_SKIPPED_LIST: packet_iter_uint16_list(piter, nullptr, 0); break;
-  }
-  free(list);
-}
-
-// Each type reads its own mix of field kinds, so that the bytes decide the
-// layout as a real packet's type does.
-void *read_packet_fuzzed(connection *pc)
-{
-  packet_iter piter;
-  packet_iter_init(&piter, pc);
-  int type = piter.type;
-  for (int i = 0; i < 12; i++) {
-    field_read(&piter, (type * 7 + i * (type | 1)) % F_COUNT);
-  }
-  packet_iter_finish(&piter, pc);
-  buffer_drop_packet(&pc->buffer);
-  return QEL_MALLOC(sizeof(int));
-}
-
 // The peer's capability words, chosen by the input: each combination
 // reads the layouts that change with them differently.
 const char *const fuzz_capabilities[4] = {
   "+1.11",
   "+1.11 " CAP_NUCLEAR_FALLOUT,
-  "+1.11 " CAP_DIPLOMAT_INVESTIGATE_FIX " " CAP_PRODUCTION_CHANGE_FIX,
-  "+1.11 " CAP_DIPLOMAT_INVESTIGATE_FIX " " CAP_PRODUCTION_CHANGE_FIX " " CAP_NUCLEAR_FALLOUT,
+  "+1.11 " CAP_DIPLOMAT_INVESTIGATE_FIX " " CAP_PRODUCTION_CHANGE_FIX " "
+      CAP_LAND_CHANNEL_REQUIREMENT,
+  "+1.11 " CAP_DIPLOMAT_INVESTIGATE_FIX " " CAP_PRODUCTION_CHANGE_FIX " " CAP_NUCLEAR_FALLOUT
+      " " CAP_LAND_CHANNEL_REQUIREMENT,
 };
 
 // A small map with fallout, so that unit orders from an old peer reach the
@@ -100,13 +52,6 @@ connection *fuzz_connection()
   static connection *pc = [] {
     log_setup(nullptr, LOG_VERBOSE, log_discard);
     fuzz_map_setup();
-    // Every built layout keeps its own decoder; the types whose layouts
-    // are still placeholders read a mix of every field kind instead.
-    for (int type = 0; type < PKT_LAST; type++) {
-      if (packet_decoders[type] == read_packet_layout_pending) {
-        packet_decoders[type] = read_packet_fuzzed;
-      }
-    }
     return static_cast<connection *>(QEL_CALLOC(1, sizeof(connection)));
   }();
   return pc;

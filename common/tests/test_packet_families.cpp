@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "capability.h"
+#include "government.h"
 #include "packets.h"
 #include "packets_catalogue.h"
 #include "packets_generic.h"
 #include "packets_request.h"
+#include "packets_ruleset.h"
 #include "unit.h"
 #include "wire_fixture.h"
 #include "world_packet_samples.h"
@@ -262,25 +265,149 @@ void add_negotiation_cases(std::vector<catalogue_case> &cases)
   }
 }
 
-// The layouts of later work decode to their header and skip the body.
-void add_pending_cases(std::vector<catalogue_case> &cases)
+// The rules, one sample each; their exact bytes are tested beside the
+// layouts.
+void add_ruleset_cases(std::vector<catalogue_case> &cases)
 {
-  for (int type : {PKT_RULESET_TECH, PKT_RULESET_UNIT, PKT_RULESET_BUILDING,
-                   PKT_RULESET_TERRAIN, PKT_RULESET_TERRAIN_CONTROL,
-                   PKT_RULESET_GOVERNMENT, PKT_RULESET_RULER_TITLE, PKT_RULESET_CONTROL,
-                   PKT_RULESET_NATION, PKT_RULESET_CITY, PKT_RULESET_GAME}) {
-    cases.push_back({type,
-                     [type](connection *pc) {
-                       const unsigned char packet[] = {0, 8, static_cast<unsigned char>(type),
-                                                       1, 2, 3, 0, 5};
-                       connection_send_data(pc, packet, sizeof(packet));
-                     },
-                     [type](const void *record) {
-                       auto *r = static_cast<const layout_pending_packet *>(record);
-                       EXPECT_EQ(r->type, type);
-                       EXPECT_EQ(r->len, 8);
-                     }});
-  }
+  cases.push_back({PKT_RULESET_CONTROL,
+                   [](connection *pc) {
+                     ruleset_control_packet c = {};
+                     c.city_style_count = 4;
+                     c.partisan_req[0] = A_LAST;
+                     write_packet_ruleset_control(pc, &c);
+                   },
+                   [](const void *record) {
+                     auto *c = static_cast<const ruleset_control_packet *>(record);
+                     EXPECT_EQ(c->city_style_count, 4);
+                     EXPECT_EQ(c->partisan_req[9], A_LAST);
+                   }});
+  cases.push_back({PKT_RULESET_TECH,
+                   [](connection *pc) {
+                     char help[] = "Knowing it.";
+                     ruleset_tech_packet t = {87, 3, 4, 1, "Writing", help};
+                     write_packet_ruleset_tech(pc, &t);
+                   },
+                   [](const void *record) {
+                     auto *t = static_cast<const ruleset_tech_packet *>(record);
+                     EXPECT_EQ(t->id, 87);
+                     EXPECT_STREQ(t->name, "Writing");
+                     EXPECT_STREQ(t->helptext, "Knowing it.");
+                   }});
+  cases.push_back({PKT_RULESET_UNIT,
+                   [](connection *pc) {
+                     ruleset_unit_packet u = {};
+                     u.id = 51;
+                     u.obsoleted_by = -1;
+                     strcpy(u.name, "Scout");
+                     write_packet_ruleset_unit(pc, &u);
+                   },
+                   [](const void *record) {
+                     auto *u = static_cast<const ruleset_unit_packet *>(record);
+                     EXPECT_EQ(u->id, 51);
+                     EXPECT_EQ(u->obsoleted_by, -1);
+                     EXPECT_STREQ(u->name, "Scout");
+                     EXPECT_EQ(u->helptext, nullptr);
+                   }});
+  cases.push_back({PKT_RULESET_BUILDING,
+                   [](connection *pc) {
+                     ruleset_building_packet b = {};
+                     b.id = 67;
+                     int gate[] = {2, 7, T_NO_RESULT};
+                     b.terr_gate = gate;
+                     strcpy(b.name, "Wall");
+                     write_packet_ruleset_building(pc, &b);
+                   },
+                   [](const void *record) {
+                     auto *b = static_cast<const ruleset_building_packet *>(record);
+                     EXPECT_EQ(b->id, 67);
+                     EXPECT_EQ(b->terr_gate[1], 7);
+                     EXPECT_EQ(b->terr_gate[2], T_NO_RESULT);
+                     EXPECT_EQ(b->effect[0].type, EFT_LAST);
+                     EXPECT_STREQ(b->name, "Wall");
+                   }});
+  cases.push_back({PKT_RULESET_TERRAIN,
+                   [](connection *pc) {
+                     ruleset_terrain_packet t = {};
+                     t.id = 11;
+                     strcpy(t.special[1].graphic_alt, "alt");
+                     write_packet_ruleset_terrain(pc, &t);
+                   },
+                   [](const void *record) {
+                     auto *t = static_cast<const ruleset_terrain_packet *>(record);
+                     EXPECT_EQ(t->id, 11);
+                     EXPECT_STREQ(t->special[1].graphic_alt, "alt");
+                   }});
+  cases.push_back({PKT_RULESET_TERRAIN_CONTROL,
+                   [](connection *pc) {
+                     ruleset_terrain_control_packet t = {};
+                     t.pollution_trade_penalty = 50;
+                     write_packet_ruleset_terrain_control(pc, &t);
+                   },
+                   [](const void *record) {
+                     auto *t = static_cast<const ruleset_terrain_control_packet *>(record);
+                     EXPECT_EQ(t->pollution_trade_penalty, 50);
+                     EXPECT_EQ(t->river_help_text, nullptr);
+                   }});
+  cases.push_back({PKT_RULESET_GOVERNMENT,
+                   [](connection *pc) {
+                     ruleset_government_packet g = {};
+                     g.id = 5;
+                     g.empire_size_mod = -3;
+                     write_packet_ruleset_government(pc, &g);
+                   },
+                   [](const void *record) {
+                     auto *g = static_cast<const ruleset_government_packet *>(record);
+                     EXPECT_EQ(g->id, 5);
+                     EXPECT_EQ(g->empire_size_mod, -3);
+                   }});
+  cases.push_back({PKT_RULESET_RULER_TITLE,
+                   [](connection *pc) {
+                     ruleset_ruler_title_packet t = {2, 1, RULER_TITLE_ALL_NATIONS, "King",
+                                                     "Queen"};
+                     write_packet_ruleset_ruler_title(pc, &t);
+                   },
+                   [](const void *record) {
+                     auto *t = static_cast<const ruleset_ruler_title_packet *>(record);
+                     EXPECT_EQ(t->nation, RULER_TITLE_ALL_NATIONS);
+                     EXPECT_STREQ(t->female_title, "Queen");
+                   }});
+  cases.push_back({PKT_RULESET_NATION,
+                   [](connection *pc) {
+                     ruleset_nation_packet n = {};
+                     n.id = 40;
+                     n.leader_count = 1;
+                     strcpy(n.leaders[0].name, "Ada");
+                     n.city_style = 3;
+                     write_packet_ruleset_nation(pc, &n);
+                   },
+                   [](const void *record) {
+                     auto *n = static_cast<const ruleset_nation_packet *>(record);
+                     EXPECT_EQ(n->id, 40);
+                     EXPECT_STREQ(n->leaders[0].name, "Ada");
+                     EXPECT_EQ(n->city_style, 3);
+                   }});
+  cases.push_back({PKT_RULESET_CITY,
+                   [](connection *pc) {
+                     ruleset_city_packet c = {3, 17, -1, "Classical", "c", "a"};
+                     write_packet_ruleset_city(pc, &c);
+                   },
+                   [](const void *record) {
+                     auto *c = static_cast<const ruleset_city_packet *>(record);
+                     EXPECT_EQ(c->replaced_by, -1);
+                     EXPECT_STREQ(c->graphic_alt, "a");
+                   }});
+  cases.push_back({PKT_RULESET_GAME,
+                   [](connection *pc) {
+                     strcpy(pc->capability, CAP_GAME_RULESET);
+                     ruleset_game_packet g = {1, 1, 0, 2, 5, 0, 1, 1};
+                     write_packet_ruleset_game(pc, &g);
+                     pc->capability[0] = '\0';
+                   },
+                   [](const void *record) {
+                     auto *g = static_cast<const ruleset_game_packet *>(record);
+                     EXPECT_EQ(g->init_vis_radius_sq, 5);
+                     EXPECT_EQ(g->nuke_contamination, 1);
+                   }});
 }
 
 // The world, player and game layouts, to a peer without capability words;
@@ -460,7 +587,7 @@ std::vector<catalogue_case> catalogue_cases()
   add_negotiation_cases(cases);
   add_world_cases(cases);
   add_player_cases(cases);
-  add_pending_cases(cases);
+  add_ruleset_cases(cases);
   return cases;
 }
 
@@ -478,15 +605,6 @@ protected:
         return nullptr;
       }
     }
-  }
-
-  // The bytes the client end wrote, as the server end receives them.
-  bytes server_raw(size_t count)
-  {
-    server_read_until(static_cast<int>(count));
-    bytes raw(server->buffer.data, server->buffer.data + server->buffer.ndata);
-    server->buffer.ndata = 0;
-    return raw;
   }
 };
 
@@ -509,7 +627,7 @@ TEST_F(PacketFamilies, EveryTypeReadsBackWhatItsEncoderWrote)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(type, c.type);
     c.check(record);
-    free(record);
+    packet_record_free(c.type, record);
     EXPECT_EQ(server->buffer.ndata, 0);
     EXPECT_TRUE(logs_take().empty());
   }
@@ -519,25 +637,25 @@ TEST_F(PacketFamilies, SmallFamiliesHaveTheirExactSizes)
 {
   generic_message_packet chat = {"", -1, -1, -1};
   write_packet_generic_message(client, PKT_CHAT_MSG, &chat);
-  EXPECT_EQ(server_raw(10), (bytes{0, 10, 14, 255, 255, 0xff, 0xff, 0xff, 0xff, 0}));
+  EXPECT_EQ(raw(10), (bytes{0, 10, 14, 255, 255, 0xff, 0xff, 0xff, 0xff, 0}));
 
   write_packet_end_of_turn_notice(client);
-  EXPECT_EQ(server_raw(3), (bytes{0, 3, 50}));
+  EXPECT_EQ(raw(3), (bytes{0, 3, 50}));
 
   int state = 4;
   write_packet_generic_integer(client, PKT_GAME_STATE, &state);
-  EXPECT_EQ(server_raw(7), (bytes{0, 7, 38, 0, 0, 0, 4}));
+  EXPECT_EQ(raw(7), (bytes{0, 7, 38, 0, 0, 0, 4}));
 
   generic_values_packet offer = {0, 1, 2};
   write_packet_generic_values(client, PKT_SELECT_NATION, &offer);
-  EXPECT_EQ(server_raw(13), (bytes{0, 13, 8, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2}));
+  EXPECT_EQ(raw(13), (bytes{0, 13, 8, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2}));
 
   unit_connect_packet connect = {2, 0x0102, 70, 40};
   write_packet_unit_connect(client, &connect);
-  EXPECT_EQ(server_raw(10), (bytes{0, 10, 77, 2, 0x01, 0x02, 0x00, 0x46, 0x00, 0x28}));
+  EXPECT_EQ(raw(10), (bytes{0, 10, 77, 2, 0x01, 0x02, 0x00, 0x46, 0x00, 0x28}));
 
   write_packet_unittype_info(client, 9, 52);
-  EXPECT_EQ(server_raw(5), (bytes{0, 5, 52, 9, 52}));
+  EXPECT_EQ(raw(5), (bytes{0, 5, 52, 9, 52}));
 }
 
 TEST_F(PacketFamilies, TrailingFieldsTakeTheirDefaultsWithoutAShortLine)
@@ -625,18 +743,18 @@ TEST_F(PacketFamilies, JoinReplyLengthIsSwappedForAnOldPeerOnly)
   for (int old_order : {0, 1}) {
     client->old_byte_order = old_order;
     write_packet_join_reply(client, &reply);
-    bytes raw = server_raw(300);
-    ASSERT_EQ(raw.size(), 300u);
-    EXPECT_EQ(raw[0], old_order ? 0x2c : 0x01);
-    EXPECT_EQ(raw[1], old_order ? 0x01 : 0x2c);
+    bytes got = raw(300);
+    ASSERT_EQ(got.size(), 300u);
+    EXPECT_EQ(got[0], old_order ? 0x2c : 0x01);
+    EXPECT_EQ(got[1], old_order ? 0x01 : 0x2c);
     // The body is written as always: the flag most significant byte first.
-    EXPECT_EQ(bytes(raw.begin() + 2, raw.begin() + 8), (bytes{1, 0, 0, 0, 1, 'w'}));
-    EXPECT_EQ(std::string(raw.end() - 6, raw.end() - 1), "+1.11");
+    EXPECT_EQ(bytes(got.begin() + 2, got.begin() + 8), (bytes{1, 0, 0, 0, 1, 'w'}));
+    EXPECT_EQ(std::string(got.end() - 6, got.end() - 1), "+1.11");
   }
   // No other encoder looks at the byte order.
   int value = 1;
   write_packet_generic_integer(client, PKT_GAME_STATE, &value);
-  EXPECT_EQ(server_raw(7), (bytes{0, 7, 38, 0, 0, 0, 1}));
+  EXPECT_EQ(raw(7), (bytes{0, 7, 38, 0, 0, 0, 1}));
 }
 
 }  // namespace

@@ -39,33 +39,6 @@ protected:
     WireTest::TearDown();
   }
 
-  // Both ends know the peer by the same list of words.
-  void caps_set(const char *caps)
-  {
-    strcpy(client->capability, caps);
-    strcpy(server->capability, caps);
-  }
-
-  // Whatever the client end wrote, as the server end receives it.
-  bytes raw(size_t count)
-  {
-    server_read_until(static_cast<int>(count));
-    bytes got(server->buffer.data, server->buffer.data + server->buffer.ndata);
-    server->buffer.ndata = 0;
-    return got;
-  }
-
-  // The bytes the encoder queued, held back from the socket.
-  int held_bytes(const std::function<void()> &write)
-  {
-    connection_hold_output(client);
-    write();
-    int queued = client->output_buffer.ndata;
-    client->output_buffer.ndata = 0;
-    connection_release_output(client);
-    return queued;
-  }
-
   template <typename Record>
   Record *next(int expected_type)
   {

@@ -112,3 +112,27 @@ std::vector<std::string> WireTest::logs_take()
   taken.swap(captured_logs);
   return taken;
 }
+
+void WireTest::caps_set(const char *caps)
+{
+  safe_strcpy_array(client->capability, caps);
+  safe_strcpy_array(server->capability, caps);
+}
+
+std::vector<unsigned char> WireTest::raw(size_t count)
+{
+  server_read_until(static_cast<int>(count));
+  std::vector<unsigned char> got(server->buffer.data, server->buffer.data + server->buffer.ndata);
+  server->buffer.ndata = 0;
+  return got;
+}
+
+int WireTest::held_bytes(const std::function<void()> &write)
+{
+  connection_hold_output(client);
+  write();
+  int queued = client->output_buffer.ndata;
+  client->output_buffer.ndata = 0;
+  connection_release_output(client);
+  return queued;
+}

@@ -33,6 +33,14 @@ protected:
 
   std::vector<std::string> logs_take();
 
+  // Both ends know the peer by the same list of words.
+  void caps_set(const char *caps);
+  // Whatever the client end wrote, as the server end receives it: at least
+  // `count` bytes, taken out of its buffer.
+  std::vector<unsigned char> raw(size_t count);
+  // The bytes one write queued, held back from the socket.
+  int held_bytes(const std::function<void()> &write);
+
   connection *client;
   connection *server;
 };

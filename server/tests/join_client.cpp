@@ -14,6 +14,7 @@
 #include "packets.h"
 #include "packets_catalogue.h"
 #include "packets_generic.h"
+#include "packets_ruleset.h"
 #include "shared.h"
 #include "support.h"
 #include "test_socket.h"
@@ -30,7 +31,7 @@ test_client client_connect(int port)
   auto *pc = static_cast<connection *>(QEL_CALLOC(1, sizeof(connection)));
   connection_init(pc, sock);
   pc->used = 1;
-  return {pc};
+  return {pc, {}, {}};
 }
 
 void client_close(test_client &client)
@@ -60,16 +61,146 @@ join_request_packet join_request_make(const char *name, const char *caps)
 void client_join(test_client &client, const char *name, const char *caps)
 {
   join_request_packet req = join_request_make(name, caps);
+  safe_strcpy_array(client.pc->capability, req.capability);
   write_packet_join_request(client.pc, &req);
+}
+
+bool packet_type_is_ruleset(int type)
+{
+  switch (type) {
+  case PKT_RULESET_CONTROL:
+  case PKT_RULESET_GAME:
+  case PKT_RULESET_TECH:
+  case PKT_RULESET_GOVERNMENT:
+  case PKT_RULESET_RULER_TITLE:
+  case PKT_RULESET_UNIT:
+  case PKT_RULESET_TERRAIN_CONTROL:
+  case PKT_RULESET_TERRAIN:
+  case PKT_RULESET_BUILDING:
+  case PKT_RULESET_NATION:
+  case PKT_RULESET_CITY:
+    return true;
+  default:
+    return false;
+  }
+}
+
+namespace {
+
+rules_entry rules_entry_of(int type, const void *record)
+{
+  switch (type) {
+  case PKT_RULESET_TECH: {
+    auto *r = static_cast<const ruleset_tech_packet *>(record);
+    return {type, r->id, 0, r->name};
+  }
+  case PKT_RULESET_GOVERNMENT: {
+    auto *r = static_cast<const ruleset_government_packet *>(record);
+    return {type, r->id, r->num_ruler_titles, r->name};
+  }
+  case PKT_RULESET_RULER_TITLE: {
+    auto *r = static_cast<const ruleset_ruler_title_packet *>(record);
+    return {type, r->gov, r->id, r->male_title};
+  }
+  case PKT_RULESET_UNIT: {
+    auto *r = static_cast<const ruleset_unit_packet *>(record);
+    return {type, r->id, 0, r->name};
+  }
+  case PKT_RULESET_TERRAIN: {
+    auto *r = static_cast<const ruleset_terrain_packet *>(record);
+    return {type, r->id, 0, r->terrain_name};
+  }
+  case PKT_RULESET_BUILDING: {
+    auto *r = static_cast<const ruleset_building_packet *>(record);
+    return {type, r->id, 0, r->name};
+  }
+  case PKT_RULESET_NATION: {
+    auto *r = static_cast<const ruleset_nation_packet *>(record);
+    return {type, r->id, 0, r->name};
+  }
+  case PKT_RULESET_CITY: {
+    auto *r = static_cast<const ruleset_city_packet *>(record);
+    return {type, r->style_id, 0, r->name};
+  }
+  default:
+    return {type, 0, 0, ""};
+  }
+}
+
+std::string rules_entry_shown(int type, int id, int sub)
+{
+  return std::to_string(type) + " " + std::to_string(id) + " " + std::to_string(sub);
+}
+
+void rules_keep(test_client &client, int type, const void *record)
+{
+  if (type == PKT_RULESET_CONTROL) {
+    client.control = *static_cast<const ruleset_control_packet *>(record);
+  }
+  client.rules.push_back(rules_entry_of(type, record));
+}
+
+}  // namespace
+
+std::vector<std::string> rules_shown(const test_client &client)
+{
+  std::vector<std::string> shown;
+  for (const rules_entry &entry : client.rules) {
+    shown.push_back(rules_entry_shown(entry.type, entry.id, entry.sub));
+  }
+  return shown;
+}
+
+std::vector<std::string> rules_expected(const test_client &client, bool with_game)
+{
+  const ruleset_control_packet &c = client.control;
+  std::vector<std::string> expected = {rules_entry_shown(PKT_RULESET_CONTROL, 0, 0)};
+  if (with_game) {
+    expected.push_back(rules_entry_shown(PKT_RULESET_GAME, 0, 0));
+  }
+  auto numbered = [&](int type, int count) {
+    for (int i = 0; i < count; i++) {
+      expected.push_back(rules_entry_shown(type, i, 0));
+    }
+  };
+  numbered(PKT_RULESET_TECH, c.num_tech_types);
+  for (int g = 0; g < c.government_count; g++) {
+    int titles = 0;
+    for (const rules_entry &entry : client.rules) {
+      if (entry.type == PKT_RULESET_GOVERNMENT && entry.id == g) {
+        titles = entry.sub;
+      }
+    }
+    expected.push_back(rules_entry_shown(PKT_RULESET_GOVERNMENT, g, titles));
+    for (int t = 0; t < titles; t++) {
+      expected.push_back(rules_entry_shown(PKT_RULESET_RULER_TITLE, g, t));
+    }
+  }
+  numbered(PKT_RULESET_UNIT, c.num_unit_types);
+  expected.push_back(rules_entry_shown(PKT_RULESET_TERRAIN_CONTROL, 0, 0));
+  numbered(PKT_RULESET_TERRAIN, T_LAST);
+  numbered(PKT_RULESET_BUILDING, B_LAST);
+  numbered(PKT_RULESET_NATION, c.nations_loaded);
+  numbered(PKT_RULESET_CITY, c.city_style_count);
+  return expected;
 }
 
 void *client_next_packet(test_client &client, int *type, int millis)
 {
   connection *pc = client.pc;
   for (;;) {
+    int before = pc->buffer.ndata;
     void *record = connection_next_packet(pc, type);
+    if (record && packet_type_is_ruleset(*type)) {
+      rules_keep(client, *type, record);
+      packet_record_free(*type, record);
+      continue;
+    }
     if (record) {
       return record;
+    }
+    if (pc->buffer.ndata != before) {
+      continue;  // a packet that the decoder dropped
     }
     if (!socket_wait_readable(pc->sock, millis)
         || read_socket_into_buffer(pc->sock, &pc->buffer) <= 0) {

@@ -8,23 +8,48 @@
 
 #include "connection.h"
 #include "packets_request.h"
+#include "packets_ruleset.h"
 
+// One rules packet as it arrived: the record's number (for a ruler title
+// the government's, with the title's number as sub; for a government sub
+// is its number of titles) and its name where it has one.
+struct rules_entry {
+  int type;
+  int id;
+  int sub;
+  std::string name;
+};
+
+// The rules packets that the server sends at the start of every pass and
+// to a player who comes back are set aside as they arrive, so that the
+// helpers below show what follows them; rules lists them in order, control
+// holds the last control packet's counts.
 struct test_client {
   connection *pc;
+  std::vector<rules_entry> rules;
+  ruleset_control_packet control;
 };
+
+bool packet_type_is_ruleset(int type);
+// The whole rules sequence as the counts of the client's last control
+// packet and government packets call for, with the game values or
+// without; "type id sub" each, as rules_shown shows what came.
+std::vector<std::string> rules_expected(const test_client &client, bool with_game);
+std::vector<std::string> rules_shown(const test_client &client);
 
 // Connected to 127.0.0.1:port; the record is the test's own.
 test_client client_connect(int port);
 void client_close(test_client &client);
 
 // A join request of this program's version and capabilities (after
-// capability_setup), unless given.
+// capability_setup), unless given; client_join reads later packets by the
+// capabilities it asked with.
 join_request_packet join_request_make(const char *name,
                                       const char *caps = nullptr);
 void client_join(test_client &client, const char *name, const char *caps = nullptr);
 
-// The next packet within the time; null when none came or the server
-// closed the connection.
+// The next packet but rules within the time; null when none came or the
+// server closed the connection.
 void *client_next_packet(test_client &client, int *type, int millis = 3000);
 // The next packet, which must be a join reply; otherwise accepted is -1 and
 // the message names what came instead.

@@ -1,0 +1,208 @@
+// A new game of the real qelserver binary with the shipped rulesets, seen
+// by clients over loopback TCP: the rules every human connection receives,
+// the starting units and the game packets of each turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "capability.h"
+#include "join_client.h"
+#include "map.h"
+#include "packets.h"
+#include "packets_catalogue.h"
+#include "packets_generic.h"
+#include "packets_player.h"
+#include "packets_request.h"
+#include "packets_world.h"
+#include "server_process.h"
+#include "support.h"
+
+namespace {
+
+using texts = std::vector<std::string>;
+
+class GameStart : public testing::Test {
+protected:
+  void SetUp() override { capability_setup(); }
+};
+
+test_client joined(running_server &s, const char *name, const char *caps = nullptr)
+{
+  test_client client = client_connect(s.port);
+  client_join(client, name, caps);
+  join_reply_packet reply = client_join_reply(client);
+  EXPECT_EQ(reply.accepted, 1) << reply.message;
+  client_notices(client);
+  return client;
+}
+
+void nation_choose(test_client &client, int nation, const char *leader)
+{
+  alloc_nation_packet choice = {nation, "", 1, 0};
+  safe_strcpy_array(choice.name, leader);
+  write_packet_alloc_nation(client.pc, &choice);
+}
+
+// `start`, then each client's nation offer.
+void start_with_offers(running_server &s, std::vector<test_client *> clients)
+{
+  client_notices(*clients[0]);
+  process_send(s.child, "start\n");
+  ASSERT_TRUE(wait_line(s, "Starting game."));
+  for (test_client *client : clients) {
+    EXPECT_EQ(client_notices(*client, 5000), texts{"<type 8: 0 0 0>"});
+  }
+}
+
+void quit(running_server &s, std::vector<test_client *> clients)
+{
+  process_send(s.child, "quit\n");
+  process_result result = process_finish(s.child);
+  EXPECT_EQ(result.exit_status, 0);
+  for (test_client *client : clients) {
+    client_close(*client);
+  }
+}
+
+TEST_F(GameStart, EveryHumanReceivesTheWholeRulesInOrderAndAReturningOneAlone)
+{
+  running_server s = server_start({});
+  test_client ann = joined(s, "Ann");
+  // A peer without "game_ruleset" gets every step but the game values.
+  test_client bob = joined(s, "Bob", "+1.11 " CAP_NUCLEAR_FALLOUT);
+  start_with_offers(s, {&ann, &bob});
+  EXPECT_EQ(rules_shown(ann), rules_expected(ann, true));
+  EXPECT_EQ(rules_shown(bob), rules_expected(bob, false));
+  ASSERT_GT(ann.control.num_tech_types, 1);
+  ASSERT_FALSE(ann.rules.empty());
+  EXPECT_EQ(ann.rules[2].type, PKT_RULESET_TECH);
+  EXPECT_EQ(ann.rules[2].name, "None");
+  const rules_entry &last_nation = ann.rules[ann.rules.size() - 1 - ann.control.city_style_count];
+  EXPECT_EQ(last_nation.type, PKT_RULESET_NATION);
+  EXPECT_EQ(last_nation.name, "Barbarian");
+  EXPECT_EQ(ann.control.nations_playable + 1, ann.control.nations_loaded);
+
+  nation_choose(ann, 0, "Edrith Vael");
+  nation_choose(bob, 1, "Osric Tamber");
+  for (test_client *client : {&ann, &bob}) {
+    ASSERT_FALSE(client_packets_until(*client, "<type 38: 4>", 10000).empty());
+  }
+  size_t ann_rules = ann.rules.size();
+
+  // Bob comes back into the running game: the rules go to him alone.
+  client_close(bob);
+  ASSERT_TRUE(wait_line(s, "Lost connection to Osric Tamber."));
+  test_client back = client_connect(s.port);
+  client_join(back, "Bob", "+1.11 " CAP_NUCLEAR_FALLOUT);
+  join_reply_packet reply = client_join_reply(back);
+  EXPECT_EQ(reply.accepted, 1) << reply.message;
+  ASSERT_FALSE(client_packets_until(back, "<type 38: 4>", 10000).empty());
+  EXPECT_EQ(rules_shown(back), rules_expected(back, false));
+  client_packets(ann, 300);
+  EXPECT_EQ(ann.rules.size(), ann_rules);
+  quit(s, {&ann, &back});
+}
+
+// What a client made of the packets up to the running state or a year
+// notice: its units, the squares it was shown and the game information.
+struct client_view {
+  std::vector<unit_info_packet> units;
+  std::vector<tile_info_packet> tiles;
+  std::vector<game_info_packet> infos;
+  std::vector<std::string> shown;
+};
+
+client_view view_until(test_client &client, int last_type, const std::string &last_text = "")
+{
+  client_view view;
+  for (;;) {
+    int type = -1;
+    void *record = client_next_packet(client, &type, 10000);
+    if (!record) {
+      ADD_FAILURE() << "nothing more came";
+      return view;
+    }
+    std::string text;
+    if (type == PKT_UNIT_INFO) {
+      view.units.push_back(*static_cast<unit_info_packet *>(record));
+    } else if (type == PKT_TILE_INFO) {
+      view.tiles.push_back(*static_cast<tile_info_packet *>(record));
+    } else if (type == PKT_GAME_INFO) {
+      view.infos.push_back(*static_cast<game_info_packet *>(record));
+    } else if (type == PKT_CHAT_MSG) {
+      text = static_cast<generic_message_packet *>(record)->message;
+    }
+    view.shown.push_back(text.empty() ? "<type " + std::to_string(type) + ">" : text);
+    packet_record_free(type, record);
+    if (type == last_type && (last_text.empty() || text == last_text)) {
+      return view;
+    }
+  }
+}
+
+TEST_F(GameStart, StartingUnitsStandShownOnTheStartAndEachTurnBringsTheYear)
+{
+  running_server s = server_start({});
+  test_client ann = joined(s, "Ann");
+  test_client bob = joined(s, "Bob");
+  start_with_offers(s, {&ann, &bob});
+  nation_choose(ann, 0, "Edrith Vael");
+  nation_choose(bob, 1, "Osric Tamber");
+
+  for (test_client *client : {&ann, &bob}) {
+    client_view view = view_until(*client, PKT_GAME_STATE);
+    ASSERT_FALSE(view.infos.empty());
+    int me = view.infos[0].player_idx;
+    std::vector<unit_info_packet> own;  // the last word on each unit
+    for (const unit_info_packet &u : view.units) {
+      auto same = std::find_if(own.begin(), own.end(),
+                               [&](const unit_info_packet &o) { return o.id == u.id; });
+      if (u.owner != me) {
+        continue;
+      }
+      if (same != own.end()) {
+        *same = u;
+      } else {
+        own.push_back(u);
+      }
+    }
+    // Two settlers and an explorer, all on the start tile.
+    ASSERT_EQ(own.size(), 3u);
+    for (const unit_info_packet &u : own) {
+      EXPECT_EQ(u.x, own[0].x);
+      EXPECT_EQ(u.y, own[0].y);
+    }
+    EXPECT_EQ(own[0].type, own[1].type);
+    EXPECT_NE(own[0].type, own[2].type);
+    // The start tile, without a hut, and the squares two off it.
+    int shown_near = 0;
+    for (const tile_info_packet &t : view.tiles) {
+      if (t.x == own[0].x && t.y == own[0].y) {
+        EXPECT_EQ(t.special & S_HUT, 0);
+        shown_near++;
+      }
+      int dx = t.x - own[0].x;
+      int dy = t.y - own[0].y;
+      shown_near += (abs(dx) == 2 && dy == 0) || (dx == 0 && abs(dy) == 2);
+    }
+    EXPECT_GE(shown_near, 3);  // the start tile and at least two of the four on the map
+  }
+
+  generic_message_packet done = {"", -1, -1, -1};
+  write_packet_generic_message(ann.pc, PKT_TURN_DONE, &done);
+  write_packet_generic_message(bob.pc, PKT_TURN_DONE, &done);
+  for (test_client *client : {&ann, &bob}) {
+    client_view view = view_until(*client, PKT_CHAT_MSG, "Year: 3950 BC");
+    ASSERT_EQ(view.infos.size(), 1u);
+    EXPECT_EQ(view.infos[0].year, -3950);
+    EXPECT_EQ(view.infos[0].seconds_to_turndone, 0);  // no timeout
+    auto year = std::find(view.shown.begin(), view.shown.end(), "<type 6>");
+    EXPECT_NE(year, view.shown.end());
+  }
+  quit(s, {&ann, &bob});
+}
+
+}  // namespace
