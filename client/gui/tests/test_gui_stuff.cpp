@@ -139,3 +139,61 @@ TEST_F(WidgetHelpers, PopupsArePlacedAtFractionsOfTheReference)
   EXPECT_EQ(x - origin_x, 132);
   EXPECT_EQ(y - origin_y, 150);
 }
+
+namespace {
+
+// Pixels of the colour in the widget's window.
+int window_pixels_of(Widget w, unsigned long pixel)
+{
+  int count = 0;
+  for (int y = 0; y < widget_height(w); y++) {
+    for (int x = 0; x < widget_width(w); x++) {
+      count += drawable_pixel(XtWindow(w), x, y) == pixel ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+TEST_F(WidgetHelpers, ALabelIsRedrawnAtOnceOnlyWhenItsTextChanges)
+{
+  unsigned long white = standard_pixels[COLOR_STD_WHITE];
+  unsigned long red = standard_pixels[COLOR_STD_RED];
+  Widget label = XtVaCreateManagedWidget(
+      "label", labelWidgetClass, toplevel, XtNlabel, "Turn 1", XtNwidth, 80, XtNheight, 24,
+      XtNforeground, white, XtNbackground, standard_pixels[COLOR_STD_BLACK], XtNresize, False,
+      nullptr);
+  XtRealizeWidget(toplevel);
+  x_events_run(100);
+
+  XSetForeground(display, fill_bg_gc, red);
+  XFillRectangle(display, XtWindow(label), fill_bg_gc, 0, 0, 80, 24);
+  label_text_set(label, "Turn 1");
+  EXPECT_EQ(window_pixels_of(label, white), 0);
+  EXPECT_STREQ(label_of(label), "Turn 1");
+
+  label_text_set(label, "Turn 2");
+  EXPECT_GT(window_pixels_of(label, white), 0);
+  EXPECT_STREQ(label_of(label), "Turn 2");
+}
+
+TEST_F(WidgetHelpers, CentringLeavesHalfTheParentsSpareWidthOnTheLeft)
+{
+  struct {
+    int parent_width;
+    int width;
+    int distance;
+  } cases[] = {{300, 100, 100}, {301, 100, 100}, {100, 100, 0}};
+  for (const auto &c : cases) {
+    Widget form = XtVaCreateManagedWidget("form", formWidgetClass, toplevel, XtNwidth,
+                                          c.parent_width, XtNheight, 40, nullptr);
+    Widget inside = XtVaCreateManagedWidget("inside", labelWidgetClass, form, XtNwidth,
+                                            c.width, XtNresizable, False, nullptr);
+    center_widget_horizontally(inside);
+    int distance = -1;
+    XtVaGetValues(inside, XtNhorizDistance, &distance, nullptr);
+    EXPECT_EQ(distance, c.distance) << c.parent_width << " " << c.width;
+    XtDestroyWidget(form);
+  }
+}
