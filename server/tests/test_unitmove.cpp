@@ -373,8 +373,7 @@ TEST_F(UnitMoveTest, AMoveRefreshesTheCitiesItConcernsArrivalHomeDeparture)
   enum place { OPEN, OWN_CITY, FORTRESS };
   const struct {
     const char *name;
-    place from;
-    place to;
+    place from, to;
     int home_x;  // the home city on row 1
     bool computer;
     std::vector<std::string> expected;  // A the arrival, H the home, D the departure
