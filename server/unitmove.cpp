@@ -460,15 +460,20 @@ void move_cities_refresh(unit *punit, int old_x, int old_y, int new_x, int new_y
   city *left = tile_city_at(old_x, old_y);
   bool own_arrived = arrived && arrived->owner == punit->owner;
   bool own_left = left && left->owner == punit->owner;
+  // The client sees the cities in this order: arrival, home, departure.
   if (own_arrived && arrived != home) {
     city_refresh_to_owner(arrived);
+  }
+  bool home_done = false;
+  if (home && (own_arrived || own_left)) {
+    city_refresh_to_owner(home);
+    home_done = true;
   }
   if (own_left && left != home && left != arrived) {
     city_refresh_to_owner(left);
   }
-  if (home
-      && (own_arrived || own_left || fortress_near_home(home, new_x, new_y)
-          || fortress_near_home(home, old_x, old_y))) {
+  if (home && !home_done
+      && (fortress_near_home(home, new_x, new_y) || fortress_near_home(home, old_x, old_y))) {
     city_refresh_to_owner(home);
   }
 }

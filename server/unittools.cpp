@@ -142,6 +142,8 @@ void future_tech_take(player *conqueror, player *victim)
     return;
   }
   conqueror->futuretech++;
+  // A future advance counts as learned: the next one costs more.
+  conqueror->research.researchpoints++;
   player_notify(conqueror, "Game: You acquire Future Tech %d from %s.", conqueror->futuretech,
                 victim->name);
   player_notify(victim, "Game: %s discovered Future Tech. %d in the city.", conqueror->name,

@@ -4,7 +4,9 @@
 // offer and the airlift, with the packets each player is sent.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "citytools.h"
 #include "rand.h"
@@ -364,6 +366,49 @@ TEST_F(UnitMoveTest, AnAirliftFliesBetweenTwoMarkedCities)
   held_output::sent_log log = take(0);
   EXPECT_GE(log.count("city " + std::to_string(from->id) + " size 1"), 1);
   EXPECT_GE(log.count("city " + std::to_string(to->id) + " size 1"), 1);
+}
+
+TEST_F(UnitMoveTest, AMoveRefreshesTheCitiesItConcernsArrivalHomeDeparture)
+{
+  enum place { OPEN, OWN_CITY, FORTRESS };
+  const struct {
+    const char *name;
+    place from, to;
+    int home_x;  // the home city on row 1
+    bool computer;
+    std::vector<std::string> expected;  // A the arrival, H the home, D the departure
+  } cases[] = {
+    {"between two own cities", OWN_CITY, OWN_CITY, 1, false, {"A", "H", "D"}},
+    {"into an own city", OPEN, OWN_CITY, 1, false, {"A", "H"}},
+    {"out of an own city", OWN_CITY, OPEN, 1, false, {"H", "D"}},
+    {"onto a fortress near home", OPEN, FORTRESS, 2, false, {"H"}},
+    {"off a fortress near home", FORTRESS, OPEN, 2, false, {"H"}},
+    {"onto a fortress far from home", OPEN, FORTRESS, 0, false, {}},
+    {"a computer player's unit", OWN_CITY, OWN_CITY, 1, true, {}},
+  };
+  for (const auto &c : cases) {
+    world_renew();
+    game.players[0].ai.control = c.computer ? 1 : 0;
+    city *home = make_city(0, c.home_x, 1, 1, "Home");
+    std::map<int, std::string> label = {{home->id, "H"}};
+    const int xs[] = {4, 5};
+    const place places[] = {c.from, c.to};
+    for (int i = 0; i < 2; i++) {
+      if (places[i] == OWN_CITY) {
+        label[make_city(0, xs[i], 4, 1, i == 0 ? "Left" : "Right")->id] = i == 0 ? "D" : "A";
+      } else if (places[i] == FORTRESS) {
+        tile_add_specials(xs[i], 4, S_FORTRESS);
+      }
+    }
+    unit *foot = unit_spawn(&game.players[0], 4, 4, UW_FOOT, false, home->id, -1);
+    take(0);
+    ASSERT_EQ(attempt(foot, 5, 4), 1) << c.name;
+    std::vector<std::string> refreshed;
+    for (const city_info_packet &packet : take(0).cities) {
+      refreshed.push_back(label[packet.id]);
+    }
+    EXPECT_EQ(refreshed, c.expected) << c.name;
+  }
 }
 
 }  // namespace

@@ -343,15 +343,21 @@ TEST_F(ConquestTest, TheConquerorTakesOneAdvanceTheVictimKnows)
 TEST_F(ConquestTest, WithNothingNewTheConquerorMayTakeAFutureAdvance)
 {
   victim->futuretech = 2;
+  conqueror->research.researchpoints = 4;
+  game.players[2].embassy = 1u << 0;
   get_a_tech(conqueror, victim);
   EXPECT_EQ(conqueror->futuretech, 1);
+  EXPECT_EQ(conqueror->research.researchpoints, 5);
   EXPECT_EQ(notices_to(0), std::vector<std::string>{"Game: You acquire Future Tech 1 from Bo."});
   EXPECT_EQ(notices_to(1),
             std::vector<std::string>{"Game: Ann discovered Future Tech. 1 in the city."});
+  EXPECT_EQ(notices_to(2), std::vector<std::string>{
+                               "Game: The Ardani discovered Future Tech 1 from the Belori (conq)"});
   kept_notices.clear();
   conqueror->futuretech = 2;
   get_a_tech(conqueror, victim);
   EXPECT_EQ(conqueror->futuretech, 2);
+  EXPECT_EQ(conqueror->research.researchpoints, 5);
   EXPECT_TRUE(kept_notices.empty());
 }
 
