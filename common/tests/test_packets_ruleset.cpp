@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,89 @@ TEST_F(RulesetPackets, AnOverlongHelpTextIsCutWholeCharactersSoThePacketFits)
     packet_record_free(PKT_RULESET_TECH, got);
   }
   EXPECT_TRUE(logs_take().empty());
+}
+
+// Each layout field by field, to a peer with every word: widths, order,
+// signedness and where the texts end.
+TEST_F(RulesetPackets, EveryLayoutHasItsExactBytes)
+{
+  caps_set("+1.11 " CAP_LAND_CHANNEL_REQUIREMENT " " CAP_NUCLEAR_FALLOUT " " CAP_GAME_RULESET);
+  char help_h[] = "H";
+
+  ruleset_unit_packet unit = {9, 1, 0x0102, 3, 4, 6, 7, 2, 0, 10, 1, -1, 0, 1 << F_PARATROOPERS,
+                              1 << 1, 1, 2, 3, 4, "P", "u", "", 0x0105, 3, 2, help_h};
+  int terr[] = {0, 7, T_NO_RESULT};
+  int spec[] = {0x40, 0};
+  int dupl[] = {3, B_LAST};
+  impr_effect_entry effects[2] = {{3, 1, -5, 4, 5, 6, 7, 8, 9, 0x1234}, {}};
+  effects[1].type = EFT_LAST;
+  ruleset_building_packet building = {20, 5, B_LAST, terr, spec, 2, dupl, nullptr, 200, 1,
+                                      600, 3, 50, effects, 1, "Ha", nullptr};
+  char help_t[] = "t";
+  ruleset_terrain_packet terrain = {4,  "T", 1,  2,  3,  4,  5,  "a", 6,   7,  8,
+                                    "b", 9,  10, 11, 12, 13, 14, 15, 16,  17, 18,
+                                    19,  20, 21, "g", "", {{"x", ""}, {"", "y"}}, help_t};
+  ruleset_terrain_control_packet control = {};
+  int *control_bytes[] = {&control.river_style, &control.may_road, &control.may_irrigate,
+                          &control.may_mine, &control.may_transform,
+                          &control.ocean_reclaim_requirement, &control.land_channel_requirement,
+                          &control.river_move_mode};
+  for (int i = 0; i < 8; i++) {
+    *control_bytes[i] = i + 1;
+  }
+  int *control_words[] = {&control.river_defense_bonus, &control.river_trade_incr,
+                          &control.fortress_defense_bonus,
+                          &control.road_superhighway_trade_bonus, &control.rail_food_bonus,
+                          &control.rail_shield_bonus, &control.rail_trade_bonus,
+                          &control.farmland_supermarket_food_bonus,
+                          &control.pollution_food_penalty, &control.pollution_shield_penalty,
+                          &control.pollution_trade_penalty, &control.fallout_food_penalty,
+                          &control.fallout_shield_penalty, &control.fallout_trade_penalty};
+  for (int i = 0; i < 14; i++) {
+    *control_words[i] = 0x100 + i;
+  }
+  char help_r[] = "R";
+  control.river_help_text = help_r;
+  ruleset_nation_packet nation = {12, "N", "Ns", "f", "", 2, {{"L1", 1}, {"L2", 0}}, 3};
+  ruleset_ruler_title_packet title = {3, 2, RULER_TITLE_ALL_NATIONS, "K", "Q"};
+  ruleset_game_packet game_values = {1, 2, 3, 4, 5, 6, 7, 0};
+
+  struct layout_case {
+    const char *name;
+    std::function<void()> write;
+    bytes expected;
+  };
+  bytes control_expected = {0, 41, 68, 1, 2, 3, 4, 5, 6, 7, 8};
+  for (int i = 0; i < 14; i++) {
+    control_expected.push_back(1);
+    control_expected.push_back(static_cast<unsigned char>(i));
+  }
+  control_expected.push_back('R');
+  control_expected.push_back(0);
+  const layout_case cases[] = {
+    {"unit", [&] { write_packet_ruleset_unit(client, &unit); },
+     {0, 40, 61, 9, 1, 1, 2, 3, 4, 6, 7, 2, 0, 10, 1, 0xff, 0, 0, 0x20, 0, 0, 0, 0, 0, 2,
+      1, 2, 3, 4, 'P', 0, 'u', 0, 0, 1, 5, 3, 2, 'H', 0}},
+    {"building", [&] { write_packet_ruleset_building(client, &building); },
+     {0, 39, 62, 20, 5, 68, 2, 0, 7, 1, 0, 0x40, 2, 1, 3, 0, 200, 1, 2, 0x58, 3, 50,
+      1, 3, 1, 0xff, 0xfb, 4, 5, 6, 7, 8, 9, 0x12, 0x34, 1, 'H', 'a', 0}},
+    {"terrain", [&] { write_packet_ruleset_terrain(client, &terrain); },
+     {0, 42, 67, 4, 'T', 0, 1, 2, 3, 4, 5, 'a', 0, 6, 7, 8, 'b', 0, 9, 10, 11, 12, 13,
+      14, 15, 16, 17, 18, 19, 20, 21, 'g', 0, 0, 'x', 0, 0, 0, 'y', 0, 't', 0}},
+    {"terrain control", [&] { write_packet_ruleset_terrain_control(client, &control); },
+     control_expected},
+    {"nation", [&] { write_packet_ruleset_nation(client, &nation); },
+     {0, 22, 74, 12, 'N', 0, 'N', 's', 0, 'f', 0, 0, 2, 'L', '1', 0, 1, 'L', '2', 0, 0, 3}},
+    {"ruler title", [&] { write_packet_ruleset_ruler_title(client, &title); },
+     {0, 10, 70, 3, 2, 200, 'K', 0, 'Q', 0}},
+    {"game", [&] { write_packet_ruleset_game(client, &game_values); },
+     {0, 11, 80, 1, 2, 3, 4, 5, 6, 7, 0}},
+  };
+  for (const layout_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.write();
+    EXPECT_EQ(raw(c.expected.size()), c.expected);
+  }
 }
 
 TEST_F(RulesetPackets, ParatroopersFieldsTravelOnlyWithTheFlag)

@@ -197,6 +197,39 @@ TEST_F(NewGame, DispersedUnitsStandOnLandOfTheContinentNearTheStart)
   }
 }
 
+TEST_F(NewGame, DispersionDrawsTheColumnBeforeTheRowUntilARowOfTheMap)
+{
+  world_make(1);
+  positions_set({{0, 1}}, false);  // at the west edge and next to the top row
+  game.settlers = 2;
+  game.explorer = 2;
+  game.dispersion = 2;
+  rand_state_record saved = rand_get_state();
+  rand_next(1);  // the shuffle of the one position
+  std::vector<map_position> expected = {{0, 1}};
+  for (int j = 1; j < 4; j++) {
+    for (;;) {
+      int x = static_cast<int>(rand_next(5)) - 2;
+      int y = 1 + static_cast<int>(rand_next(5)) - 2;
+      if (y >= 0) {
+        expected.push_back({x < 0 ? x + map.xsize : x, y});
+        break;
+      }
+    }
+  }
+  uint32_t after = rand_next(1000);
+  rand_set_state(saved);
+
+  new_game_place_units();
+  std::vector<unit *> units = units_of(0);
+  ASSERT_EQ(units.size(), 4u);
+  for (int j = 0; j < 4; j++) {
+    EXPECT_EQ(units[j]->x, expected[j].x) << j;
+    EXPECT_EQ(units[j]->y, expected[j].y) << j;
+  }
+  EXPECT_EQ(rand_next(1000), after);
+}
+
 TEST_F(NewGame, ASquareWithoutAFittingTileLeavesTheUnitsOnTheStartTile)
 {
   world_make(1);
