@@ -29,12 +29,6 @@ timer *auto_attack_timer;
 // unit of the list, not only the one attacking.
 std::vector<int> unit_ids_scratch;
 
-int auto_attack_reach(const unit *punit)
-{
-  int reach = unit_has_flag(punit, F_ONEATTACK) ? punit->moves_left : punit->moves_left / 2;
-  return reach < SINGLE_MOVE ? SINGLE_MOVE : reach;
-}
-
 bool city_attacks_move_type(const city *pcity, int move_type)
 {
   return pcity->city_options & (1 << (move_type - 1));
@@ -136,6 +130,12 @@ void auto_attack_city_units(player *pplayer, city *pcity)
     }
   }
   unit_ids_scratch.resize(first);
+}
+
+int auto_attack_reach(const unit *punit)
+{
+  int reach = unit_has_flag(punit, F_ONEATTACK) ? punit->moves_left : punit->moves_left / 2;
+  return reach < SINGLE_MOVE ? SINGLE_MOVE : reach;
 }
 
 unit *auto_attack_choose_target(player *pplayer, city *pcity, unit *punit)

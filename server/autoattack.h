@@ -13,6 +13,9 @@ void auto_attack_all_players();
 void auto_attack_player(player *pplayer);
 void auto_attack_city_units(player *pplayer, city *pcity);
 void auto_attack_with_unit(player *pplayer, city *pcity, unit *punit);
+// How far the unit looks for enemies, in squares each way: its moves
+// left, halved unless it attacks once a turn, 3 at least.
+int auto_attack_reach(const unit *punit);
 // The enemy to attack, or none. An enemy far stronger than the unit takes
 // it out of automatic control instead.
 unit *auto_attack_choose_target(player *pplayer, city *pcity, unit *punit);
