@@ -7,6 +7,7 @@
 #include "cityrefresh.h"
 #include "game.h"
 #include "government.h"
+#include "improvement.h"
 #include "log.h"
 #include "map.h"
 #include "maphand.h"
@@ -325,6 +326,52 @@ bool city_makes_veteran(const city *pcity, int type)
     return city_gets_wonder_effect(pcity, B_WONDER_SEA_MOVES) || city_has_impr(pcity, B_PORT);
   }
   return city_has_impr(pcity, B_AIRLIFT);
+}
+
+bool city_may_grow(const city *pcity)
+{
+  if (pcity->size < game.aqueduct_size || city_has_impr(pcity, B_SEWER)
+      || (city_has_impr(pcity, B_AQUEDUCT) && pcity->size < game.sewer_size)) {
+    return true;
+  }
+  bool buying_growth = !pcity->is_building_unit && pcity->did_buy
+                       && (pcity->currently_building == B_SEWER
+                           || pcity->currently_building == B_AQUEDUCT);
+  return buying_growth;
+}
+
+bool city_may_sell_impr(const city *pcity, int id)
+{
+  return city_has_impr(pcity, id) && !impr_is_wonder(id);
+}
+
+int city_other_wonder_in_progress(const city *pcity)
+{
+  int continent = tile_continent_at(pcity->x, pcity->y);
+  for (city *other : genlist_items<city>(&city_owner_player(pcity)->cities)) {
+    if (other != pcity && !other->is_building_unit && impr_is_wonder(other->currently_building)
+        && tile_continent_at(other->x, other->y) == continent) {
+      return other->currently_building;
+    }
+  }
+  return 0;
+}
+
+bool player_builds_wonder_elsewhere(const city *pcity, int id)
+{
+  for (city *other : genlist_items<city>(&city_owner_player(pcity)->cities)) {
+    if (other != pcity && !other->is_building_unit && other->currently_building == id) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int city_production_remaining(const city *pcity)
+{
+  int cost = pcity->is_building_unit ? unit_type_shield_price(pcity->currently_building)
+                                     : impr_shield_cost(pcity->currently_building);
+  return cost - pcity->shield_stock;
 }
 
 void player_cities_recompute(player *pplayer)

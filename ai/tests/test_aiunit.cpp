@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "airating.h"
 #include "aiunit.h"
 #include "test_world.h"
 
