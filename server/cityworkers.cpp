@@ -38,13 +38,14 @@ bool city_map_corner(int cx, int cy)
   return (cx == 0 || cx == CITY_MAP_SIZE - 1) && (cy == 0 || cy == CITY_MAP_SIZE - 1);
 }
 
-// The running minimum of the worst-square searches: 0 means none yet.
+// The running minimum of the worst-square searches, row by row: 0 means
+// none yet, so a square worth 0 is passed over by the next one.
 template <typename Counts>
 int city_worst_tile_value(const city *pcity, Counts counts)
 {
   int worst = 0;
-  for (int cx = 0; cx < CITY_MAP_SIZE; cx++) {
-    for (int cy = 0; cy < CITY_MAP_SIZE; cy++) {
+  for (int cy = 0; cy < CITY_MAP_SIZE; cy++) {
+    for (int cx = 0; cx < CITY_MAP_SIZE; cx++) {
       if (city_map_corner(cx, cy) || !counts(cx, cy)) {
         continue;
       }
