@@ -35,6 +35,9 @@ player_city_copy *player_city_copy_at(const player *pplayer, int x, int y)
 
 void city_copy_send(player *pplayer, int x, int y)
 {
+  if (!pplayer->conn) {
+    return;
+  }
   city_info_packet packet;
   city_copy_pack(pplayer, x, y, &packet);
   write_packet_city_info(pplayer->conn, &packet);
@@ -71,9 +74,11 @@ void city_info_send_at(player *dest, int x, int y)
   player *owner = pcity ? city_owner_player(pcity) : nullptr;
   if (pcity && (!dest || dest == owner) && !city_updates_deferred) {
     update_player_city_copy(owner, pcity);
-    city_info_packet packet;
-    city_info_pack(pcity, &packet, false);
-    write_packet_city_info(owner->conn, &packet);
+    if (owner->conn) {
+      city_info_packet packet;
+      city_info_pack(pcity, &packet, false);
+      write_packet_city_info(owner->conn, &packet);
+    }
   }
   if (dest) {
     if (dest != owner) {

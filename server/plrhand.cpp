@@ -104,6 +104,19 @@ void embassy_holders_notify(player *pplayer, player *excluded, const char *forma
   }
 }
 
+bool players_connected(const player *dest)
+{
+  if (dest) {
+    return dest->conn != nullptr;
+  }
+  for (int i = 0; i < game.nplayers; i++) {
+    if (game.players[i].conn) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void player_info_pack(const player *pplayer, player_info_packet *packet)
 {
   packet->playerno = pplayer->player_no;

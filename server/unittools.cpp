@@ -255,6 +255,9 @@ void unit_info_send(player *dest, unit *punit)
 
 void unit_info_send_to(player *dest, unit *punit, int x0, int y0, bool carried, bool select)
 {
+  if (!players_connected(dest)) {
+    return;
+  }
   unit_info_packet packet;
   unit_info_pack(punit, &packet, carried, select, UNIT_INFO_IDENTITY, 0, false);
   for (int i = 0; i < game.nplayers; i++) {
