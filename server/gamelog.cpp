@@ -108,7 +108,8 @@ void gamelog_map()
     return;
   }
   std::vector<char> row(map.xsize + 1);
-  for (int y = 0; y < map.ysize; y++) {
+  // A row that fails turns the log off: the rest are not tried.
+  for (int y = 0; y < map.ysize && gamelog_filename; y++) {
     for (int x = 0; x < map.xsize; x++) {
       row[x] = map_get_terrain(x, y) == T_OCEAN ? ' ' : '.';
     }

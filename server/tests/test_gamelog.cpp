@@ -239,19 +239,23 @@ TEST_F(GameLog, AFileThatFailsLaterIsReportedOnceAndTurnsTheLogOff)
      }},
   };
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  map_set_defaults();
+  map.xsize = 4;
+  map.ysize = 3;
+  map_allocate();
   for (const breakage &c : cases) {
     SCOPED_TRACE(c.name);
     logged.clear();
     gamelog_setup(c.name.c_str());
     gamelog_write(1, "Starting new log");
     c.breaks(c.name, target);
-    gamelog_write(5, "lost");
-    gamelog_write(5, "lost again");
     gamelog_map();
+    gamelog_write(5, "lost");
     gamelog_ranking();
     EXPECT_EQ(logged, std::vector<std::string>{"1: " + failure_line(c.name)});
   }
   EXPECT_EQ(file_read_all(target), "0 Starting new log\n");
+  map_set_defaults();
 }
 
 // The real server: the start-up event, the fatal end of a bad file, and the
