@@ -19,7 +19,6 @@ constexpr int GAMELOG_MAP_LEVEL = 3;
 constexpr int GAMELOG_RANKING_LEVEL = 19;
 
 const char *gamelog_filename = nullptr;
-int gamelog_threshold = GAMELOG_DEFAULT_THRESHOLD;
 // The first event is written at start-up: a file that fails then ends the
 // server before anything is lost. Once the game is under way a failing
 // file only turns the game log off, so that the game goes on.
@@ -27,7 +26,7 @@ bool gamelog_first_written = false;
 
 bool gamelog_wanted(int level)
 {
-  return gamelog_filename && level <= gamelog_threshold;
+  return gamelog_filename && level <= gamelog_level;
 }
 
 // Opened and closed for every event, so that the file is whole at any
@@ -72,21 +71,18 @@ void gamelog_line_write(int level, const char *text)
 
 }  // namespace
 
+int gamelog_level = GAMELOG_DEFAULT_THRESHOLD;
+
 void gamelog_setup(const char *filename)
 {
   gamelog_filename = filename;
-  gamelog_threshold = GAMELOG_DEFAULT_THRESHOLD;
+  gamelog_level = GAMELOG_DEFAULT_THRESHOLD;
   gamelog_first_written = false;
 }
 
 void gamelog_set_threshold(int level)
 {
-  gamelog_threshold = level;
-}
-
-int gamelog_threshold_get()
-{
-  return gamelog_threshold;
+  gamelog_level = level;
 }
 
 void gamelog_write(int level, const char *format, ...)

@@ -6,9 +6,11 @@
 
 // The file name is kept, not copied; none (null) means no game log. The
 // threshold goes back to 20.
+// Events above this level are not written; the gamelog setting.
+extern int gamelog_level;
+
 void gamelog_setup(const char *filename);
 void gamelog_set_threshold(int level);
-int gamelog_threshold_get();
 // One event line: level 3 texts that do not begin with '(' are map rows
 // written bare, level 19 is the ranking line, every other event is
 // prefixed with the year.

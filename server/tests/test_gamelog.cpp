@@ -99,7 +99,7 @@ TEST_F(GameLog, EventsTakeTheShapeOfTheirLevel)
 // An event is written when its level is at most the threshold; 0 stops all.
 TEST_F(GameLog, TheThresholdDecidesWhichLevelsAreWritten)
 {
-  EXPECT_EQ(gamelog_threshold_get(), 20);
+  EXPECT_EQ(gamelog_level, 20);
   for (int threshold : {0, 20, 30, 40}) {
     SCOPED_TRACE(threshold);
     unlink(path.c_str());
