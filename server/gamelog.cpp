@@ -4,14 +4,20 @@
 
 #include "support.h"
 
-// Placeholders until the game log is built.
+int gamelog_level = 20;
+
+// Placeholder until the game log is built: only the threshold is kept.
 void gamelog_setup(const char *)
 {
+  gamelog_level = 20;
 }
 
-void gamelog_set_threshold(int)
+void gamelog_set_threshold(int level)
 {
+  gamelog_level = level;
 }
+
+// Placeholders until the game log is built.
 
 void gamelog_write(int, const char *)
 {

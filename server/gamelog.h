@@ -3,6 +3,9 @@
 
 #include "log.h"
 
+// Events above this level are not written; the gamelog setting.
+extern int gamelog_level;
+
 void gamelog_setup(const char *filename);
 void gamelog_set_threshold(int level);
 void gamelog_write(int level, const char *text);
