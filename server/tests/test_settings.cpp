@@ -316,7 +316,8 @@ TEST_F(ConsoleSettings, ShowListsByNameOrPrefixAndExplainDescribes)
   lines list = run("explain");
   ASSERT_EQ(list.size(), 4u + 15u);  // 59 names, four to a line
   EXPECT_EQ(list[1], "Explanations are available for the following server options:");
-  EXPECT_EQ(list[3], "xsize              ysize              generator          landmass           ");
+  EXPECT_EQ(list[3],
+            "xsize              ysize              generator          landmass           ");
   EXPECT_EQ(list[17], "compress           scorelog           gamelog            ");
 }
 
