@@ -288,6 +288,18 @@ TEST_F(ConsoleSettings, MapSettingsWaitForNoMapAndRulesForANewGame)
   EXPECT_EQ(run("show xsize")[6], "xsize           60    (40,200)       Map width in squares");
 }
 
+// The island generators need the terrain shares to add up to a hundred:
+// every set of a game setting scales them back.
+TEST_F(ConsoleSettings, TerrainSharesAreScaledAfterASet)
+{
+  run("set generator 2");
+  EXPECT_EQ(run("set grass 100"), lines{"Option: grass has been set to 100."});
+  int sum = map.mountains + map.riverlength / 10 + map.deserts + map.forestsize + map.swampsize
+            + map.grasssize;
+  EXPECT_EQ(sum, 100);
+  EXPECT_LT(map.grasssize, 100);
+}
+
 TEST_F(ConsoleSettings, ShowListsByNameOrPrefixAndExplainDescribes)
 {
   auto names_shown = [](const lines &printed) {
