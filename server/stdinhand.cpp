@@ -13,6 +13,7 @@
 #include "game.h"
 #include "log.h"
 #include "map.h"
+#include "meta.h"
 #include "packets.h"
 #include "packets_generic.h"
 #include "player.h"
@@ -151,9 +152,8 @@ void freestyle_command(player *, const char *)
   console_set_style(0);
 }
 
-// Placeholder until the game-control and computer-player commands, command
-// scripts and the game-directory reports are built: the command says that
-// it is not there yet.
+// Placeholder until the game-control and computer-player commands and
+// command scripts are built: the command says that it is not there yet.
 template <int Cmd>
 void command_pending(player *caller, const char *)
 {
@@ -179,10 +179,9 @@ const command_handler command_handlers[CMD_NUM] = {
     set_command,
     // Placeholder until the game-control commands are built.
     command_pending<CMD_RENAME>,
-    // Placeholder until the game-directory reports are built.
-    command_pending<CMD_META>,
-    command_pending<CMD_METAINFO>,
-    command_pending<CMD_METASERVER>,
+    meta_command,
+    metainfo_command,
+    metaserver_command,
     // Placeholder until the computer-player commands are built.
     command_pending<CMD_AITOGGLE>,
     command_pending<CMD_CREATE>,

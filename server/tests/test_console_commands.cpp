@@ -144,6 +144,7 @@ TEST_F(ConsoleCommands, StandardStyleRepliesAndHelp)
   EXPECT_EQ(console_lines(s, "help options")[1],
             "Explanations are available for the following server options:");
   EXPECT_EQ(console_lines(s, "help timeout")[0], "Option: timeout  -  Maximum seconds per turn");
+  EXPECT_EQ(console_lines(s, "meta ?"), texts{"Metaserver connection is closed."});
   process_send(s.child, "quit\n");
   EXPECT_EQ(process_finish(s.child).exit_status, 0);
 }
