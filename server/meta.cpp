@@ -6,11 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "commands.h"
 #include "connection.h"
 #include "console.h"
 #include "game.h"
@@ -18,6 +18,7 @@
 #include "plrhand.h"
 #include "shared.h"
 #include "srv_main.h"
+#include "stdinhand.h"
 #include "support.h"
 #include "timing.h"
 
@@ -26,7 +27,6 @@ namespace {
 constexpr double METASERVER_REPORT_INTERVAL = 180.0;
 constexpr size_t METASERVER_DATAGRAM_MAX = 4096;
 constexpr int METASERVER_PROTOCOL = 2;
-constexpr const char *META_COMMAND_NAME = "meta";
 
 int meta_socket = -1;
 int meta_reporting = 0;
@@ -108,23 +108,6 @@ bool metaserver_address_resolve(in_addr *address)
   return true;
 }
 
-// Every reply of the directory commands carries the command name "meta".
-// Placeholder until the command replies are built: the console's line, or
-// the caller's chat notice.
-void meta_reply(player *caller, int code, const char *format, ...) QEL_PRINTF(3, 4);
-void meta_reply(player *caller, int code, const char *format, ...)
-{
-  char text[4096];
-  va_list args;
-  va_start(args, format);
-  safe_vsnprintf(text, sizeof(text), format, args);
-  va_end(args);
-  if (caller) {
-    player_notify(caller, "/%s: %s", META_COMMAND_NAME, text);
-  } else {
-    console_puts(code, text);
-  }
-}
 
 }  // namespace
 
@@ -247,22 +230,23 @@ int metaserver_report_send(int force, int stop_timer)
 void meta_command(player *caller, const char *arg)
 {
   if (arg[0] == '\0' || strcmp(arg, "?") == 0) {
-    meta_reply(caller, C_OK, "Metaserver connection is %s.",
+    command_reply(CMD_META, caller, C_OK, "Metaserver connection is %s.",
                meta_reporting ? "open" : "closed");
   } else if (str_casecmp(arg, "u") == 0 || str_casecmp(arg, "up") == 0) {
     if (!meta_reporting) {
       metaserver_open_command(caller);
     } else {
-      meta_reply(caller, C_METAERROR, "Metaserver connection is already open.");
+      command_reply(CMD_META, caller, C_METAERROR, "Metaserver connection is already open.");
     }
   } else if (str_casecmp(arg, "d") == 0 || str_casecmp(arg, "down") == 0) {
     if (meta_reporting) {
       metaserver_close_command(caller);
     } else {
-      meta_reply(caller, C_METAERROR, "Metaserver connection is already closed.");
+      command_reply(CMD_META, caller, C_METAERROR, "Metaserver connection is already closed.");
     }
   } else {
-    meta_reply(caller, C_METAERROR, "Argument must be 'u', 'up', 'd', 'down', or '?'.");
+    command_reply(CMD_META, caller, C_METAERROR,
+                  "Argument must be 'u', 'up', 'd', 'down', or '?'.");
   }
 }
 
@@ -271,7 +255,7 @@ void metaserver_open_command(player *caller)
   metaserver_open();
   if (metaserver_report_send(1, 0)) {
     player_notify(nullptr, "Open metaserver connection to [%s].", metaserver_address_text());
-    meta_reply(caller, C_OK, "Metaserver connection opened.");
+    command_reply(CMD_META, caller, C_OK, "Metaserver connection opened.");
   }
 }
 
@@ -280,7 +264,7 @@ void metaserver_close_command(player *caller)
   if (metaserver_report_send(1, 1)) {
     metaserver_close();
     player_notify(nullptr, "Close metaserver connection to [%s].", metaserver_address_text());
-    meta_reply(caller, C_OK, "Metaserver connection closed.");
+    command_reply(CMD_META, caller, C_OK, "Metaserver connection closed.");
   }
 }
 
@@ -288,11 +272,11 @@ void metainfo_command(player *caller, const char *arg)
 {
   safe_strcpy_array(game.metastring, arg);
   if (!metaserver_report_send(1, 0)) {
-    meta_reply(caller, C_METAERROR, "Not reporting to the metaserver.");
+    command_reply(CMD_META, caller, C_METAERROR, "Not reporting to the metaserver.");
     return;
   }
   player_notify(nullptr, "Metaserver infostring set to '%s'.", game.metastring);
-  meta_reply(caller, C_OK, "Metaserver info string set.");
+  command_reply(CMD_META, caller, C_OK, "Metaserver info string set.");
 }
 
 void metaserver_command(player *caller, const char *arg)
@@ -301,5 +285,5 @@ void metaserver_command(player *caller, const char *arg)
   safe_strcpy_array(game.metaserver, arg);
   metaserver_address_split();
   player_notify(nullptr, "Metaserver is now [%s].", metaserver_address_text());
-  meta_reply(caller, C_OK, "Metaserver address set.");
+  command_reply(CMD_META, caller, C_OK, "Metaserver address set.");
 }
