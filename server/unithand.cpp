@@ -1,10 +1,16 @@
 #include "unithand.h"
 
 #include "aiunit.h"
+#include "city.h"
+#include "citytools.h"
 #include "game.h"
 #include "map.h"
+#include "packets_request.h"
+#include "player.h"
+#include "shared.h"
 #include "unit.h"
 #include "unittools.h"
+#include "unittype.h"
 
 namespace {
 
@@ -63,4 +69,25 @@ void unit_activity_begin(unit *punit, int old_activity, int old_target)
   } else if (punit->activity == ACTIVITY_IDLE && old_activity == ACTIVITY_PILLAGE) {
     prerequisite_pillagers_stop(punit, old_target);
   }
+}
+
+void unit_disband_in_city(player *pplayer, const unit_request_packet *packet,
+                          genlist_cursor *cursor)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
+  if (!punit) {
+    return;
+  }
+  city *pcity = map_tile_at(punit->x, punit->y)->city;
+  if (pcity) {
+    pcity->shield_stock = clamp_to_int(static_cast<long long>(pcity->shield_stock)
+                                       + unit_type_shield_price(punit->type) / 2);
+    city_info_send(pplayer, pcity);
+  }
+  unit_wipe_in_loop(punit, cursor);
+}
+
+void handle_unit_disband(player *pplayer, const unit_request_packet *packet)
+{
+  unit_disband_in_city(pplayer, packet, nullptr);
 }

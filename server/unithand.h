@@ -1,8 +1,11 @@
 // The unit requests of the clients.
 #pragma once
 
+#include "genlist.h"
+
 struct player;
 struct unit;
+struct unit_request_packet;
 
 // The caravan opens a trade route with the city and cashes its revenue;
 // 1 when it did.
@@ -16,3 +19,9 @@ void unit_request_activity(unit *punit, int activity);
 // What starting the activity sets off: an explorer sets out at once; a
 // pillager that stops frees the units pillaging what its target needed.
 void unit_activity_begin(unit *punit, int old_activity, int old_target);
+// PKT_UNIT_DISBAND: the player's unit is disbanded; in a city half its
+// cost goes into the city's stock. A walk of a list that may hold the unit
+// passes its cursor (none otherwise).
+void unit_disband_in_city(player *pplayer, const unit_request_packet *packet,
+                          genlist_cursor *cursor);
+void handle_unit_disband(player *pplayer, const unit_request_packet *packet);
