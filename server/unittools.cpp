@@ -767,7 +767,9 @@ int random_unit_type_for_role(int role, int preferred)
 }
 
 // Placeholder until huts and city conquest are built: the hut stays and
-// the unit lives.
+// the unit lives. (The barbarians of a hut come from hut_release_barbarians,
+// server/barbarian.h; its HUT_NO_BARBARIANS outcome is an abandoned
+// village.)
 int unit_hut_enter(unit *)
 {
   return 1;

@@ -396,6 +396,8 @@ TEST_F(SpaceshipRequests, AClientIsAnsweredByTheShipsState)
   serve_action(ann, 1, 3);
   EXPECT_EQ(client_notices(ann, 100), texts{"Game: That Space Structural would not be connected!"});
   serve_action(ann, 1, 200);  // no such slot
+  serve_action(ann, 4, 2);    // out of sequence
+  EXPECT_EQ(client_notices(ann, 50), texts{});
   serve_action(ann, 2, 1);    // no components built
   EXPECT_EQ(client_notices(ann, 100), texts{"Game: You don't have any unplaced Space Components!"});
   serve_action(ann, 1, 0);
