@@ -1,6 +1,15 @@
 #include "aitech.h"
 
-// Placeholder until the research advisor is built: the goal stays as it is.
+// Placeholders until the research advisor is built: goal and research stay
+// as they are.
 void research_goal_choose(player *)
+{
+}
+
+void research_steps_reset(player *)
+{
+}
+
+void research_switch_check(player *)
 {
 }
