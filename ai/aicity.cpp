@@ -278,11 +278,12 @@ void ai_cities_turn(player *)
 {
 }
 
-// Placeholders until the domestic advisor is built: nothing is wanted.
+// Placeholder until the domestic advisor is built: nothing is wanted.
 void ai_eval_buildings(city *)
 {
 }
 
+// Placeholder until the domestic advisor is built: nothing is chosen.
 void city_best_building(city *, build_choice *choice)
 {
   *choice = {B_LAST, 0, 0};

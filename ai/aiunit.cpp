@@ -131,29 +131,37 @@ int barbarian_unit_idle(unit *punit)
   return 1;
 }
 
-// Placeholders until the computer players' military units, explorers,
-// diplomats, caravans, barbarian leaders and ferries are built: the unit
-// stays as it is.
+// Placeholder until the computer players' military units are built: the
+// unit stays as it is.
 void military_unit_step(player *, unit *)
 {
 }
 
+// Placeholder until the computer players' diplomats are built: the unit
+// stays as it is.
 void diplomat_step(player *, unit *)
 {
 }
 
+// Placeholder until the computer players' caravans are built: the unit
+// stays as it is.
 void caravan_step(player *, unit *)
 {
 }
 
+// Placeholder until the barbarian leaders are built: the unit stays as it
+// is.
 void barbarian_leader_step(player *, unit *)
 {
 }
 
+// Placeholder until the computer players' ferries are built: the boat
+// stays as it is.
 void ferry_step(player *, unit *)
 {
 }
 
+// Placeholder until the explorers are built: nothing is left to explore.
 int unit_explore_step(player *, unit *)
 {
   return 0;

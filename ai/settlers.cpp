@@ -181,16 +181,20 @@ void settler_set_auto_mode(player *, unit *punit)
   }
 }
 
-// Placeholders until the automatic settlers' work is built: no square is
-// claimed, no enemy reach is known and every settler stays as it is.
+// Placeholder until the automatic settlers' work is built: no square is
+// claimed.
 void settler_claims_mark_all()
 {
 }
 
+// Placeholder until the automatic settlers' work is built: no enemy reach
+// is known.
 void enemy_reach_build()
 {
 }
 
+// Placeholder until the automatic settlers' work is built: the settler
+// stays as it is.
 void settler_choose_work(player *, unit *)
 {
 }
