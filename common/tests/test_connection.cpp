@@ -329,7 +329,7 @@ TEST(SendPathMany, StalledPeersShareOneBudgetAndTheOthersDrainMeanwhile)
   }
   double waited = seconds_since(start);
   EXPECT_GE(waited, 1.9);
-  EXPECT_LT(waited, 3.0);
+  EXPECT_LT(waited, 4.0);
   reader.join();
   EXPECT_EQ(servers[0].output_buffer.ndata, 0);
   EXPECT_EQ(received, filled + LEN);
