@@ -16,6 +16,7 @@
 #include "report.h"
 #include "spacerace.h"
 #include "srv_turn.h"
+#include "unithand.h"
 #include "settings.h"
 
 namespace {
@@ -46,6 +47,16 @@ void spaceship_action_dispatch(player *pplayer, void *packet)
 {
   auto *request = static_cast<spaceship_action_packet *>(packet);
   handle_spaceship_action(pplayer, request->action, request->num);
+}
+
+void unit_goto_tile_dispatch(player *pplayer, void *packet)
+{
+  handle_unit_goto_tile(pplayer, static_cast<unit_request_packet *>(packet));
+}
+
+void unit_connect_dispatch(player *pplayer, void *packet)
+{
+  handle_unit_connect(pplayer, static_cast<unit_connect_packet *>(packet));
 }
 
 // Placeholder until the handlers of unit, city, player and diplomacy
@@ -94,7 +105,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 34 PKT_UNIT_COMBAT
   handle_request_pending,   // 35 PKT_UNIT_ESTABLISH_TRADE: handle_unit_establish_trade
   handle_request_pending,   // 36 PKT_UNIT_HELP_BUILD_WONDER: handle_unit_help_build_wonder
-  handle_request_pending,   // 37 PKT_UNIT_GOTO_TILE: handle_unit_goto_tile
+  unit_goto_tile_dispatch,  // 37 PKT_UNIT_GOTO_TILE
   nullptr,                  // 38 PKT_GAME_STATE
   nullptr,                  // 39 PKT_NUKE_TILE
   handle_request_pending,   // 40 PKT_DIPLOMAT_ACTION: handle_diplomat_request
@@ -134,7 +145,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 74 PKT_RULESET_NATION
   handle_request_pending,   // 75 PKT_UNIT_PARADROP: handle_unit_paradrop
   nullptr,                  // 76 PKT_RULESET_CITY
-  handle_request_pending,   // 77 PKT_UNIT_CONNECT: handle_unit_connect
+  unit_connect_dispatch,    // 77 PKT_UNIT_CONNECT
   nullptr,                  // 78 PKT_SABOTAGE_LIST
   nullptr,                  // 79 PKT_ADVANCE_FOCUS
   nullptr,                  // 80 PKT_RULESET_GAME

@@ -1,6 +1,7 @@
 #include "handcheck.h"
 
 #include "game.h"
+#include "map.h"
 #include "nation.h"
 #include "packets.h"
 #include "packets_generic.h"
@@ -9,6 +10,7 @@
 #include "plrhand.h"
 #include "shared.h"
 #include "srv_main.h"
+#include "unit.h"
 
 namespace {
 
@@ -42,6 +44,26 @@ bool nation_choice_check(player *pplayer, const void *packet)
          && choice->name[0] != '\0' && printable_name(choice->name);
 }
 
+bool tile_on_map(int x, int y)
+{
+  return x >= 0 && x < map.xsize && y >= 0 && y < map.ysize;
+}
+
+// A goto's destination is a square of the map: the path search and the
+// goto's own tests read the map there.
+bool unit_goto_check(player *, const void *packet)
+{
+  const auto *request = static_cast<const unit_request_packet *>(packet);
+  return tile_on_map(request->x, request->y);
+}
+
+bool unit_connect_check(player *, const void *packet)
+{
+  const auto *request = static_cast<const unit_connect_packet *>(packet);
+  return tile_on_map(request->dest_x, request->dest_y) && request->activity >= 0
+         && request->activity < ACTIVITY_LAST;
+}
+
 // The check of each type whose handler uses what the packet carries; each
 // handler still to be built brings its check along.
 request_check_fn request_check_of(int type)
@@ -51,6 +73,10 @@ request_check_fn request_check_of(int type)
     return report_request_check;
   case PKT_ALLOC_NATION:
     return nation_choice_check;
+  case PKT_UNIT_GOTO_TILE:
+    return unit_goto_check;
+  case PKT_UNIT_CONNECT:
+    return unit_connect_check;
   default:
     return nullptr;
   }

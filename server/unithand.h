@@ -5,6 +5,7 @@
 
 struct player;
 struct unit;
+struct unit_connect_packet;
 struct unit_request_packet;
 
 // The caravan opens a trade route with the city and cashes its revenue;
@@ -25,3 +26,11 @@ void unit_activity_begin(unit *punit, int old_activity, int old_target);
 void unit_disband_in_city(player *pplayer, const unit_request_packet *packet,
                           genlist_cursor *cursor);
 void handle_unit_disband(player *pplayer, const unit_request_packet *packet);
+
+// PKT_UNIT_GOTO_TILE: the unit's goto destination, run at once.
+void handle_unit_goto_tile(player *pplayer, const unit_request_packet *packet);
+// PKT_UNIT_CONNECT: a goto doing the activity on every square of the way
+// where it is allowed.
+void handle_unit_connect(player *pplayer, const unit_connect_packet *packet);
+// The path restriction of a connect order's activity.
+int connect_goto_restriction(int activity);
