@@ -176,6 +176,20 @@ bool tile_is_ocean(const tile *ptile)
   return ptile->terrain == T_OCEAN;
 }
 
+// Whether a neighbour of (x, y) on the map is land; rows off the map are
+// no land.
+bool land_beside(int x, int y)
+{
+  for (int dir = 0; dir < 8; dir++) {
+    int nx;
+    int ny;
+    if (neighbour_at(x, y, dir, &nx, &ny) && !tile_is_ocean(map_tile_at(nx, ny))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 const char *type_name(const unit *punit)
 {
   return unit_type_at(punit->type)->name;
@@ -478,7 +492,7 @@ int sea_step(const path_search &s, int x, int y, int nx, int ny, int dir, int st
   if (map_tile_at(x, y)->move_cost[dir] != MOVE_COST_SEA && !is_dest) {
     return -1;
   }
-  int c = unit_has_flag(s.punit, F_TRIREME) && !land_adjacent(nx, ny) ? TRIREME_OPEN_SEA_COST
+  int c = unit_has_flag(s.punit, F_TRIREME) && !land_beside(nx, ny) ? TRIREME_OPEN_SEA_COST
                                                                         : SINGLE_MOVE;
   if (is_dest && s.landing_ground_unit && c < ZOC_LANDING_COST
       && !zoc_clear_around(s.landing_ground_unit, x, y)) {
@@ -767,7 +781,7 @@ bool path_goes_along_land(int x, int y)
     int nx;
     int ny;
     if ((warmap.vector[x][y] >> dir & 1u) && neighbour_at(x, y, dir, &nx, &ny)
-        && land_adjacent(nx, ny)) {
+        && land_beside(nx, ny)) {
       return true;
     }
   }
