@@ -431,6 +431,72 @@ bool goto_zoc_allows(const unit *punit, int x1, int y1, int x2, int y2)
 
 namespace {
 
+// What a path search asks of a square again and again for one unit: the
+// zone of control around it and whether others stand on it. Each answer
+// is worked out once per search; a stamp per square tells this search's
+// answers from older ones.
+enum tile_memo_bit : uint8_t {
+  MEMO_ZOC_KNOWN = 1,
+  MEMO_ZOC_CLEAR = 2,
+  MEMO_UNITS_KNOWN = 4,
+  MEMO_UNALLIED_UNITS = 8,
+};
+
+struct tile_memo_record {
+  std::vector<uint32_t> stamps;
+  std::vector<uint8_t> bits;
+  uint32_t generation = 0;
+} tile_memo;
+
+void tile_memo_renew()
+{
+  size_t count = static_cast<size_t>(map.xsize) * map.ysize;
+  if (tile_memo.stamps.size() != count || ++tile_memo.generation == 0) {
+    tile_memo.stamps.assign(count, 0);
+    tile_memo.bits.assign(count, 0);
+    tile_memo.generation = 1;
+  }
+}
+
+uint8_t &tile_memo_at(int x, int y)
+{
+  size_t i = static_cast<size_t>(x) * map.ysize + y;
+  if (tile_memo.stamps[i] != tile_memo.generation) {
+    tile_memo.stamps[i] = tile_memo.generation;
+    tile_memo.bits[i] = 0;
+  }
+  return tile_memo.bits[i];
+}
+
+bool memo_zoc_clear(const unit *punit, int x, int y)
+{
+  uint8_t &bits = tile_memo_at(x, y);
+  if (!(bits & MEMO_ZOC_KNOWN)) {
+    bits |= MEMO_ZOC_KNOWN | (zoc_clear_around(punit, x, y) ? MEMO_ZOC_CLEAR : 0);
+  }
+  return bits & MEMO_ZOC_CLEAR;
+}
+
+bool memo_unallied_units(const unit *punit, int x, int y)
+{
+  uint8_t &bits = tile_memo_at(x, y);
+  if (!(bits & MEMO_UNITS_KNOWN)) {
+    bool others = tile_has_unallied_units(map_tile_at(x, y), punit->owner);
+    bits |= MEMO_UNITS_KNOWN | (others ? MEMO_UNALLIED_UNITS : 0);
+  }
+  return bits & MEMO_UNALLIED_UNITS;
+}
+
+// goto_zoc_allows with the answers of this search.
+bool search_zoc_allows(const unit *punit, int x1, int y1, int x2, int y2)
+{
+  const tile *from = map_tile_at(x1, y1);
+  const tile *to = map_tile_at(x2, y2);
+  return unit_has_flag(punit, F_IGZOC) || tile_has_allied_units(to, punit->owner) || from->city
+         || to->city || tile_is_ocean(from) || tile_is_ocean(to)
+         || memo_zoc_clear(punit, x1, y1) || memo_zoc_clear(punit, x2, y2);
+}
+
 // One path search: who searches, for what, and the best cost to the
 // destination found so far (255: none yet, else one above it, so that
 // equally cheap ways in are still marked).
@@ -501,9 +567,8 @@ int sea_step(const path_search &s, int x, int y, int nx, int ny, int dir, int st
   if (human_never_saw(s, nx, ny)) {
     c = unknown_step_cost(s);
   }
-  const tile *n = map_tile_at(nx, ny);
-  if (!is_dest && (tile_has_unallied_units(n, s.punit->owner)
-                   || tile_has_unallied_city(n, s.punit->owner))) {
+  if (!is_dest && (memo_unallied_units(s.punit, nx, ny)
+                   || tile_has_unallied_city(map_tile_at(nx, ny), s.punit->owner))) {
     return -1;
   }
   if (s.restriction == GOTO_MOVE_STRAIGHTEST && dir == straightest) {
@@ -531,7 +596,7 @@ int air_step(const path_search &s, int x, int y, int nx, int ny, int dir, int st
     return -1;
   }
   const tile *n = map_tile_at(nx, ny);
-  if (tile_has_unallied_units(n, s.punit->owner)) {
+  if (memo_unallied_units(s.punit, nx, ny)) {
     if (!search_is_destination(s, nx, ny)) {
       return -1;
     }
@@ -568,7 +633,7 @@ int land_step(const path_search &s, int x, int y, int nx, int ny, int dir, int s
   if (s.pplayer->ai.control || tile_known_by(nx, ny, s.pplayer)) {
     bool is_dest = search_is_destination(s, nx, ny);
     const city *foreign_city = tile_has_unallied_city(n, s.punit->owner);
-    if (tile_has_unallied_units(n, s.punit->owner)) {
+    if (memo_unallied_units(s.punit, nx, ny)) {
       bool attack_on_the_way = s.pplayer->ai.control
                                && tile_has_enemy_units(n, s.pplayer->player_no)
                                && unit_is_military(s.punit);
@@ -577,7 +642,7 @@ int land_step(const path_search &s, int x, int y, int nx, int ny, int dir, int s
       }
       c = SINGLE_MOVE;
     } else if (!foreign_city) {
-      if (!goto_zoc_allows(s.punit, x, y, nx, ny)) {
+      if (!search_zoc_allows(s.punit, x, y, nx, ny)) {
         return -1;
       }
     } else if (players_no_attack(s.pplayer, city_owner_player(foreign_city))
@@ -670,6 +735,7 @@ int find_the_shortest_path(player *pplayer, unit *punit, int x, int y, int restr
 
   search_mark(punit->x, punit->y) = 0;
   warmap_clear_vectors(punit->x, punit->y, s.move_type);
+  tile_memo_renew();
   warqueue_clear();
   warqueue_push(punit->x, punit->y);
   if (s.move_type == SEA_MOVING) {

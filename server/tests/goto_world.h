@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "city.h"
+#include "city_world.h"
 #include "game.h"
 #include "map.h"
 #include "maphand.h"
+#include "nation.h"
 #include "player.h"
 #include "rand.h"
 #include "srv_ids.h"
@@ -102,11 +104,20 @@ inline void goto_world_terrain(int xsize, int ysize, bool roads)
   continents_number();
 }
 
+// The one government and the nations of the players.
+inline government goto_world_government;
+inline int goto_world_nations = 0;
+
 inline void goto_world_release()
 {
   for (player &slot : game.players) {
     player_map_free(&slot);
   }
+  nations_release(goto_world_nations);
+  goto_world_nations = 0;
+  free(goto_world_government.ruler_titles);
+  goto_world_government = government{};
+  governments = nullptr;
 }
 
 // A fresh world of the size with `players` players, each with a private
@@ -125,11 +136,20 @@ inline void goto_world_make(int xsize, int ysize, int players, bool roads)
   }
   goto_world_types_set();
   goto_world_terrain(xsize, ysize, roads);
+  government_setup(&goto_world_government, 0, "Rule");
+  governments = &goto_world_government;
+  game.government_count = 1;
+  game.anarchy_government = 0;
+  nations_allocate(players);
+  goto_world_nations = players;
   for (int i = 0; i < players; i++) {
     player &slot = game.players[i];
     slot.player_no = i;
     slot.is_alive = 1;
+    slot.government = 0;
+    slot.race = i;
     safe_snprintf(slot.name, sizeof(slot.name), "Player%d", i);
+    safe_snprintf(nations[i].name_plural, sizeof(nations[i].name_plural), "Nation%d", i);
     player_map_create(&slot);
     for (int x = 0; x < xsize; x++) {
       for (int y = 0; y < ysize; y++) {

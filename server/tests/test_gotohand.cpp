@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "city_turn_fixture.h"
+#include "goto_world.h"
 #include "gotohand.h"
 #include "held_output.h"
 #include "map.h"
@@ -803,6 +804,136 @@ TEST_F(GotoTest, AnAircraftOnItsLastFuelReturnsToRefuelAtTheTurnEndOrIsLost)
       EXPECT_EQ(notices_to(0), std::vector<std::string>{"Game: Your Fighter has run out of fuel."});
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Hundreds of units of a human and a computer player at war, and of a
+// third at peace with both, sent by goto to squares all over a 200 x 100
+// map with a long coast, then carried on for a few turns.
+class GotoLargeWorld : public LogCaptureTest {
+protected:
+  void SetUp() override
+  {
+    LogCaptureTest::SetUp();
+    goto_world_make(200, 100, 3, true);
+    game.players[1].ai.control = 1;
+    rand_seed(11);
+    warmap_cache_clear();
+  }
+
+  void TearDown() override
+  {
+    goto_world_release();
+    LogCaptureTest::TearDown();
+  }
+
+  static map_position pick(const std::vector<map_position> &squares)
+  {
+    return squares[rand_next(static_cast<uint32_t>(squares.size()))];
+  }
+
+  // A square of the kind at most `radius` away in any direction (across
+  // the wrap too), or anywhere on the map when none turns up.
+  static map_position pick_near(map_position from, int radius, bool ocean,
+                                const std::vector<map_position> &anywhere)
+  {
+    for (int attempt = 0; attempt < 50; attempt++) {
+      int x = map_wrap_x(from.x + static_cast<int>(rand_next(2 * radius + 1)) - radius);
+      int y = from.y + static_cast<int>(rand_next(2 * radius + 1)) - radius;
+      if (map_row_valid(y) && (map_get_terrain(x, y) == T_OCEAN) == ocean) {
+        return {x, y};
+      }
+    }
+    return pick(anywhere);
+  }
+};
+
+TEST_F(GotoLargeWorld, GotosOfLandSeaAndAirUnitsInEveryDirectionRunCleanly)
+{
+  const std::vector<map_position> land = goto_world_squares(false);
+  const std::vector<map_position> sea = goto_world_squares(true);
+  for (int owner = 0; owner < 3; owner++) {
+    for (int i = 0; i < 25; i++) {
+      map_position at = pick(land);
+      if (!map_tile_at(at.x, at.y)->city) {
+        goto_world_city(owner, at.x, at.y);
+      }
+    }
+  }
+  const struct {
+    int type;
+    int count;
+  } kinds[] = {
+    {GW_WALKER, 90}, {GW_RIDER, 60}, {GW_SETTLER, 30}, {GW_BOAT, 60},
+    {GW_TRIREME, 30}, {GW_FIGHTER, 30}, {GW_BOMBER, 15}, {GW_HELI, 15},
+  };
+  std::vector<int> ids;
+  for (const auto &kind : kinds) {
+    bool at_sea = unit_types[kind.type].move_type == SEA_MOVING;
+    bool flies = unit_types[kind.type].move_type >= HELI_MOVING;
+    for (int i = 0; i < kind.count; i++) {
+      int owner = static_cast<int>(ids.size() % 3);
+      map_position at = pick(at_sea ? sea : land);
+      if (flies) {
+        const city *base = city_list_item_at(&game.players[owner].cities,
+                                             static_cast<int>(i % 25));
+        at = {base->x, base->y};
+      }
+      unit *punit = goto_world_unit(owner, kind.type, at.x, at.y);
+      // Most go a few turns' way, every fifth anywhere on the map.
+      bool to_ocean = flies ? i % 2 == 0 : at_sea;
+      const std::vector<map_position> &kind_squares = to_ocean ? sea : land;
+      map_position to = i % 5 == 0 ? pick(kind_squares)
+                                   : pick_near(at, flies ? 25 : 8, to_ocean, kind_squares);
+      punit->goto_x = to.x;
+      punit->goto_y = to.y;
+      unit_set_activity(punit, ACTIVITY_GOTO);
+      ids.push_back(punit->id);
+    }
+  }
+  ASSERT_EQ(ids.size(), 330u);
+
+  for (int id : ids) {
+    if (unit *punit = unit_lookup_id(id)) {
+      unit_goto_run(unit_owner_player(punit), punit, GOTO_MOVE_ANY);
+    }
+  }
+  for (int turn = 0; turn < 4; turn++) {
+    for (int owner = 0; owner < 3; owner++) {
+      player_units_turn_end(&game.players[owner]);
+      player_units_activity_step(&game.players[owner]);
+    }
+  }
+
+  int arrived = 0;
+  int moved = 0;
+  for (int id : ids) {
+    const unit *punit = unit_lookup_id(id);
+    if (!punit) {
+      continue;
+    }
+    ASSERT_TRUE(map_row_valid(punit->y));
+    const tile *ptile = map_tile_at(punit->x, punit->y);
+    bool listed = false;
+    for (const unit *other : genlist_items<unit>(const_cast<genlist *>(&ptile->units))) {
+      listed |= other == punit;
+    }
+    EXPECT_TRUE(listed) << id;
+    if (unit_is_sea(punit)) {
+      EXPECT_TRUE(ptile->terrain == T_OCEAN || ptile->city) << id;
+    }
+    if (is_ground_unit(punit) && ptile->terrain == T_OCEAN) {
+      EXPECT_GE(player_land_transport_room(unit_owner_player(punit), punit->x, punit->y), 0);
+    }
+    arrived += punit->activity == ACTIVITY_IDLE
+               && map_same_tile(punit->x, punit->y, punit->goto_x, punit->goto_y);
+    moved += punit->moved;
+  }
+  EXPECT_GT(arrived, 100);
+  EXPECT_GT(moved, 200);
 }
 
 }  // namespace
