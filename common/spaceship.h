@@ -1,5 +1,6 @@
-// A player's spaceship. This holds the record and its constructor; the part
-// layout and the counts come with the space race.
+// A player's spaceship: the record, its constructor, and the fixed layout
+// of the part positions on the ship, each with the structural that must be
+// placed before it.
 #pragma once
 
 constexpr int NUM_SS_STRUCTURALS = 32;
@@ -33,4 +34,18 @@ struct spaceship {
   double travel_time;
 };
 
+// A place on the ship picture's grid and the structural placed before it
+// (-1: none).
+struct sship_part_info {
+  int x;
+  int y;
+  int required;
+};
+
+extern const sship_part_info structurals_info[NUM_SS_STRUCTURALS];
+extern const sship_part_info components_info[NUM_SS_COMPONENTS];
+extern const sship_part_info modules_info[NUM_SS_MODULES];
+
 void spaceship_clear(spaceship *ship);
+// The placed structurals.
+int spaceship_structurals_count(const spaceship *ship);

@@ -5,6 +5,8 @@ struct player;
 struct spaceship;
 struct spaceship_info_packet;
 
+// Mass, population, the rates and the travel time from the placed parts.
+void spaceship_derive_stats(spaceship *ship);
 // The ship of src (every player's when null) to dest (every player when
 // null).
 void spaceship_info_send(player *src, player *dest);

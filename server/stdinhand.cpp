@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "console.h"
 #include "game.h"
@@ -16,11 +17,12 @@
 #include "plrhand.h"
 #include "sernet.h"
 #include "srv_main.h"
+#include "srv_turn.h"
 #include "support.h"
 
 namespace {
 
-void quit_game()
+void quit_game(const char *)
 {
   generic_message_packet shutdown = {"", -1, -1, -1};
   for (int i = 0; i < game.nplayers; i++) {
@@ -44,7 +46,7 @@ int players_connected_or_ai()
   return count;
 }
 
-void start_game()
+void start_game(const char *)
 {
   if (server_state != PRE_GAME_STATE) {
     console_puts(C_FAIL, "Cannot start the game: it is already running.");
@@ -74,19 +76,29 @@ void start_game()
   game_start_request();
 }
 
-void rfc_style_set()
+// Nation selection has no world to save yet.
+void save_game(const char *filename)
+{
+  if (server_state == SELECT_RACES_STATE) {
+    console_puts(C_SYNTAX, "The game cannot be saved before it is started.");
+    return;
+  }
+  game_save_to_file(filename);
+}
+
+void rfc_style_set(const char *)
 {
   console_set_style(1);
 }
 
-void free_style_set()
+void free_style_set(const char *)
 {
   console_set_style(0);
 }
 
 struct console_command {
   const char *name;
-  void (*handler)();
+  void (*handler)(const char *argument);
 };
 
 // Placeholder until the command executor is built: the few commands that
@@ -94,6 +106,7 @@ struct console_command {
 const console_command console_commands[] = {
   {"start", start_game},
   {"quit", quit_game},
+  {"save", save_game},
   {"rfcstyle", rfc_style_set},
   {"freestyle", free_style_set},
 };
@@ -119,9 +132,18 @@ void command_line_execute(player *, const char *text)
   if (length < sizeof(word)) {
     memcpy(word, text, length);
     word[length] = '\0';
+    // The argument: the rest of the line without the blanks around it.
+    const char *rest = text + length;
+    while (isspace(static_cast<unsigned char>(*rest))) {
+      rest++;
+    }
+    std::string argument = rest;
+    while (!argument.empty() && isspace(static_cast<unsigned char>(argument.back()))) {
+      argument.pop_back();
+    }
     for (const console_command &command : console_commands) {
       if (str_casecmp(word, command.name) == 0) {
-        command.handler();
+        command.handler(argument.c_str());
         return;
       }
     }
