@@ -33,6 +33,13 @@ void player_notify(player *dest, const char *format, ...) QEL_PRINTF(2, 3);
 void embassy_holders_notify(player *pplayer, player *excluded, const char *format, ...)
     QEL_PRINTF(3, 4);
 
+// A page of caption, headline and body (a report dialog at the client) to
+// dest, or to every player when dest is null. A page longer than a packet
+// holds is not sent at all.
+void page_player(player *dest, const char *caption, const char *headline, const char *body);
+void page_player_generic(player *dest, const char *caption, const char *headline,
+                         const char *body, int event);
+
 struct player_info_packet;
 
 // send(source, receiver) for every receiver (dest, or each player when

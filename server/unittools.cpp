@@ -85,7 +85,7 @@ void stranded_passengers_remove(unit *boat, genlist_cursor *cursor)
     const char *lost = type_name(passenger->type);
     player_notify_at(owner, boat->x, boat->y, E_UNIT_LOST, "Game: You lost a%s %s when %s lost.",
                      article_suffix(lost[0]), lost, type_name(boat->type));
-    gamelog_printf(22, "%s lose a%s %s when %s lost", nation_plural(owner),
+    gamelog_write(22, "%s lose a%s %s when %s lost", nation_plural(owner),
                    article_suffix(lost[0]), lost, type_name(boat->type));
     if (cursor) {
       genlist_cursor_pass(cursor, passenger);
@@ -476,7 +476,7 @@ void get_a_tech(player *conqueror, player *victim)
     return;
   }
   const char *name = advances[taken].name;
-  gamelog_printf(7, "%s acquire %s from %s", nation_plural(conqueror), name,
+  gamelog_write(7, "%s acquire %s from %s", nation_plural(conqueror), name,
                  nation_plural(victim));
   player_notify(conqueror, "Game: You acquired %s from %s.", name, victim->name);
   player_notify(victim, "Game: %s discovered %s in the city.", conqueror->name, name);
