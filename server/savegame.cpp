@@ -295,9 +295,9 @@ void ruleset_names_read(sectionfile *sf)
 void start_options_read(sectionfile *sf)
 {
   bool new_names = savegame_has_option(sf, "startoptions");
-  map.xsize = savegame_int_in(sf, MAP_MIN_XSIZE, MAP_MAX_XSIZE, "%s",
+  map.xsize = savegame_int_in(sf, MAP_MIN_XSIZE, MAP_MAX_XSIZE,
                               new_names ? "map.width" : "map.xsize");
-  map.ysize = savegame_int_in(sf, MAP_MIN_YSIZE, MAP_MAX_YSIZE, "%s",
+  map.ysize = savegame_int_in(sf, MAP_MIN_YSIZE, MAP_MAX_YSIZE,
                               new_names ? "map.height" : "map.ysize");
   game_keys_read(sf, start_keys, static_cast<int>(std::size(start_keys)), SAVEGAME_VERSION);
 }

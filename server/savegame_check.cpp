@@ -6,10 +6,37 @@
 
 #include "capability.h"
 #include "srv_ids.h"
+#include "support.h"
 
 namespace {
 
 constexpr int MAX_ID = 65535;
+
+// Writes the decimal digits of value at out; returns the end.
+char *decimal_put(char *out, int value)
+{
+  char digits[12];
+  int count = 0;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : value;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (value < 0) {
+    *out++ = '-';
+  }
+  while (count > 0) {
+    *out++ = digits[--count];
+  }
+  return out;
+}
+
+char *text_put(char *out, const char *text)
+{
+  size_t len = strlen(text);
+  memcpy(out, text, len);
+  return out + len;
+}
 
 const char *file_name(const sectionfile *sf)
 {
@@ -40,6 +67,48 @@ bool savegame_has_option(sectionfile *sf, const char *word)
   return capability_in_list(word, savegame_options(sf));
 }
 
+savegame_key::savegame_key(int player_no)
+{
+  char *end = decimal_put(text_put(text_, "player"), player_no);
+  *end++ = '.';
+  prefix_ = end - text_;
+}
+
+savegame_key::savegame_key(int player_no, const char *record, int index)
+{
+  char *end = decimal_put(text_put(text_, "player"), player_no);
+  *end++ = '.';
+  end = decimal_put(text_put(end, record), index);
+  *end++ = '.';
+  prefix_ = end - text_;
+}
+
+const char *savegame_key::operator()(const char *field)
+{
+  text_[prefix_ - 1] = '.';  // after record()
+  // Field names are the program's own, short enough for the buffer.
+  safe_strlcpy(text_ + prefix_, field, sizeof(text_) - prefix_);
+  return text_;
+}
+
+const char *savegame_key::operator()(const char *field, int number)
+{
+  size_t len = strlen(field);
+  if (prefix_ + len + 12 > sizeof(text_)) {
+    return (*this)(field);
+  }
+  text_[prefix_ - 1] = '.';
+  memcpy(text_ + prefix_, field, len);
+  *decimal_put(text_ + prefix_ + len, number) = '\0';
+  return text_;
+}
+
+const char *savegame_key::record()
+{
+  text_[prefix_ - 1] = '\0';
+  return text_;
+}
+
 void savegame_value_check(sectionfile *sf, const char *key, int value, int low, int high)
 {
   if (value >= low && value <= high) {
@@ -50,25 +119,15 @@ void savegame_value_check(sectionfile *sf, const char *key, int value, int low, 
   fatal_exit();
 }
 
-int savegame_int_in(sectionfile *sf, int low, int high, const char *path, ...)
+int savegame_int_in(sectionfile *sf, int low, int high, const char *key)
 {
-  char key[256];
-  va_list args;
-  va_start(args, path);
-  vsnprintf(key, sizeof(key), path, args);
-  va_end(args);
   int value = sectionfile_get_int(sf, "%s", key);
   savegame_value_check(sf, key, value, low, high);
   return value;
 }
 
-int savegame_int_or_in(sectionfile *sf, int def, int low, int high, const char *path, ...)
+int savegame_int_or_in(sectionfile *sf, int def, int low, int high, const char *key)
 {
-  char key[256];
-  va_list args;
-  va_start(args, path);
-  vsnprintf(key, sizeof(key), path, args);
-  va_end(args);
   int value = sectionfile_get_int_or(sf, def, "%s", key);
   savegame_value_check(sf, key, value, low, high);
   return value;

@@ -16,13 +16,30 @@ int savegame_version(sectionfile *sf);
 const char *savegame_options(sectionfile *sf);
 bool savegame_has_option(sectionfile *sf, const char *word);
 
+// The key of a player's field, or of a field of one of its units ('u'),
+// cities ('c') or remembered cities ("dc"): "player3.c12.size". Built
+// without formatting, since a big game has hundreds of thousands of them;
+// the text is valid until the next call.
+class savegame_key {
+public:
+  explicit savegame_key(int player_no);
+  savegame_key(int player_no, const char *record, int index);
+  const char *operator()(const char *field);
+  // The field name followed by a number: "traderoute2".
+  const char *operator()(const char *field, int number);
+  // The record alone: "player3.c12".
+  const char *record();
+
+private:
+  char text_[96];
+  size_t prefix_;
+};
+
 // A value outside low..high ends the load.
 void savegame_value_check(sectionfile *sf, const char *key, int value, int low, int high);
 // A required integer, or one with a default, within low..high.
-int savegame_int_in(sectionfile *sf, int low, int high, const char *path, ...)
-    QEL_PRINTF(4, 5);
-int savegame_int_or_in(sectionfile *sf, int def, int low, int high, const char *path, ...)
-    QEL_PRINTF(5, 6);
+int savegame_int_in(sectionfile *sf, int low, int high, const char *key);
+int savegame_int_or_in(sectionfile *sf, int def, int low, int high, const char *key);
 // The square (x, y) must lie on the map; `key` names what stands there.
 void savegame_position_check(sectionfile *sf, const char *key, int x, int y);
 // Ids of cities and units lie in 1..65535 and belong to one of them only:

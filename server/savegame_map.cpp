@@ -1,6 +1,5 @@
 #include "savegame_map.h"
 
-#include <cassert>
 #include <vector>
 
 #include "game.h"
@@ -59,10 +58,13 @@ tile *tile_on_map(int x, int y)
   return &map.tiles[y * map.xsize + x];
 }
 
+// A running game has terrain everywhere; a square left blank is written
+// as the private maps write an unexplored one, which the map reader then
+// names, rather than losing the whole save.
 char terrain_letter(int terrain)
 {
-  assert(terrain >= 0 && terrain < TERRAIN_LETTERS_MAP);
-  return TERRAIN_LETTERS[terrain];
+  return terrain >= 0 && terrain < TERRAIN_LETTERS_MAP ? TERRAIN_LETTERS[terrain]
+                                                       : TERRAIN_LETTERS[T_VOID];
 }
 
 // The first row of a set sets the field (a blank: 0), the later ones add

@@ -34,12 +34,14 @@ namespace {
 constexpr int MAX_FUEL_PARTS = 8;        // of each kind of component
 constexpr int MAX_MODULE_PARTS = 4;      // of each kind of module
 constexpr int FIRST_FORM_FLIGHT_YEARS = 15;
+constexpr int MAX_CITY_CITIZENS = 255;
 constexpr int CITY_WORKERS_LENGTH = CITY_MAP_SIZE * CITY_MAP_SIZE;
 
 // ---- Writing -------------------------------------------------------------
 
-void worklist_entries_put(sectionfile *sf, const worklist *pwl, const char *format, int n,
-                          int index)
+// The 16 entries, "<field><k>" for k = 0..15.
+void worklist_entries_put(sectionfile *sf, const worklist *pwl, savegame_key &key,
+                          const char *field)
 {
   worklist empty;
   if (!pwl) {
@@ -47,97 +49,92 @@ void worklist_entries_put(sectionfile *sf, const worklist *pwl, const char *form
     pwl = &empty;
   }
   for (int k = 0; k < MAX_LEN_WORKLIST; k++) {
-    if (index < 0) {
-      sectionfile_put_int(sf, pwl->ids[k], format, n, k);
-    } else {
-      sectionfile_put_int(sf, pwl->ids[k], format, n, index, k);
-    }
+    sectionfile_put_int(sf, pwl->ids[k], "%s", key(field, k));
   }
 }
 
-void spaceship_write(sectionfile *sf, const spaceship *ship, int n)
+void spaceship_write(sectionfile *sf, const spaceship *ship, savegame_key &kp)
 {
-  sectionfile_put_int(sf, ship->state, "player%d.spaceship.state", n);
+  sectionfile_put_int(sf, ship->state, "%s", kp("spaceship.state"));
   if (ship->state == SSHIP_NONE) {
     return;
   }
-  sectionfile_put_int(sf, ship->structurals, "player%d.spaceship.structurals", n);
-  sectionfile_put_int(sf, ship->components, "player%d.spaceship.components", n);
-  sectionfile_put_int(sf, ship->modules, "player%d.spaceship.modules", n);
-  sectionfile_put_int(sf, ship->fuel, "player%d.spaceship.fuel", n);
-  sectionfile_put_int(sf, ship->propulsion, "player%d.spaceship.propulsion", n);
-  sectionfile_put_int(sf, ship->habitation, "player%d.spaceship.habitation", n);
-  sectionfile_put_int(sf, ship->life_support, "player%d.spaceship.life_support", n);
-  sectionfile_put_int(sf, ship->solar_panels, "player%d.spaceship.solar_panels", n);
+  sectionfile_put_int(sf, ship->structurals, "%s", kp("spaceship.structurals"));
+  sectionfile_put_int(sf, ship->components, "%s", kp("spaceship.components"));
+  sectionfile_put_int(sf, ship->modules, "%s", kp("spaceship.modules"));
+  sectionfile_put_int(sf, ship->fuel, "%s", kp("spaceship.fuel"));
+  sectionfile_put_int(sf, ship->propulsion, "%s", kp("spaceship.propulsion"));
+  sectionfile_put_int(sf, ship->habitation, "%s", kp("spaceship.habitation"));
+  sectionfile_put_int(sf, ship->life_support, "%s", kp("spaceship.life_support"));
+  sectionfile_put_int(sf, ship->solar_panels, "%s", kp("spaceship.solar_panels"));
   char structure[NUM_SS_STRUCTURALS + 1];
   for (int i = 0; i < NUM_SS_STRUCTURALS; i++) {
     structure[i] = ship->structure[i] ? '1' : '0';
   }
   structure[NUM_SS_STRUCTURALS] = '\0';
-  sectionfile_put_str(sf, structure, "player%d.spaceship.structure", n);
+  sectionfile_put_str(sf, structure, "%s", kp("spaceship.structure"));
   if (ship->state >= SSHIP_LAUNCHED) {
-    sectionfile_put_int(sf, ship->launch_year, "player%d.spaceship.launch_year", n);
+    sectionfile_put_int(sf, ship->launch_year, "%s", kp("spaceship.launch_year"));
   }
 }
 
 void unit_write(sectionfile *sf, const unit *punit, int n, int i)
 {
-  sectionfile_put_int(sf, punit->id, "player%d.u%d.id", n, i);
-  sectionfile_put_int(sf, punit->x, "player%d.u%d.x", n, i);
-  sectionfile_put_int(sf, punit->y, "player%d.u%d.y", n, i);
-  sectionfile_put_int(sf, punit->veteran, "player%d.u%d.veteran", n, i);
-  sectionfile_put_int(sf, punit->foul, "player%d.u%d.foul", n, i);
-  sectionfile_put_int(sf, punit->hp, "player%d.u%d.hp", n, i);
-  sectionfile_put_int(sf, punit->homecity, "player%d.u%d.homecity", n, i);
-  sectionfile_put_int(sf, punit->type, "player%d.u%d.type", n, i);
-  sectionfile_put_int(sf, punit->activity, "player%d.u%d.activity", n, i);
-  sectionfile_put_int(sf, punit->activity_count, "player%d.u%d.activity_count", n, i);
-  sectionfile_put_int(sf, punit->activity_target, "player%d.u%d.activity_target", n, i);
-  sectionfile_put_int(sf, punit->connecting, "player%d.u%d.connecting", n, i);
-  sectionfile_put_int(sf, punit->moves_left, "player%d.u%d.moves", n, i);
-  sectionfile_put_int(sf, punit->fuel, "player%d.u%d.fuel", n, i);
-  sectionfile_put_int(sf, punit->goto_x, "player%d.u%d.goto_x", n, i);
-  sectionfile_put_int(sf, punit->goto_y, "player%d.u%d.goto_y", n, i);
-  sectionfile_put_int(sf, punit->ai.control, "player%d.u%d.ai", n, i);
-  sectionfile_put_int(sf, punit->ord_map, "player%d.u%d.ord_map", n, i);
-  sectionfile_put_int(sf, punit->ord_city, "player%d.u%d.ord_city", n, i);
-  sectionfile_put_int(sf, punit->moved, "player%d.u%d.moved", n, i);
-  sectionfile_put_int(sf, punit->paradropped, "player%d.u%d.paradropped", n, i);
-  sectionfile_put_int(sf, punit->transported_by, "player%d.u%d.transported_by", n, i);
+  savegame_key ku(n, "u", i);
+  sectionfile_put_int(sf, punit->id, "%s", ku("id"));
+  sectionfile_put_int(sf, punit->x, "%s", ku("x"));
+  sectionfile_put_int(sf, punit->y, "%s", ku("y"));
+  sectionfile_put_int(sf, punit->veteran, "%s", ku("veteran"));
+  sectionfile_put_int(sf, punit->foul, "%s", ku("foul"));
+  sectionfile_put_int(sf, punit->hp, "%s", ku("hp"));
+  sectionfile_put_int(sf, punit->homecity, "%s", ku("homecity"));
+  sectionfile_put_int(sf, punit->type, "%s", ku("type"));
+  sectionfile_put_int(sf, punit->activity, "%s", ku("activity"));
+  sectionfile_put_int(sf, punit->activity_count, "%s", ku("activity_count"));
+  sectionfile_put_int(sf, punit->activity_target, "%s", ku("activity_target"));
+  sectionfile_put_int(sf, punit->connecting, "%s", ku("connecting"));
+  sectionfile_put_int(sf, punit->moves_left, "%s", ku("moves"));
+  sectionfile_put_int(sf, punit->fuel, "%s", ku("fuel"));
+  sectionfile_put_int(sf, punit->goto_x, "%s", ku("goto_x"));
+  sectionfile_put_int(sf, punit->goto_y, "%s", ku("goto_y"));
+  sectionfile_put_int(sf, punit->ai.control, "%s", ku("ai"));
+  sectionfile_put_int(sf, punit->ord_map, "%s", ku("ord_map"));
+  sectionfile_put_int(sf, punit->ord_city, "%s", ku("ord_city"));
+  sectionfile_put_int(sf, punit->moved, "%s", ku("moved"));
+  sectionfile_put_int(sf, punit->paradropped, "%s", ku("paradropped"));
+  sectionfile_put_int(sf, punit->transported_by, "%s", ku("transported_by"));
 }
 
 void city_write(sectionfile *sf, const city *pcity, int n, int i)
 {
-  sectionfile_put_int(sf, pcity->id, "player%d.c%d.id", n, i);
-  sectionfile_put_int(sf, pcity->x, "player%d.c%d.x", n, i);
-  sectionfile_put_int(sf, pcity->y, "player%d.c%d.y", n, i);
-  sectionfile_put_str(sf, pcity->name, "player%d.c%d.name", n, i);
-  sectionfile_put_int(sf, pcity->original, "player%d.c%d.original", n, i);
-  sectionfile_put_int(sf, pcity->size, "player%d.c%d.size", n, i);
-  sectionfile_put_int(sf, pcity->steal, "player%d.c%d.steal", n, i);
-  sectionfile_put_int(sf, pcity->nelvis, "player%d.c%d.nelvis", n, i);
-  sectionfile_put_int(sf, pcity->nscientist, "player%d.c%d.nscientist", n, i);
-  sectionfile_put_int(sf, pcity->ntaxman, "player%d.c%d.ntaxman", n, i);
+  savegame_key kc(n, "c", i);
+  sectionfile_put_int(sf, pcity->id, "%s", kc("id"));
+  sectionfile_put_int(sf, pcity->x, "%s", kc("x"));
+  sectionfile_put_int(sf, pcity->y, "%s", kc("y"));
+  sectionfile_put_str(sf, pcity->name, "%s", kc("name"));
+  sectionfile_put_int(sf, pcity->original, "%s", kc("original"));
+  sectionfile_put_int(sf, pcity->size, "%s", kc("size"));
+  sectionfile_put_int(sf, pcity->steal, "%s", kc("steal"));
+  sectionfile_put_int(sf, pcity->nelvis, "%s", kc("nelvis"));
+  sectionfile_put_int(sf, pcity->nscientist, "%s", kc("nscientist"));
+  sectionfile_put_int(sf, pcity->ntaxman, "%s", kc("ntaxman"));
   for (int r = 0; r < NUM_TRADEROUTES; r++) {
-    sectionfile_put_int(sf, pcity->traderoute[r], "player%d.c%d.traderoute%d", n, i, r);
+    sectionfile_put_int(sf, pcity->traderoute[r], "%s", kc("traderoute", r));
   }
-  sectionfile_put_int(sf, pcity->food_stock, "player%d.c%d.food_stock", n, i);
-  sectionfile_put_int(sf, pcity->shield_stock, "player%d.c%d.shield_stock", n, i);
-  sectionfile_put_int(sf, pcity->turn_last_built, "player%d.c%d.turn_last_built", n, i);
-  sectionfile_put_int(sf, pcity->turn_changed_target, "player%d.c%d.turn_changed_target", n,
-                      i);
-  sectionfile_put_int(sf, pcity->changed_from_id, "player%d.c%d.changed_from_id", n, i);
-  sectionfile_put_int(sf, pcity->changed_from_is_unit, "player%d.c%d.changed_from_is_unit",
-                      n, i);
-  sectionfile_put_int(sf, pcity->before_change_shields,
-                      "player%d.c%d.before_change_shields", n, i);
-  sectionfile_put_int(sf, pcity->anarchy, "player%d.c%d.anarchy", n, i);
-  sectionfile_put_int(sf, pcity->rapture, "player%d.c%d.rapture", n, i);
-  sectionfile_put_int(sf, pcity->was_happy, "player%d.c%d.was_happy", n, i);
-  sectionfile_put_int(sf, pcity->did_buy, "player%d.c%d.did_buy", n, i);
-  sectionfile_put_int(sf, pcity->did_sell, "player%d.c%d.did_sell", n, i);
-  sectionfile_put_int(sf, pcity->airlift, "player%d.c%d.airlift", n, i);
-  sectionfile_put_int(sf, pcity->city_options, "player%d.c%d.options", n, i);
+  sectionfile_put_int(sf, pcity->food_stock, "%s", kc("food_stock"));
+  sectionfile_put_int(sf, pcity->shield_stock, "%s", kc("shield_stock"));
+  sectionfile_put_int(sf, pcity->turn_last_built, "%s", kc("turn_last_built"));
+  sectionfile_put_int(sf, pcity->turn_changed_target, "%s", kc("turn_changed_target"));
+  sectionfile_put_int(sf, pcity->changed_from_id, "%s", kc("changed_from_id"));
+  sectionfile_put_int(sf, pcity->changed_from_is_unit, "%s", kc("changed_from_is_unit"));
+  sectionfile_put_int(sf, pcity->before_change_shields, "%s", kc("before_change_shields"));
+  sectionfile_put_int(sf, pcity->anarchy, "%s", kc("anarchy"));
+  sectionfile_put_int(sf, pcity->rapture, "%s", kc("rapture"));
+  sectionfile_put_int(sf, pcity->was_happy, "%s", kc("was_happy"));
+  sectionfile_put_int(sf, pcity->did_buy, "%s", kc("did_buy"));
+  sectionfile_put_int(sf, pcity->did_sell, "%s", kc("did_sell"));
+  sectionfile_put_int(sf, pcity->airlift, "%s", kc("airlift"));
+  sectionfile_put_int(sf, pcity->city_options, "%s", kc("options"));
   char workers[CITY_WORKERS_LENGTH + 1];
   for (int cy = 0; cy < CITY_MAP_SIZE; cy++) {
     for (int cx = 0; cx < CITY_MAP_SIZE; cx++) {
@@ -145,24 +142,25 @@ void city_write(sectionfile *sf, const city *pcity, int n, int i)
     }
   }
   workers[CITY_WORKERS_LENGTH] = '\0';
-  sectionfile_put_str(sf, workers, "player%d.c%d.workers", n, i);
-  sectionfile_put_int(sf, pcity->is_building_unit, "player%d.c%d.is_building_unit", n, i);
-  sectionfile_put_int(sf, pcity->currently_building, "player%d.c%d.currently_building", n,
-                      i);
+  sectionfile_put_str(sf, workers, "%s", kc("workers"));
+  sectionfile_put_int(sf, pcity->is_building_unit, "%s", kc("is_building_unit"));
+  sectionfile_put_int(sf, pcity->currently_building, "%s", kc("currently_building"));
   char improvements[B_LAST + 1];
   for (int id = 0; id < B_LAST; id++) {
     improvements[id] = pcity->improvements[id] ? '1' : '0';
   }
   improvements[B_LAST] = '\0';
-  sectionfile_put_str(sf, improvements, "player%d.c%d.improvements", n, i);
-  worklist_entries_put(sf, pcity->worklist, "player%d.c%d.worklist%d", n, i);
+  sectionfile_put_str(sf, improvements, "%s", kc("improvements"));
+  worklist_entries_put(sf, pcity->worklist, kc, "worklist");
 }
 
-// Rows of one nibble of each private tile's field.
+// Rows of one nibble of each private tile's field: "player%d.map_<rows>".
 template <typename Field>
-void private_rows_write(sectionfile *sf, const player *pplayer, const char *prefix,
-                        int shift, char *buffer, Field field)
+void private_rows_write(sectionfile *sf, const player *pplayer, savegame_key &kp,
+                        const char *rows, int shift, char *buffer, Field field)
 {
+  char prefix[32];
+  safe_strlcpy(prefix, kp(rows), sizeof(prefix));
   const player_tile *tiles = pplayer->private_map.tiles;
   savegame_rows_write(sf, prefix, buffer, [tiles, shift, field](int x, int y) {
     return savegame_hex_digit(static_cast<int>(field(&tiles[y * map.xsize + x]) >> shift));
@@ -179,28 +177,33 @@ unsigned private_last_seen(const player_tile *ptile)
   return static_cast<uint16_t>(ptile->last_seen_year);
 }
 
+unsigned private_terrain_letter(const player_tile *ptile)
+{
+  int terrain = ptile->terrain;
+  return terrain >= 0 && terrain < TERRAIN_LETTERS_PRIVATE ? TERRAIN_LETTERS[terrain] : 'u';
+}
+
 void private_map_write(sectionfile *sf, const player *pplayer, int n)
 {
   const player_tile *tiles = pplayer->private_map.tiles;
   if (!tiles) {
     return;  // read back as a map rebuilt from the known bits
   }
-  char prefix[32];
+  savegame_key kp(n);
   std::vector<char> buffer(map.xsize + 1);
-  safe_snprintf(prefix, sizeof(prefix), "player%d.map_t", n);
+  char prefix[32];
+  safe_strlcpy(prefix, kp("map_t"), sizeof(prefix));
   savegame_rows_write(sf, prefix, buffer.data(), [tiles](int x, int y) {
-    int terrain = tiles[y * map.xsize + x].terrain;
-    return terrain >= 0 && terrain < TERRAIN_LETTERS_PRIVATE ? TERRAIN_LETTERS[terrain] : 'u';
+    return static_cast<char>(private_terrain_letter(&tiles[y * map.xsize + x]));
   });
-  const char *const special_prefixes[3] = {"l", "u", "n"};
+  const char *const special_rows[3] = {"map_l", "map_u", "map_n"};
   for (int i = 0; i < 3; i++) {
-    safe_snprintf(prefix, sizeof(prefix), "player%d.map_%s", n, special_prefixes[i]);
-    private_rows_write(sf, pplayer, prefix, 4 * i, buffer.data(), private_special);
+    private_rows_write(sf, pplayer, kp, special_rows[i], 4 * i, buffer.data(),
+                       private_special);
   }
-  const char *const seen_prefixes[4] = {"ua", "ub", "uc", "ud"};
+  const char *const seen_rows[4] = {"map_ua", "map_ub", "map_uc", "map_ud"};
   for (int i = 0; i < 4; i++) {
-    safe_snprintf(prefix, sizeof(prefix), "player%d.map_%s", n, seen_prefixes[i]);
-    private_rows_write(sf, pplayer, prefix, 4 * i, buffer.data(), private_last_seen);
+    private_rows_write(sf, pplayer, kp, seen_rows[i], 4 * i, buffer.data(), private_last_seen);
   }
   int count = 0;
   bool final_bits = false;
@@ -212,22 +215,21 @@ void private_map_write(sectionfile *sf, const player *pplayer, int n)
       if (!copy) {
         continue;
       }
-      sectionfile_put_int(sf, copy->id, "player%d.dc%d.id", n, count);
-      sectionfile_put_int(sf, x, "player%d.dc%d.x", n, count);
-      sectionfile_put_int(sf, y, "player%d.dc%d.y", n, count);
-      sectionfile_put_str(sf, copy->name, "player%d.dc%d.name", n, count);
-      sectionfile_put_int(sf, copy->size, "player%d.dc%d.size", n, count);
-      sectionfile_put_int(sf, copy->has_walls, "player%d.dc%d.has_walls", n, count);
-      sectionfile_put_int(sf, copy->owner, "player%d.dc%d.owner", n, count);
-      count++;
+      savegame_key kd(n, "dc", count++);
+      sectionfile_put_int(sf, copy->id, "%s", kd("id"));
+      sectionfile_put_int(sf, x, "%s", kd("x"));
+      sectionfile_put_int(sf, y, "%s", kd("y"));
+      sectionfile_put_str(sf, copy->name, "%s", kd("name"));
+      sectionfile_put_int(sf, copy->size, "%s", kd("size"));
+      sectionfile_put_int(sf, copy->has_walls, "%s", kd("has_walls"));
+      sectionfile_put_int(sf, copy->owner, "%s", kd("owner"));
     }
   }
-  sectionfile_put_int(sf, count, "player%d.total_ncities", n);
+  sectionfile_put_int(sf, count, "%s", kp("total_ncities"));
   // Only fallout lives in bits 12 to 15; a file without it stays as short
   // as ever.
   if (final_bits) {
-    safe_snprintf(prefix, sizeof(prefix), "player%d.map_f", n);
-    private_rows_write(sf, pplayer, prefix, 12, buffer.data(), private_special);
+    private_rows_write(sf, pplayer, kp, "map_f", 12, buffer.data(), private_special);
   }
 }
 
@@ -254,59 +256,47 @@ struct unlinked_unit {
   ~unlinked_unit() { free(punit); }
 };
 
-void text_read(sectionfile *sf, char *field, size_t size, const char *def, const char *format,
-               int n, int i = 0)
+void text_read(sectionfile *sf, char *field, size_t size, const char *def, const char *key)
 {
-  char key[128];
-  safe_snprintf(key, sizeof(key), format, n, i);
   safe_strlcpy(field, sectionfile_get_str_or(sf, def, "%s", key), size);
 }
 
 // Improvements are 0..67, unit types follow from 68; the end mark closes
 // the list, and what stands after it is never read.
-void worklist_read(sectionfile *sf, worklist *pwl, const char *format, int n, int index)
+void worklist_read(sectionfile *sf, worklist *pwl, savegame_key &key, const char *field)
 {
   bool ended = false;
   for (int k = 0; k < MAX_LEN_WORKLIST; k++) {
-    char key[128];
-    if (index < 0) {
-      safe_snprintf(key, sizeof(key), format, n, k);
-    } else {
-      safe_snprintf(key, sizeof(key), format, n, index, k);
-    }
-    int entry = sectionfile_get_int_or(sf, WORKLIST_END, "%s", key);
+    const char *entry_key = key(field, k);
+    int entry = sectionfile_get_int_or(sf, WORKLIST_END, "%s", entry_key);
     if (!ended && entry != WORKLIST_END) {
-      savegame_value_check(sf, key, entry, 0, WORKLIST_UNIT_BASE + game.num_unit_types - 1);
+      savegame_value_check(sf, entry_key, entry, 0,
+                           WORKLIST_UNIT_BASE + game.num_unit_types - 1);
     }
     ended = ended || entry == WORKLIST_END;
     pwl->ids[k] = entry;
   }
 }
 
-void production_check(sectionfile *sf, int n, int i, const char *key, int is_unit, int target)
+void production_check(sectionfile *sf, const char *key, int is_unit, int target)
 {
-  char full[128];
-  safe_snprintf(full, sizeof(full), "player%d.c%d.%s", n, i, key);
-  savegame_value_check(sf, full, target, 0, is_unit ? game.num_unit_types - 1 : B_LAST - 1);
+  savegame_value_check(sf, key, target, 0, is_unit ? game.num_unit_types - 1 : B_LAST - 1);
 }
 
-void spaceship_part_check(sectionfile *sf, int n, const char *kind, int value, int built_left,
-                          int most)
+// Placed parts are built parts, and the ship has room for so many.
+void spaceship_part_check(sectionfile *sf, savegame_key &kp, const char *kind, int value,
+                          int built_left, int most)
 {
-  char key[64];
-  safe_snprintf(key, sizeof(key), "player%d.spaceship.%s", n, kind);
-  savegame_value_check(sf, key, value, 0, built_left < most ? built_left : most);
+  savegame_value_check(sf, kp(kind), value, 0, built_left < most ? built_left : most);
 }
 
-void spaceship_first_form_read(sectionfile *sf, spaceship *ship, int n)
+void spaceship_first_form_read(sectionfile *sf, spaceship *ship, savegame_key &kp)
 {
-  int arrival = sectionfile_get_int(sf, "player%d.spaceship.arrival_year", n);
-  ship->structurals =
-      savegame_int_in(sf, 0, NUM_SS_STRUCTURALS, "player%d.spaceship.structurals", n);
-  ship->components =
-      savegame_int_in(sf, 0, NUM_SS_COMPONENTS, "player%d.spaceship.components", n);
-  ship->modules = savegame_int_in(sf, 0, NUM_SS_MODULES, "player%d.spaceship.modules", n);
-  ship->state = savegame_int_in(sf, SSHIP_NONE, SSHIP_ARRIVED, "player%d.spaceship.state", n);
+  int arrival = sectionfile_get_int(sf, "%s", kp("spaceship.arrival_year"));
+  ship->structurals = savegame_int_in(sf, 0, NUM_SS_STRUCTURALS, kp("spaceship.structurals"));
+  ship->components = savegame_int_in(sf, 0, NUM_SS_COMPONENTS, kp("spaceship.components"));
+  ship->modules = savegame_int_in(sf, 0, NUM_SS_MODULES, kp("spaceship.modules"));
+  ship->state = savegame_int_in(sf, SSHIP_NONE, SSHIP_ARRIVED, kp("spaceship.state"));
   if (ship->state >= SSHIP_LAUNCHED) {
     ship->launch_year = arrival - FIRST_FORM_FLIGHT_YEARS;
   }
@@ -321,59 +311,56 @@ void spaceship_first_form_read(sectionfile *sf, spaceship *ship, int n)
   spaceship_derive_stats(ship);
 }
 
-void spaceship_second_form_read(sectionfile *sf, spaceship *ship, int n)
+void spaceship_second_form_read(sectionfile *sf, spaceship *ship, savegame_key &kp)
 {
-  ship->state = savegame_int_in(sf, SSHIP_NONE, SSHIP_ARRIVED, "player%d.spaceship.state", n);
+  ship->state = savegame_int_in(sf, SSHIP_NONE, SSHIP_ARRIVED, kp("spaceship.state"));
   if (ship->state == SSHIP_NONE) {
     return;
   }
-  ship->structurals =
-      savegame_int_in(sf, 0, NUM_SS_STRUCTURALS, "player%d.spaceship.structurals", n);
-  ship->components =
-      savegame_int_in(sf, 0, NUM_SS_COMPONENTS, "player%d.spaceship.components", n);
-  ship->modules = savegame_int_in(sf, 0, NUM_SS_MODULES, "player%d.spaceship.modules", n);
-  ship->fuel = sectionfile_get_int(sf, "player%d.spaceship.fuel", n);
-  ship->propulsion = sectionfile_get_int(sf, "player%d.spaceship.propulsion", n);
-  ship->habitation = sectionfile_get_int(sf, "player%d.spaceship.habitation", n);
-  ship->life_support = sectionfile_get_int(sf, "player%d.spaceship.life_support", n);
-  ship->solar_panels = sectionfile_get_int(sf, "player%d.spaceship.solar_panels", n);
-  // Placed parts are built parts, and the ship has room for so many.
-  spaceship_part_check(sf, n, "fuel", ship->fuel, ship->components, MAX_FUEL_PARTS);
-  spaceship_part_check(sf, n, "propulsion", ship->propulsion, ship->components - ship->fuel,
-                       MAX_FUEL_PARTS);
-  spaceship_part_check(sf, n, "habitation", ship->habitation, ship->modules,
+  ship->structurals = savegame_int_in(sf, 0, NUM_SS_STRUCTURALS, kp("spaceship.structurals"));
+  ship->components = savegame_int_in(sf, 0, NUM_SS_COMPONENTS, kp("spaceship.components"));
+  ship->modules = savegame_int_in(sf, 0, NUM_SS_MODULES, kp("spaceship.modules"));
+  ship->fuel = sectionfile_get_int(sf, "%s", kp("spaceship.fuel"));
+  ship->propulsion = sectionfile_get_int(sf, "%s", kp("spaceship.propulsion"));
+  ship->habitation = sectionfile_get_int(sf, "%s", kp("spaceship.habitation"));
+  ship->life_support = sectionfile_get_int(sf, "%s", kp("spaceship.life_support"));
+  ship->solar_panels = sectionfile_get_int(sf, "%s", kp("spaceship.solar_panels"));
+  spaceship_part_check(sf, kp, "spaceship.fuel", ship->fuel, ship->components, MAX_FUEL_PARTS);
+  spaceship_part_check(sf, kp, "spaceship.propulsion", ship->propulsion,
+                       ship->components - ship->fuel, MAX_FUEL_PARTS);
+  spaceship_part_check(sf, kp, "spaceship.habitation", ship->habitation, ship->modules,
                        MAX_MODULE_PARTS);
-  spaceship_part_check(sf, n, "life_support", ship->life_support,
+  spaceship_part_check(sf, kp, "spaceship.life_support", ship->life_support,
                        ship->modules - ship->habitation, MAX_MODULE_PARTS);
-  spaceship_part_check(sf, n, "solar_panels", ship->solar_panels,
+  spaceship_part_check(sf, kp, "spaceship.solar_panels", ship->solar_panels,
                        ship->modules - ship->habitation - ship->life_support,
                        MAX_MODULE_PARTS);
-  const char *structure = sectionfile_get_str(sf, "player%d.spaceship.structure", n);
+  const char *structure = sectionfile_get_str(sf, "%s", kp("spaceship.structure"));
   for (int i = 0; i < NUM_SS_STRUCTURALS && structure[i] != '\0'; i++) {
     ship->structure[i] = structure[i] == '1' ? 1 : 0;
   }
-  spaceship_part_check(sf, n, "structure", spaceship_structurals_count(ship),
+  spaceship_part_check(sf, kp, "spaceship.structure", spaceship_structurals_count(ship),
                        ship->structurals, NUM_SS_STRUCTURALS);
   if (ship->state >= SSHIP_LAUNCHED) {
-    ship->launch_year = sectionfile_get_int(sf, "player%d.spaceship.launch_year", n);
+    ship->launch_year = sectionfile_get_int(sf, "%s", kp("spaceship.launch_year"));
   }
   spaceship_derive_stats(ship);
 }
 
-void spaceship_read(sectionfile *sf, spaceship *ship, int n)
+void spaceship_read(sectionfile *sf, spaceship *ship, savegame_key &kp)
 {
   if (savegame_has_option(sf, "spacerace")) {
     spaceship_clear(ship);
-    spaceship_first_form_read(sf, ship, n);
+    spaceship_first_form_read(sf, ship, kp);
   } else if (savegame_has_option(sf, "spacerace2")) {
     spaceship_clear(ship);
-    spaceship_second_form_read(sf, ship, n);
+    spaceship_second_form_read(sf, ship, kp);
   }
 }
 
-void advances_read(sectionfile *sf, player *pplayer, int n)
+void advances_read(sectionfile *sf, player *pplayer, savegame_key &kp)
 {
-  const char *invs = sectionfile_get_str(sf, "player%d.invs", n);
+  const char *invs = sectionfile_get_str(sf, "%s", kp("invs"));
   bool ended = false;
   for (int tech = 0; tech < game.num_tech_types && tech < A_LAST; tech++) {
     ended = ended || invs[tech] == '\0';
@@ -387,74 +374,72 @@ void advances_read(sectionfile *sf, player *pplayer, int n)
 
 void player_record_read(sectionfile *sf, player *pplayer, int n)
 {
-  pplayer->ai.is_barbarian = sectionfile_get_int_or(sf, 0, "player%d.ai.is_barbarian", n);
+  savegame_key kp(n);
+  pplayer->ai.is_barbarian = sectionfile_get_int_or(sf, 0, "%s", kp("ai.is_barbarian"));
   bool barbarian = player_is_barbarian(pplayer);
   if (barbarian) {
     game.barbarian_count++;
   }
-  safe_strlcpy(pplayer->name, sectionfile_get_str(sf, "player%d.name", n),
-               sizeof(pplayer->name));
-  text_read(sf, pplayer->username, sizeof(pplayer->username), "", "player%d.username", n);
+  text_read(sf, pplayer->name, sizeof(pplayer->name), sectionfile_get_str(sf, "%s", kp("name")),
+            kp("name"));
+  text_read(sf, pplayer->username, sizeof(pplayer->username), "", kp("username"));
   if (barbarian) {
-    sectionfile_get_int(sf, "player%d.race", n);
+    sectionfile_get_int(sf, "%s", kp("race"));
     pplayer->race = game.nations_loaded - 1;
   } else {
-    pplayer->race = savegame_int_in(sf, 0, game.nations_loaded - 1, "player%d.race", n);
+    pplayer->race = savegame_int_in(sf, 0, game.nations_loaded - 1, kp("race"));
   }
-  pplayer->government =
-      savegame_int_in(sf, 0, game.government_count - 1, "player%d.government", n);
-  pplayer->embassy = static_cast<uint32_t>(sectionfile_get_int(sf, "player%d.embassy", n));
+  pplayer->government = savegame_int_in(sf, 0, game.government_count - 1, kp("government"));
+  pplayer->embassy = static_cast<uint32_t>(sectionfile_get_int(sf, "%s", kp("embassy")));
   pplayer->city_style = savegame_int_or_in(sf, get_nation_city_style(pplayer->race), 0,
-                                           game.city_style_count - 1, "player%d.city_style", n);
+                                           game.city_style_count - 1, kp("city_style"));
   for (int w = 0; w < MAX_NUM_WORKLISTS; w++) {
     worklist *pwl = &pplayer->worklists[w];
-    pwl->is_valid = sectionfile_get_int_or(sf, 0, "player%d.worklist%d.is_valid", n, w);
-    text_read(sf, pwl->name, sizeof(pwl->name), "", "player%d.worklist%d.name", n, w);
-    worklist_read(sf, pwl, "player%d.worklist%d.ids%d", n, w);
+    savegame_key kw(n, "worklist", w);
+    pwl->is_valid = sectionfile_get_int_or(sf, 0, "%s", kw("is_valid"));
+    text_read(sf, pwl->name, sizeof(pwl->name), "", kw("name"));
+    worklist_read(sf, pwl, kw, "ids");
   }
-  pplayer->is_male = sectionfile_get_int_or(sf, 1, "player%d.is_male", n);
-  pplayer->is_alive = sectionfile_get_int(sf, "player%d.is_alive", n);
-  pplayer->ai.control = sectionfile_get_int(sf, "player%d.ai.control", n);
-  pplayer->ai.tech_goal =
-      savegame_int_in(sf, 0, game.num_tech_types - 1, "player%d.ai.tech_goal", n);
-  char key[64];
-  safe_snprintf(key, sizeof(key), "player%d.ai.skill_level", n);
-  int skill = savegame_int_or_in(sf, game.skill_level, 0, 10, "%s", key);
+  pplayer->is_male = sectionfile_get_int_or(sf, 1, "%s", kp("is_male"));
+  pplayer->is_alive = sectionfile_get_int(sf, "%s", kp("is_alive"));
+  pplayer->ai.control = sectionfile_get_int(sf, "%s", kp("ai.control"));
+  pplayer->ai.tech_goal = savegame_int_in(sf, 0, game.num_tech_types - 1, kp("ai.tech_goal"));
+  int skill = savegame_int_or_in(sf, game.skill_level, 0, 10, kp("ai.skill_level"));
   if (pplayer->ai.control && skill == 0) {
     skill = 5;
   }
   if (barbarian) {
     // The skill's name is shown for every barbarian; level 0 has none.
-    savegame_value_check(sf, key, skill, 1, 10);
+    savegame_value_check(sf, kp("ai.skill_level"), skill, 1, 10);
   }
   pplayer->ai.skill_level = skill;
-  pplayer->economic.gold = sectionfile_get_int(sf, "player%d.gold", n);
-  pplayer->economic.tax = sectionfile_get_int(sf, "player%d.tax", n);
-  pplayer->economic.science = sectionfile_get_int(sf, "player%d.science", n);
-  pplayer->economic.luxury = sectionfile_get_int(sf, "player%d.luxury", n);
-  pplayer->futuretech = sectionfile_get_int(sf, "player%d.futuretech", n);
-  pplayer->research.researched = sectionfile_get_int(sf, "player%d.researched", n);
-  pplayer->research.researchpoints = sectionfile_get_int(sf, "player%d.researchpoints", n);
+  pplayer->economic.gold = sectionfile_get_int(sf, "%s", kp("gold"));
+  pplayer->economic.tax = sectionfile_get_int(sf, "%s", kp("tax"));
+  pplayer->economic.science = sectionfile_get_int(sf, "%s", kp("science"));
+  pplayer->economic.luxury = sectionfile_get_int(sf, "%s", kp("luxury"));
+  pplayer->futuretech = sectionfile_get_int(sf, "%s", kp("futuretech"));
+  pplayer->research.researched = sectionfile_get_int(sf, "%s", kp("researched"));
+  pplayer->research.researchpoints = sectionfile_get_int(sf, "%s", kp("researchpoints"));
   pplayer->research.researching =
-      savegame_int_in(sf, 0, game.num_tech_types - 1, "player%d.researching", n);
-  advances_read(sf, pplayer, n);
-  pplayer->capital = sectionfile_get_int(sf, "player%d.capital", n);
-  pplayer->revolution = sectionfile_get_int_or(sf, 0, "player%d.revolution", n);
-  pplayer->reputation = sectionfile_get_int_or(sf, 1000, "player%d.reputation", n);
+      savegame_int_in(sf, 0, game.num_tech_types - 1, kp("researching"));
+  advances_read(sf, pplayer, kp);
+  pplayer->capital = sectionfile_get_int(sf, "%s", kp("capital"));
+  pplayer->revolution = sectionfile_get_int_or(sf, 0, "%s", kp("revolution"));
+  pplayer->reputation = sectionfile_get_int_or(sf, 1000, "%s", kp("reputation"));
   for (int d = 0; d < MAX_NUM_PLAYERS; d++) {
     player_diplstate &state = pplayer->diplstates[d];
-    state.type = savegame_int_or_in(sf, DS_NO_CONTACT, 0, DS_LAST - 1,
-                                    "player%d.diplstate%d.type", n, d);
-    state.turns_left = sectionfile_get_int_or(sf, 0, "player%d.diplstate%d.turns_left", n, d);
-    state.has_reason_to_cancel =
-        sectionfile_get_int_or(sf, 0, "player%d.diplstate%d.has_reason_to_cancel", n, d);
+    savegame_key kd(n, "diplstate", d);
+    state.type = savegame_int_or_in(sf, DS_NO_CONTACT, 0, DS_LAST - 1, kd("type"));
+    state.turns_left = sectionfile_get_int_or(sf, 0, "%s", kd("turns_left"));
+    state.has_reason_to_cancel = sectionfile_get_int_or(sf, 0, "%s", kd("has_reason_to_cancel"));
   }
-  spaceship_read(sf, &pplayer->spaceship, n);
+  spaceship_read(sf, &pplayer->spaceship, kp);
 }
 
 // The city map's squares: "0" free, "1" worked, anything else unavailable.
 // A worked square must lie on the map.
-void city_workers_check(sectionfile *sf, const city *pcity, const char *workers, int n, int i)
+void city_workers_check(sectionfile *sf, const city *pcity, const char *workers,
+                        savegame_key &kc)
 {
   bool ended = false;
   for (int k = 0; k < CITY_WORKERS_LENGTH; k++) {
@@ -462,9 +447,7 @@ void city_workers_check(sectionfile *sf, const city *pcity, const char *workers,
     int cx = k % CITY_MAP_SIZE;
     int cy = k / CITY_MAP_SIZE;
     if (!ended && workers[k] == '1' && !map_row_valid(pcity->y + cy - CITY_MAP_CENTER)) {
-      char key[64];
-      safe_snprintf(key, sizeof(key), "player%d.c%d.workers square (%d,%d)", n, i, cx, cy);
-      savegame_position_check(sf, key, map_wrap_x(pcity->x + cx - CITY_MAP_CENTER),
+      savegame_position_check(sf, kc("workers"), map_wrap_x(pcity->x + cx - CITY_MAP_CENTER),
                               pcity->y + cy - CITY_MAP_CENTER);
     }
   }
@@ -498,62 +481,60 @@ void city_workers_apply(city *pcity, const char *workers)
   }
 }
 
+// The keys in the order they are written, so that each lookup finds the
+// entry after the one before; the production comes first, since it gives
+// the defaults of the change before it.
 void city_read(sectionfile *sf, player *pplayer, int n, int i, int version)
 {
   unlinked_city guard;
   city *pcity = guard.pcity;
-  char key[64];
-  safe_snprintf(key, sizeof(key), "player%d.c%d.id", n, i);
-  pcity->id = sectionfile_get_int(sf, "%s", key);
-  savegame_id_take(sf, key, pcity->id);
-  pcity->owner = n;
-  pcity->x = sectionfile_get_int(sf, "player%d.c%d.x", n, i);
-  pcity->y = sectionfile_get_int(sf, "player%d.c%d.y", n, i);
-  safe_snprintf(key, sizeof(key), "player%d.c%d", n, i);
-  savegame_position_check(sf, key, pcity->x, pcity->y);
-  safe_strlcpy(pcity->name, sectionfile_get_str(sf, "player%d.c%d.name", n, i),
-               sizeof(pcity->name));
-  pcity->original =
-      savegame_int_or_in(sf, n, 0, MAX_NUM_PLAYERS - 1, "player%d.c%d.original", n, i);
-  pcity->size = savegame_int_in(sf, 0, INT_MAX, "player%d.c%d.size", n, i);
-  pcity->steal = sectionfile_get_int(sf, "player%d.c%d.steal", n, i);
-  pcity->nelvis = savegame_int_in(sf, 0, INT_MAX, "player%d.c%d.nelvis", n, i);
-  pcity->nscientist = savegame_int_in(sf, 0, INT_MAX, "player%d.c%d.nscientist", n, i);
-  pcity->ntaxman = savegame_int_in(sf, 0, INT_MAX, "player%d.c%d.ntaxman", n, i);
-  for (int r = 0; r < NUM_TRADEROUTES; r++) {
-    pcity->traderoute[r] = sectionfile_get_int(sf, "player%d.c%d.traderoute%d", n, i, r);
-  }
-  pcity->food_stock = sectionfile_get_int(sf, "player%d.c%d.food_stock", n, i);
-  pcity->shield_stock = sectionfile_get_int(sf, "player%d.c%d.shield_stock", n, i);
-  pcity->turn_last_built =
-      sectionfile_get_int_or(sf, -4000, "player%d.c%d.turn_last_built", n, i);
-  pcity->turn_changed_target =
-      sectionfile_get_int_or(sf, -4000, "player%d.c%d.turn_changed_target", n, i);
-  pcity->is_building_unit = sectionfile_get_int(sf, "player%d.c%d.is_building_unit", n, i);
-  pcity->currently_building = sectionfile_get_int(sf, "player%d.c%d.currently_building", n, i);
-  production_check(sf, n, i, "currently_building", pcity->is_building_unit,
+  savegame_key kc(n, "c", i);
+  pcity->is_building_unit = sectionfile_get_int(sf, "%s", kc("is_building_unit"));
+  pcity->currently_building = sectionfile_get_int(sf, "%s", kc("currently_building"));
+  production_check(sf, kc("currently_building"), pcity->is_building_unit,
                    pcity->currently_building);
-  pcity->changed_from_id = sectionfile_get_int_or(sf, pcity->currently_building,
-                                                  "player%d.c%d.changed_from_id", n, i);
-  pcity->changed_from_is_unit = sectionfile_get_int_or(sf, pcity->is_building_unit,
-                                                       "player%d.c%d.changed_from_is_unit", n, i);
-  production_check(sf, n, i, "changed_from_id", pcity->changed_from_is_unit,
+  pcity->id = sectionfile_get_int(sf, "%s", kc("id"));
+  savegame_id_take(sf, kc("id"), pcity->id);
+  pcity->owner = n;
+  pcity->x = sectionfile_get_int(sf, "%s", kc("x"));
+  pcity->y = sectionfile_get_int(sf, "%s", kc("y"));
+  safe_strlcpy(pcity->name, sectionfile_get_str(sf, "%s", kc("name")), sizeof(pcity->name));
+  pcity->original = savegame_int_or_in(sf, n, 0, MAX_NUM_PLAYERS - 1, kc("original"));
+  // Citizens are counted in one byte wherever a city is sent.
+  pcity->size = savegame_int_in(sf, 0, MAX_CITY_CITIZENS, kc("size"));
+  pcity->steal = sectionfile_get_int(sf, "%s", kc("steal"));
+  pcity->nelvis = savegame_int_in(sf, 0, MAX_CITY_CITIZENS, kc("nelvis"));
+  pcity->nscientist = savegame_int_in(sf, 0, MAX_CITY_CITIZENS, kc("nscientist"));
+  pcity->ntaxman = savegame_int_in(sf, 0, MAX_CITY_CITIZENS, kc("ntaxman"));
+  for (int r = 0; r < NUM_TRADEROUTES; r++) {
+    pcity->traderoute[r] = sectionfile_get_int(sf, "%s", kc("traderoute", r));
+  }
+  pcity->food_stock = sectionfile_get_int(sf, "%s", kc("food_stock"));
+  pcity->shield_stock = sectionfile_get_int(sf, "%s", kc("shield_stock"));
+  pcity->turn_last_built = sectionfile_get_int_or(sf, -4000, "%s", kc("turn_last_built"));
+  pcity->turn_changed_target =
+      sectionfile_get_int_or(sf, -4000, "%s", kc("turn_changed_target"));
+  pcity->changed_from_id =
+      sectionfile_get_int_or(sf, pcity->currently_building, "%s", kc("changed_from_id"));
+  pcity->changed_from_is_unit =
+      sectionfile_get_int_or(sf, pcity->is_building_unit, "%s", kc("changed_from_is_unit"));
+  production_check(sf, kc("changed_from_id"), pcity->changed_from_is_unit,
                    pcity->changed_from_id);
-  pcity->before_change_shields = sectionfile_get_int_or(
-      sf, pcity->shield_stock, "player%d.c%d.before_change_shields", n, i);
-  pcity->anarchy = sectionfile_get_int(sf, "player%d.c%d.anarchy", n, i);
-  pcity->rapture = sectionfile_get_int_or(sf, 0, "player%d.c%d.rapture", n, i);
-  pcity->was_happy = sectionfile_get_int(sf, "player%d.c%d.was_happy", n, i);
-  pcity->did_buy = sectionfile_get_int(sf, "player%d.c%d.did_buy", n, i);
-  pcity->did_sell = sectionfile_get_int_or(sf, 0, "player%d.c%d.did_sell", n, i);
-  pcity->airlift =
-      version > 10299 ? sectionfile_get_int(sf, "player%d.c%d.airlift", n, i) : 0;
-  pcity->city_options = sectionfile_get_int_or(sf, 15, "player%d.c%d.options", n, i);
-  const char *workers = sectionfile_get_str(sf, "player%d.c%d.workers", n, i);
-  city_workers_check(sf, pcity, workers, n, i);
-  const char *improvements = sectionfile_get_str(sf, "player%d.c%d.improvements", n, i);
+  pcity->before_change_shields =
+      sectionfile_get_int_or(sf, pcity->shield_stock, "%s", kc("before_change_shields"));
+  pcity->anarchy = sectionfile_get_int(sf, "%s", kc("anarchy"));
+  pcity->rapture = sectionfile_get_int_or(sf, 0, "%s", kc("rapture"));
+  pcity->was_happy = sectionfile_get_int(sf, "%s", kc("was_happy"));
+  pcity->did_buy = sectionfile_get_int(sf, "%s", kc("did_buy"));
+  pcity->did_sell = sectionfile_get_int_or(sf, 0, "%s", kc("did_sell"));
+  pcity->airlift = version > 10299 ? sectionfile_get_int(sf, "%s", kc("airlift")) : 0;
+  pcity->city_options = sectionfile_get_int_or(sf, 15, "%s", kc("options"));
+  const char *workers = sectionfile_get_str(sf, "%s", kc("workers"));
+  savegame_position_check(sf, kc.record(), pcity->x, pcity->y);
+  city_workers_check(sf, pcity, workers, kc);
+  const char *improvements = sectionfile_get_str(sf, "%s", kc("improvements"));
   pcity->worklist = worklist_allocate();
-  worklist_read(sf, pcity->worklist, "player%d.c%d.worklist%d", n, i);
+  worklist_read(sf, pcity->worklist, kc, "worklist");
 
   // Every value has passed: the city joins the model as a new city does.
   pcity->ai.trade_retention = 12;
@@ -576,39 +557,35 @@ void unit_read(sectionfile *sf, player *pplayer, int n, int i)
 {
   unlinked_unit guard;
   unit *punit = guard.punit;
-  char key[64];
-  safe_snprintf(key, sizeof(key), "player%d.u%d.id", n, i);
-  punit->id = sectionfile_get_int(sf, "%s", key);
-  savegame_id_take(sf, key, punit->id);
+  savegame_key ku(n, "u", i);
+  punit->id = sectionfile_get_int(sf, "%s", ku("id"));
+  savegame_id_take(sf, ku("id"), punit->id);
   punit->owner = n;
-  punit->x = sectionfile_get_int(sf, "player%d.u%d.x", n, i);
-  punit->y = sectionfile_get_int(sf, "player%d.u%d.y", n, i);
-  safe_snprintf(key, sizeof(key), "player%d.u%d", n, i);
-  savegame_position_check(sf, key, punit->x, punit->y);
-  punit->veteran = sectionfile_get_int(sf, "player%d.u%d.veteran", n, i);
-  punit->foul = sectionfile_get_int_or(sf, 0, "player%d.u%d.foul", n, i);
-  punit->hp = sectionfile_get_int(sf, "player%d.u%d.hp", n, i);
-  punit->homecity = sectionfile_get_int(sf, "player%d.u%d.homecity", n, i);
-  punit->type = savegame_int_in(sf, 0, game.num_unit_types - 1, "player%d.u%d.type", n, i);
-  unit_set_activity(punit, savegame_int_in(sf, 0, ACTIVITY_LAST - 1,
-                                           "player%d.u%d.activity", n, i));
-  punit->activity_count = sectionfile_get_int(sf, "player%d.u%d.activity_count", n, i);
-  punit->activity_target = sectionfile_get_int_or(sf, 0, "player%d.u%d.activity_target", n, i);
-  punit->connecting = sectionfile_get_int_or(sf, 0, "player%d.u%d.connecting", n, i);
-  punit->moves_left = sectionfile_get_int(sf, "player%d.u%d.moves", n, i);
-  punit->fuel = sectionfile_get_int(sf, "player%d.u%d.fuel", n, i);
-  punit->goto_x = sectionfile_get_int(sf, "player%d.u%d.goto_x", n, i);
-  punit->goto_y = sectionfile_get_int(sf, "player%d.u%d.goto_y", n, i);
+  punit->x = sectionfile_get_int(sf, "%s", ku("x"));
+  punit->y = sectionfile_get_int(sf, "%s", ku("y"));
+  savegame_position_check(sf, ku.record(), punit->x, punit->y);
+  punit->veteran = sectionfile_get_int(sf, "%s", ku("veteran"));
+  punit->foul = sectionfile_get_int_or(sf, 0, "%s", ku("foul"));
+  punit->hp = sectionfile_get_int(sf, "%s", ku("hp"));
+  punit->homecity = sectionfile_get_int(sf, "%s", ku("homecity"));
+  punit->type = savegame_int_in(sf, 0, game.num_unit_types - 1, ku("type"));
+  unit_set_activity(punit, savegame_int_in(sf, 0, ACTIVITY_LAST - 1, ku("activity")));
+  punit->activity_count = sectionfile_get_int(sf, "%s", ku("activity_count"));
+  punit->activity_target = sectionfile_get_int_or(sf, 0, "%s", ku("activity_target"));
+  punit->connecting = sectionfile_get_int_or(sf, 0, "%s", ku("connecting"));
+  punit->moves_left = sectionfile_get_int(sf, "%s", ku("moves"));
+  punit->fuel = sectionfile_get_int(sf, "%s", ku("fuel"));
+  punit->goto_x = sectionfile_get_int(sf, "%s", ku("goto_x"));
+  punit->goto_y = sectionfile_get_int(sf, "%s", ku("goto_y"));
   if (punit->activity == ACTIVITY_GOTO) {
-    safe_snprintf(key, sizeof(key), "player%d.u%d.goto", n, i);
-    savegame_position_check(sf, key, punit->goto_x, punit->goto_y);
+    savegame_position_check(sf, ku("goto"), punit->goto_x, punit->goto_y);
   }
-  punit->ai.control = sectionfile_get_int(sf, "player%d.u%d.ai", n, i);
-  punit->ord_map = sectionfile_get_int_or(sf, 0, "player%d.u%d.ord_map", n, i);
-  punit->ord_city = sectionfile_get_int_or(sf, 0, "player%d.u%d.ord_city", n, i);
-  punit->moved = sectionfile_get_int_or(sf, 0, "player%d.u%d.moved", n, i);
-  punit->paradropped = sectionfile_get_int_or(sf, 0, "player%d.u%d.paradropped", n, i);
-  punit->transported_by = sectionfile_get_int_or(sf, -1, "player%d.u%d.transported_by", n, i);
+  punit->ai.control = sectionfile_get_int(sf, "%s", ku("ai"));
+  punit->ord_map = sectionfile_get_int_or(sf, 0, "%s", ku("ord_map"));
+  punit->ord_city = sectionfile_get_int_or(sf, 0, "%s", ku("ord_city"));
+  punit->moved = sectionfile_get_int_or(sf, 0, "%s", ku("moved"));
+  punit->paradropped = sectionfile_get_int_or(sf, 0, "%s", ku("paradropped"));
+  punit->transported_by = sectionfile_get_int_or(sf, -1, "%s", ku("transported_by"));
   punit->bribe_cost = -1;
 
   // Only a city of the owner supports a unit: its list is the one the
@@ -627,11 +604,11 @@ void unit_read(sectionfile *sf, player *pplayer, int n, int i)
 }
 
 // The stored private map: what the player last saw of every square.
-void private_map_read(sectionfile *sf, player *pplayer, int n)
+void private_map_read(sectionfile *sf, player *pplayer, savegame_key &kp)
 {
   player_tile *tiles = pplayer->private_map.tiles;
   char prefix[32];
-  safe_snprintf(prefix, sizeof(prefix), "player%d.map_t", n);
+  safe_strlcpy(prefix, kp("map_t"), sizeof(prefix));
   for (int y = 0; y < map.ysize; y++) {
     const char *row = savegame_row(sf, prefix, y, true);
     for (int x = 0; x < map.xsize; x++) {
@@ -650,17 +627,21 @@ void private_map_read(sectionfile *sf, player *pplayer, int n)
     bool last_seen;
   };
   const nibble_set sets[] = {
-    {"l", true, SAVEGAME_SPECIAL_MESSAGES[0], 0, false},
-    {"u", true, SAVEGAME_SPECIAL_MESSAGES[1], 4, false},
-    {"n", false, SAVEGAME_SPECIAL_MESSAGES[2], 8, false},
-    {"f", false, SAVEGAME_SPECIAL_MESSAGES[3], 12, false},
-    {"ua", true, "unknown last seen year (map_ua) in map at position(%d,%d): %d '%c'", 0, true},
-    {"ub", true, "unknown last seen year (map_ub) in map at position(%d,%d): %d '%c'", 4, true},
-    {"uc", true, "unknown last seen year (map_uc) in map at position(%d,%d): %d '%c'", 8, true},
-    {"ud", true, "unknown last seen year (map_ud) in map at position(%d,%d): %d '%c'", 12, true},
+    {"map_l", true, SAVEGAME_SPECIAL_MESSAGES[0], 0, false},
+    {"map_u", true, SAVEGAME_SPECIAL_MESSAGES[1], 4, false},
+    {"map_n", false, SAVEGAME_SPECIAL_MESSAGES[2], 8, false},
+    {"map_ua", true, "unknown last seen year (map_ua) in map at position(%d,%d): %d '%c'", 0,
+     true},
+    {"map_ub", true, "unknown last seen year (map_ub) in map at position(%d,%d): %d '%c'", 4,
+     true},
+    {"map_uc", true, "unknown last seen year (map_uc) in map at position(%d,%d): %d '%c'", 8,
+     true},
+    {"map_ud", true, "unknown last seen year (map_ud) in map at position(%d,%d): %d '%c'", 12,
+     true},
+    {"map_f", false, SAVEGAME_SPECIAL_MESSAGES[3], 12, false},
   };
   for (const nibble_set &set : sets) {
-    safe_snprintf(prefix, sizeof(prefix), "player%d.map_%s", n, set.rows);
+    safe_strlcpy(prefix, kp(set.rows), sizeof(prefix));
     for (int y = 0; y < map.ysize; y++) {
       savegame_hex_row_read(sf, prefix, y, set.required, set.message,
                             [tiles, &set, y](int x, int digit) {
@@ -680,7 +661,7 @@ void private_map_read(sectionfile *sf, player *pplayer, int n)
   }
 }
 
-void remembered_cities_read(sectionfile *sf, player *pplayer, int n)
+void remembered_cities_read(sectionfile *sf, player *pplayer, int n, savegame_key &kp)
 {
   // The copies made while the units and cities were read give way to the
   // stored ones; the squares in sight are renewed afterwards.
@@ -688,21 +669,19 @@ void remembered_cities_read(sectionfile *sf, player *pplayer, int n)
     free(pplayer->private_map.tiles[i].city);
     pplayer->private_map.tiles[i].city = nullptr;
   }
-  int total = savegame_int_in(sf, 0, INT_MAX, "player%d.total_ncities", n);
+  int total = savegame_int_in(sf, 0, INT_MAX, kp("total_ncities"));
   for (int j = 0; j < total; j++) {
-    char key[64];
-    safe_snprintf(key, sizeof(key), "player%d.dc%d.id", n, j);
-    int id = sectionfile_get_int(sf, "%s", key);
+    savegame_key kd(n, "dc", j);
+    int id = sectionfile_get_int(sf, "%s", kd("id"));
     // A remembered city carries the id of the city it copies.
-    savegame_value_check(sf, key, id, 1, 65535);
-    int x = sectionfile_get_int(sf, "player%d.dc%d.x", n, j);
-    int y = sectionfile_get_int(sf, "player%d.dc%d.y", n, j);
-    safe_snprintf(key, sizeof(key), "player%d.dc%d", n, j);
-    savegame_position_check(sf, key, x, y);
-    const char *name = sectionfile_get_str(sf, "player%d.dc%d.name", n, j);
-    int size = sectionfile_get_int(sf, "player%d.dc%d.size", n, j);
-    int has_walls = sectionfile_get_int(sf, "player%d.dc%d.has_walls", n, j);
-    int owner = savegame_int_in(sf, 0, MAX_NUM_PLAYERS - 1, "player%d.dc%d.owner", n, j);
+    savegame_value_check(sf, kd("id"), id, 1, 65535);
+    int x = sectionfile_get_int(sf, "%s", kd("x"));
+    int y = sectionfile_get_int(sf, "%s", kd("y"));
+    const char *name = sectionfile_get_str(sf, "%s", kd("name"));
+    int size = sectionfile_get_int(sf, "%s", kd("size"));
+    int has_walls = sectionfile_get_int(sf, "%s", kd("has_walls"));
+    int owner = savegame_int_in(sf, 0, MAX_NUM_PLAYERS - 1, kd("owner"));
+    savegame_position_check(sf, kd.record(), x, y);
     player_tile *ptile = player_tile_at(x, y, n);
     if (!ptile->city) {
       ptile->city = static_cast<player_city_copy *>(QEL_MALLOC(sizeof(player_city_copy)));
@@ -733,52 +712,54 @@ void private_square_renew(player *pplayer, int x, int y)
 
 void savegame_write_player(player *pplayer, int n, sectionfile *sf)
 {
-  sectionfile_put_str(sf, pplayer->name, "player%d.name", n);
-  sectionfile_put_str(sf, pplayer->username, "player%d.username", n);
-  sectionfile_put_int(sf, pplayer->race, "player%d.race", n);
-  sectionfile_put_int(sf, pplayer->government, "player%d.government", n);
-  sectionfile_put_int(sf, static_cast<int>(pplayer->embassy), "player%d.embassy", n);
+  savegame_key kp(n);
+  sectionfile_put_str(sf, pplayer->name, "%s", kp("name"));
+  sectionfile_put_str(sf, pplayer->username, "%s", kp("username"));
+  sectionfile_put_int(sf, pplayer->race, "%s", kp("race"));
+  sectionfile_put_int(sf, pplayer->government, "%s", kp("government"));
+  sectionfile_put_int(sf, static_cast<int>(pplayer->embassy), "%s", kp("embassy"));
   for (int w = 0; w < MAX_NUM_WORKLISTS; w++) {
     const worklist *pwl = &pplayer->worklists[w];
-    sectionfile_put_int(sf, pwl->is_valid, "player%d.worklist%d.is_valid", n, w);
-    sectionfile_put_str(sf, pwl->name, "player%d.worklist%d.name", n, w);
-    worklist_entries_put(sf, pwl, "player%d.worklist%d.ids%d", n, w);
+    savegame_key kw(n, "worklist", w);
+    sectionfile_put_int(sf, pwl->is_valid, "%s", kw("is_valid"));
+    sectionfile_put_str(sf, pwl->name, "%s", kw("name"));
+    worklist_entries_put(sf, pwl, kw, "ids");
   }
-  sectionfile_put_int(sf, pplayer->city_style, "player%d.city_style", n);
-  sectionfile_put_int(sf, pplayer->is_male, "player%d.is_male", n);
-  sectionfile_put_int(sf, pplayer->is_alive, "player%d.is_alive", n);
-  sectionfile_put_int(sf, pplayer->ai.control, "player%d.ai.control", n);
-  sectionfile_put_int(sf, pplayer->ai.tech_goal, "player%d.ai.tech_goal", n);
-  sectionfile_put_int(sf, pplayer->ai.skill_level, "player%d.ai.skill_level", n);
-  sectionfile_put_int(sf, pplayer->ai.is_barbarian, "player%d.ai.is_barbarian", n);
-  sectionfile_put_int(sf, pplayer->economic.gold, "player%d.gold", n);
-  sectionfile_put_int(sf, pplayer->economic.tax, "player%d.tax", n);
-  sectionfile_put_int(sf, pplayer->economic.science, "player%d.science", n);
-  sectionfile_put_int(sf, pplayer->economic.luxury, "player%d.luxury", n);
-  sectionfile_put_int(sf, pplayer->futuretech, "player%d.futuretech", n);
-  sectionfile_put_int(sf, pplayer->research.researched, "player%d.researched", n);
-  sectionfile_put_int(sf, pplayer->research.researchpoints, "player%d.researchpoints", n);
-  sectionfile_put_int(sf, pplayer->research.researching, "player%d.researching", n);
-  sectionfile_put_int(sf, pplayer->capital, "player%d.capital", n);
-  sectionfile_put_int(sf, pplayer->revolution, "player%d.revolution", n);
+  sectionfile_put_int(sf, pplayer->city_style, "%s", kp("city_style"));
+  sectionfile_put_int(sf, pplayer->is_male, "%s", kp("is_male"));
+  sectionfile_put_int(sf, pplayer->is_alive, "%s", kp("is_alive"));
+  sectionfile_put_int(sf, pplayer->ai.control, "%s", kp("ai.control"));
+  sectionfile_put_int(sf, pplayer->ai.tech_goal, "%s", kp("ai.tech_goal"));
+  sectionfile_put_int(sf, pplayer->ai.skill_level, "%s", kp("ai.skill_level"));
+  sectionfile_put_int(sf, pplayer->ai.is_barbarian, "%s", kp("ai.is_barbarian"));
+  sectionfile_put_int(sf, pplayer->economic.gold, "%s", kp("gold"));
+  sectionfile_put_int(sf, pplayer->economic.tax, "%s", kp("tax"));
+  sectionfile_put_int(sf, pplayer->economic.science, "%s", kp("science"));
+  sectionfile_put_int(sf, pplayer->economic.luxury, "%s", kp("luxury"));
+  sectionfile_put_int(sf, pplayer->futuretech, "%s", kp("futuretech"));
+  sectionfile_put_int(sf, pplayer->research.researched, "%s", kp("researched"));
+  sectionfile_put_int(sf, pplayer->research.researchpoints, "%s", kp("researchpoints"));
+  sectionfile_put_int(sf, pplayer->research.researching, "%s", kp("researching"));
+  sectionfile_put_int(sf, pplayer->capital, "%s", kp("capital"));
+  sectionfile_put_int(sf, pplayer->revolution, "%s", kp("revolution"));
   char invs[A_LAST + 1];
   int num_techs = game.num_tech_types < A_LAST ? game.num_tech_types : A_LAST;
   for (int tech = 0; tech < num_techs; tech++) {
     invs[tech] = pplayer->invs[tech] == TECH_KNOWN ? '1' : '0';
   }
   invs[num_techs > 0 ? num_techs : 0] = '\0';
-  sectionfile_put_str(sf, invs, "player%d.invs", n);
-  sectionfile_put_int(sf, pplayer->reputation, "player%d.reputation", n);
+  sectionfile_put_str(sf, invs, "%s", kp("invs"));
+  sectionfile_put_int(sf, pplayer->reputation, "%s", kp("reputation"));
   for (int d = 0; d < MAX_NUM_PLAYERS; d++) {
     const player_diplstate &state = pplayer->diplstates[d];
-    sectionfile_put_int(sf, state.type, "player%d.diplstate%d.type", n, d);
-    sectionfile_put_int(sf, state.turns_left, "player%d.diplstate%d.turns_left", n, d);
-    sectionfile_put_int(sf, state.has_reason_to_cancel,
-                        "player%d.diplstate%d.has_reason_to_cancel", n, d);
+    savegame_key kd(n, "diplstate", d);
+    sectionfile_put_int(sf, state.type, "%s", kd("type"));
+    sectionfile_put_int(sf, state.turns_left, "%s", kd("turns_left"));
+    sectionfile_put_int(sf, state.has_reason_to_cancel, "%s", kd("has_reason_to_cancel"));
   }
-  spaceship_write(sf, &pplayer->spaceship, n);
-  sectionfile_put_int(sf, genlist_count(&pplayer->units), "player%d.nunits", n);
-  sectionfile_put_int(sf, genlist_count(&pplayer->cities), "player%d.ncities", n);
+  spaceship_write(sf, &pplayer->spaceship, kp);
+  sectionfile_put_int(sf, genlist_count(&pplayer->units), "%s", kp("nunits"));
+  sectionfile_put_int(sf, genlist_count(&pplayer->cities), "%s", kp("ncities"));
   int i = 0;
   for (const unit *punit : genlist_items<unit>(&pplayer->units)) {
     unit_write(sf, punit, n, i++);
@@ -802,9 +783,10 @@ void savegame_read_player(player *pplayer, int n, sectionfile *sf)
   pplayer->ai.expand = 100;
   player_record_read(sf, pplayer, n);
 
+  savegame_key kp(n);
   int version = savegame_version(sf);
-  int ncities = savegame_int_in(sf, 0, INT_MAX, "player%d.ncities", n);
-  int nunits = savegame_int_in(sf, 0, INT_MAX, "player%d.nunits", n);
+  int ncities = savegame_int_in(sf, 0, INT_MAX, kp("ncities"));
+  int nunits = savegame_int_in(sf, 0, INT_MAX, kp("nunits"));
   for (int i = 0; i < ncities; i++) {
     city_read(sf, pplayer, n, i, version);
   }
@@ -821,11 +803,12 @@ void savegame_read_player_map(player *pplayer, int n, sectionfile *sf)
       pplayer->private_map.tiles[i].seen++;
     }
   }
+  savegame_key kp(n);
   bool stored = sectionfile_get_int_or(sf, 0, "game.fogofwar") == 1
-                && sectionfile_has_entry(sf, "player%d.total_ncities", n);
+                && sectionfile_has_entry(sf, "%s", kp("total_ncities"));
   if (stored) {
-    private_map_read(sf, pplayer, n);
-    remembered_cities_read(sf, pplayer, n);
+    private_map_read(sf, pplayer, kp);
+    remembered_cities_read(sf, pplayer, n, kp);
   }
   for (int y = 0; y < map.ysize; y++) {
     for (int x = 0; x < map.xsize; x++) {

@@ -1,5 +1,6 @@
 #include "savegame_fixture.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "test_process.h"
@@ -165,11 +166,20 @@ std::string savegame_fixture::file_text() const
   return text;
 }
 
-std::string savegame_fixture::write() const
+std::string savegame_fixture::write(const std::string &dir) const
 {
-  std::string path = temp_dir_make() + "/fixture.sav";
+  std::string path = dir + "/fixture.sav";
   file_write_all(path, file_text());
   return path;
+}
+
+scratch_dir::scratch_dir() : path(temp_dir_make())
+{
+}
+
+scratch_dir::~scratch_dir()
+{
+  std::filesystem::remove_all(path);
 }
 
 savegame_fixture pregame_fixture()

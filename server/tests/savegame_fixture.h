@@ -24,8 +24,17 @@ struct savegame_fixture {
 
   // Sections in the order of their first key.
   std::string file_text() const;
-  // Written into a new file of a new temporary folder; returns its path.
-  std::string write() const;
+  // Written as "fixture.sav" in the folder; returns its path.
+  std::string write(const std::string &dir) const;
+};
+
+// A new temporary folder, removed with everything in it at the end.
+struct scratch_dir {
+  std::string path;
+  scratch_dir();
+  ~scratch_dir();
+  scratch_dir(const scratch_dir &) = delete;
+  scratch_dir &operator=(const scratch_dir &) = delete;
 };
 
 constexpr int FIXTURE_XSIZE = 40;

@@ -159,11 +159,11 @@ void unit_teleport(unit *punit, int x, int y)
 }
 
 // Land squares far enough apart for cities, in a shuffled order.
-std::vector<map_position> city_sites()
+std::vector<map_position> city_sites(int spacing)
 {
   std::vector<map_position> sites;
-  for (int y = 2; y < map.ysize - 2; y += 3) {
-    for (int x = (y / 3) % 2; x < map.xsize; x += 3) {
+  for (int y = 2; y < map.ysize - 2; y += spacing) {
+    for (int x = (y / spacing) % 2; x < map.xsize; x += spacing) {
       if (tile_is_land(x, y)) {
         sites.push_back({x, y});
       }
@@ -285,7 +285,7 @@ void spaceships_set()
 
 void cities_found(const savegame_world_options &options, std::vector<city *> &firsts)
 {
-  std::vector<map_position> sites = city_sites();
+  std::vector<map_position> sites = city_sites(options.city_spacing);
   size_t next = 0;
   int alive = options.players - 1;  // the barbarian founds nothing
   for (int c = 0; c < options.cities_per_player; c++) {

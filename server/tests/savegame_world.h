@@ -18,6 +18,7 @@ struct savegame_world_options {
   int players = 6;           // the last two are a computer player and a barbarian
   int cities_per_player = 3;
   int units_per_player = 8;  // besides the carried ones
+  int city_spacing = 3;      // squares between city sites in both directions
   bool fog = true;
   bool dead_player = true;   // player 2 has lost everything
   uint32_t seed = 7;

@@ -24,6 +24,7 @@
 #include "rand.h"
 #include "registry.h"
 #include "savegame.h"
+#include "savegame_fixture.h"
 #include "savegame_world.h"
 #include "server_process.h"
 #include "srv_main.h"
@@ -91,7 +92,7 @@ protected:
   void SetUp() override
   {
     LogCaptureTest::SetUp();
-    dir = temp_dir_make();
+    dir = scratch.path;
   }
   void TearDown() override
   {
@@ -105,9 +106,6 @@ protected:
   {
     savegame_world_build(options);
     std::string first = dir + "/first.sav";
-    if (getenv("SAVEGAME_KEEP")) {
-      first = getenv("SAVEGAME_KEEP");
-    }
     world_save(first, level);
     wonders_gone_marked();
     std::string before = savegame_model_dump();
@@ -144,6 +142,7 @@ protected:
     return gunzip(again + ".gz");
   }
 
+  scratch_dir scratch;
   std::string dir;
 };
 
@@ -213,7 +212,8 @@ void quit(running_server &s)
 
 TEST(SavegameFrame, SaveCommandNamesCompressesAndLoadsAgain)
 {
-  std::string dir = temp_dir_make();
+  scratch_dir scratch;
+  const std::string &dir = scratch.path;
   running_server s = server_start_in(dir, "");
   process_send(s.child, "save first\n");
   ASSERT_TRUE(wait_line(s, "Game saved as first.gz"));
@@ -244,7 +244,8 @@ protected:
 
 TEST_F(SavegameServerGame, NationSelectionRefusesAndARunningGameSavesWhole)
 {
-  std::string dir = temp_dir_make();
+  scratch_dir scratch;
+  const std::string &dir = scratch.path;
   running_server s = server_start_in(dir, "");
   test_client ann = client_connect(s.port);
   client_join(ann, "Ann");
@@ -287,7 +288,8 @@ TEST_F(SavegameServerGame, NationSelectionRefusesAndARunningGameSavesWhole)
 // year in its name.
 TEST(SavegameFrame, LoadedGameRunsAndSavesItself)
 {
-  std::string dir = temp_dir_make();
+  scratch_dir scratch;
+  const std::string &dir = scratch.path;
   savegame_world_build(savegame_world_options{});
   // Without the space race the calendar steps 50 years here.
   game.spacerace = 0;
@@ -307,7 +309,8 @@ TEST(SavegameFrame, LoadedGameRunsAndSavesItself)
 
 TEST(SavegameFrame, AutosaveNamesPlainAndCompressed)
 {
-  std::string dir = temp_dir_make();
+  scratch_dir scratch;
+  const std::string &dir = scratch.path;
   char here[4096];
   ASSERT_TRUE(getcwd(here, sizeof(here)));
   ASSERT_EQ(chdir(dir.c_str()), 0);
@@ -330,7 +333,8 @@ TEST(SavegameFrame, AutosaveNamesPlainAndCompressed)
 // the save is the limit, and a name is never cut to fit it.
 TEST(SavegameFrame, NameTooLongIsRefused)
 {
-  std::string dir = temp_dir_make();
+  scratch_dir scratch;
+  const std::string &dir = scratch.path;
   savegame_world_build(savegame_world_options{});
   std::string name = dir + "/" + std::string(600, 'n');
   testing::internal::CaptureStdout();
@@ -346,7 +350,8 @@ TEST(SavegameFrame, NameTooLongIsRefused)
 // the older file of the name as it was.
 TEST(SavegameFrame, SaveKilledWhileWritingKeepsTheOlderFile)
 {
-  std::string dir = temp_dir_make();
+  scratch_dir scratch;
+  const std::string &dir = scratch.path;
   savegame_world_build(savegame_world_options{});
   world_save(dir + "/world.sav", 0);
   savegame_world_clear();

@@ -46,16 +46,16 @@ protected:
     FatalCaptureTest::TearDown();
   }
 
-  static void load(const savegame_fixture &f)
+  void load(const savegame_fixture &f)
   {
-    std::string path = f.write();
+    std::string path = f.write(dir.path);
     ASSERT_TRUE(savegame_load(path.c_str()));
   }
 
   // The fatal lines of a refused file.
-  static std::vector<std::string> refusal(const savegame_fixture &f)
+  std::vector<std::string> refusal(const savegame_fixture &f)
   {
-    std::string path = f.write();
+    std::string path = f.write(dir.path);
     captured.clear();
     EXPECT_THROW(savegame_load(path.c_str()), fatal_stop);
     std::vector<std::string> fatal;
@@ -67,6 +67,8 @@ protected:
     }
     return fatal;
   }
+
+  scratch_dir dir;
 };
 
 TEST_F(SavegameFiles, OlderVersionsReadWhatTheyHold)
@@ -212,7 +214,7 @@ TEST_F(SavegameFiles, ScenarioMapsComeWithTheirWords)
 
   // Saved again before the game starts, the map goes along, so that the
   // file loads again.
-  std::string again = temp_dir_make() + "/again.sav";
+  std::string again = dir.path + "/again.sav";
   sectionfile file;
   sectionfile_make_empty(&file);
   savegame_write_game(&file);
@@ -382,11 +384,36 @@ TEST_F(SavegameFiles, ValuesOutsideTheirTablesAreRefused)
   }
 }
 
+// A hostile file may hold any number anywhere: each is read or refused,
+// and what is read leaves a model the load can finish (the sanitizer build
+// sees any overflow on the way).
+TEST_F(SavegameFiles, EveryNumberAtItsExtremesLoadsOrIsRefused)
+{
+  savegame_fixture base = running_fixture();
+  for (const auto &[key, value] : base.entries) {
+    if (value.empty() || value[0] == '"') {
+      continue;
+    }
+    for (const char *extreme : {"2147483647", "-2147483648", "-1"}) {
+      SCOPED_TRACE(key + "=" + extreme);
+      savegame_world_clear();
+      savegame_fixture f = base;
+      f.set(key, extreme);
+      std::string path = f.write(dir.path);
+      try {
+        savegame_load(path.c_str());
+      } catch (const fatal_stop &) {
+      }
+    }
+  }
+}
+
 // The real server, one small file per fault: the message, exit status 1,
 // and no socket ever opened.
 TEST(SavegameRefusedFiles, EndTheServerBeforeItListens)
 {
-  std::string dir = temp_dir_make();
+  scratch_dir scratch;
+  const std::string &dir = scratch.path;
   struct bad_file {
     const char *name;
     savegame_fixture file;
