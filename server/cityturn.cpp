@@ -551,7 +551,7 @@ int advisor_choose_build(player *pplayer, city *pcity)
   if (!pplayer->ai.control) {
     ai_eval_buildings(pcity);
   }
-  ai_choice choice = {-1, 0};
+  build_choice choice = {B_LAST, 0, 0};
   city_best_building(pcity, &choice);
   if (choice.choice >= 0 && choice.choice < B_LAST && choice.want > 0) {
     city_switch_target(pplayer, pcity, choice.choice, false, E_IMP_AUTO);

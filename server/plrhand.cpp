@@ -105,6 +105,19 @@ void embassy_holders_notify(player *pplayer, player *excluded, const char *forma
   }
 }
 
+bool players_connected(const player *dest)
+{
+  if (dest) {
+    return dest->conn != nullptr;
+  }
+  for (int i = 0; i < game.nplayers; i++) {
+    if (game.players[i].conn) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void page_player(player *dest, const char *caption, const char *headline, const char *body)
 {
   page_player_generic(dest, caption, headline, body, -1);

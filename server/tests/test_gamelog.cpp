@@ -18,6 +18,8 @@
 #include "log.h"
 #include "map.h"
 #include "nation_fixture.h"
+#include "packets.h"
+#include "packets_generic.h"
 #include "packets_request.h"
 #include "player.h"
 #include "server_process.h"
@@ -47,6 +49,11 @@ std::vector<std::string> lines_of(const std::string &text)
   return lines;
 }
 
+std::string failure_line(const std::string &path)
+{
+  return "Couldn't open gamelogfile \"" + path + "\" for appending.";
+}
+
 class GameLog : public testing::Test {
 protected:
   void SetUp() override
@@ -72,11 +79,6 @@ protected:
   std::string dir;
   std::string path;
 };
-
-std::string failure_line(const std::string &path)
-{
-  return "Couldn't open gamelogfile \"" + path + "\" for appending.";
-}
 
 TEST_F(GameLog, EventsTakeTheShapeOfTheirLevel)
 {
@@ -119,6 +121,32 @@ TEST_F(GameLog, TheThresholdDecidesWhichLevelsAreWritten)
     EXPECT_EQ(lines.back(), "0 event " + std::to_string(threshold));
     EXPECT_EQ(lines.size(), static_cast<size_t>(threshold - (threshold >= 19 ? 2 : 1)));
   }
+}
+
+// The turn's end holds its events: they reach the file at the release, each
+// with the year of its moment; a file that fails then is reported once.
+TEST_F(GameLog, HeldEventsReachTheFileTogetherAtTheRelease)
+{
+  gamelog_write(1, "Starting new log");
+  gamelog_hold();
+  game.year = -3950;
+  gamelog_write(5, "city founded");
+  gamelog_write(21, "not at 20");
+  game.year = -3900;
+  gamelog_write(3, "(%d) ocean made", 2);
+  EXPECT_EQ(written(), "0 Starting new log\n");
+  gamelog_release();
+  EXPECT_EQ(written(), "0 Starting new log\n-3950 city founded\n-3900 (2) ocean made\n");
+
+  unlink(path.c_str());
+  mkdir(path.c_str(), 0700);
+  gamelog_hold();
+  gamelog_write(5, "lost");
+  gamelog_write(6, "lost too");
+  EXPECT_TRUE(logged.empty());
+  gamelog_release();
+  gamelog_write(5, "after");
+  EXPECT_EQ(logged, std::vector<std::string>{"1: " + failure_line(path)});
 }
 
 TEST_F(GameLog, NoFileNameWritesNothing)
@@ -302,32 +330,71 @@ void quit(running_server &s, test_client &client)
   client_close(client);
 }
 
-TEST(GameLogServer, TheMapAtGameStartFollowsTheFirstEvent)
+// Ann ends the turn; the server autosaves at its end.
+void turn_played(running_server &s, test_client &ann, const std::string &saved)
 {
-  capability_setup();
-  std::string file = temp_dir_make() + "/game.log";
+  generic_message_packet done = {"", -1, -1, -1};
+  write_packet_generic_message(ann.pc, PKT_TURN_DONE, &done);
+  EXPECT_TRUE(wait_line(s, "Game saved as " + saved));
+  client_packets(ann, 100);
+}
+
+// The autosaves go into the server's folder: a fresh one for the test.
+class GameLogGame : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    capability_setup();
+    dir = temp_dir_make();
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    file = dir + "/game.log";
+  }
+
+  void TearDown() override { EXPECT_EQ(chdir(cwd), 0); }
+
+  char cwd[4096];
+  std::string dir;
+  std::string file;
+};
+
+TEST_F(GameLogGame, TheMapAtGameStartAndARankingAfterEachAutosave)
+{
   running_server s = server_start({"-g", file});
+  for (const char *line : {"set xsize 40", "set ysize 25", "set saveturns 1", "set compress 0"}) {
+    process_send(s.child, std::string(line) + "\n");
+    ASSERT_TRUE(process_wait_output(s.child, "has been set to"));
+  }
   test_client ann = game_started(s);
   std::vector<std::string> lines = lines_of(file_read_all(file));
-  ASSERT_EQ(lines.size(), 51u);
+  ASSERT_EQ(lines.size(), 26u);
   EXPECT_EQ(lines[0], "0 Starting new log");
   size_t land = 0;
   for (size_t y = 1; y < lines.size(); y++) {
-    ASSERT_EQ(lines[y].size(), 80u) << y;
+    ASSERT_EQ(lines[y].size(), 40u) << y;
     ASSERT_EQ(lines[y].find_first_not_of(" ."), std::string::npos) << lines[y];
     land += std::count(lines[y].begin(), lines[y].end(), '.');
   }
   EXPECT_GT(land, 0u);
-  EXPECT_LT(land, 80u * 50u);
+  EXPECT_LT(land, 40u * 25u);
+
+  turn_played(s, ann, "qelgame-3950.sav");
+  lines = lines_of(file_read_all(file));
+  ASSERT_EQ(lines.size(), 27u);
+  EXPECT_EQ(lines.back(), "***  1: Arvessians(0)  ");
+
+  // At 0 nothing more is written, the ranking of the next save included.
+  process_send(s.child, "set gamelog 0\n");
+  ASSERT_TRUE(process_wait_output(s.child, "has been set to 0."));
+  turn_played(s, ann, "qelgame-3900.sav");
+  EXPECT_EQ(lines_of(file_read_all(file)).size(), 27u);
   quit(s, ann);
 }
 
 // The file turns into a folder after start-up: one message, and the game
 // starts all the same.
-TEST(GameLogServer, AFileLostBeforeTheGameIsReportedOnce)
+TEST_F(GameLogGame, AFileLostBeforeTheGameIsReportedOnce)
 {
-  capability_setup();
-  std::string file = temp_dir_make() + "/game.log";
   running_server s = server_start({"-g", file});
   unlink(file.c_str());
   mkdir(file.c_str(), 0700);

@@ -424,6 +424,44 @@ TEST(MetaServer, ReportsFromStartUpThroughTheGameStart)
   close(dir.sock);
 }
 
+// The operator opens and closes reporting and moves it to another address.
+TEST(MetaServer, TheDirectoryCommandsOnTheConsole)
+{
+  directory dir = directory_open();
+  std::string address = "127.0.0.1:" + std::to_string(dir.port);
+  running_server s = server_start({});
+  struct step {
+    std::string line;
+    texts replies;
+    std::string info;  // the info line of the datagram it sends, if any
+  };
+  const step steps[] = {
+    {"meta ?", {"Metaserver connection is closed."}, ""},
+    {"metainfo hello", {"Not reporting to the metaserver."}, ""},
+    {"metaserver " + address, {"Metaserver address set."}, ""},
+    {"meta up", {"Metaserver connection opened."}, "hello"},
+    {"meta u", {"Metaserver connection is already open."}, ""},
+    {"metainfo Friendly game", {"Metaserver info string set."}, "Friendly game"},
+    {"meta sideways", {"Argument must be 'u', 'up', 'd', 'down', or '?'."}, ""},
+    {"metaserver no.such.invalid", {"Metaserver connection closed.", "Metaserver address set."}, ""},
+    {"meta up", {"1: Metaserver: bad address: [no.such.invalid].",
+                 "Not reporting to the metaserver in this game."}, ""},
+    {"meta ?", {"Metaserver connection is closed."}, ""},
+  };
+  for (const step &st : steps) {
+    SCOPED_TRACE(st.line);
+    process_send(s.child, st.line + "\n");
+    for (const std::string &reply : st.replies) {
+      ASSERT_TRUE(wait_line(s, reply));
+    }
+    std::string datagram = datagram_next(dir, st.info.empty() ? 0 : 2000);
+    EXPECT_EQ(datagram.empty() ? "" : info_line(datagram, 6), st.info);
+  }
+  process_send(s.child, "quit\n");
+  EXPECT_EQ(process_finish(s.child).exit_status, 0);
+  close(dir.sock);
+}
+
 TEST(MetaServer, WithoutMetaNothingIsReported)
 {
   running_server s = server_start({});
