@@ -169,6 +169,23 @@ TEST_F(SavegameRoundTrip, MoreThanSixteenPlayers)
   round_trip(options, 0);
 }
 
+// Loading cancels a computer player's pacts: the game goes on at war.
+TEST_F(SavegameRoundTrip, LoadingEndsTheComputerPlayersPacts)
+{
+  savegame_world_options options;
+  savegame_world_build(options);
+  int computer = options.players - 2;
+  game.players[0].diplstates[computer].type = DS_ALLIANCE;
+  game.players[computer].diplstates[0].type = DS_ALLIANCE;
+  std::string file = dir + "/pact.sav";
+  world_save(file, 0);
+  savegame_world_clear();
+  ASSERT_TRUE(savegame_load(file.c_str()));
+  EXPECT_EQ(game.players[0].diplstates[computer].type, DS_WAR);
+  EXPECT_EQ(game.players[computer].diplstates[0].type, DS_WAR);
+  EXPECT_EQ(game.players[0].diplstates[1].type, DS_ALLIANCE);
+}
+
 // A server whose working folder is `dir`, where its saves without a
 // folder land.
 running_server server_start_in(const std::string &dir, const std::string &arguments,
