@@ -1,6 +1,6 @@
-// A player's spaceship: the record, its constructor, and the fixed layout
-// of the part positions on the ship, each with the structural that must be
-// placed before it.
+// A player's spaceship: the record, its constructor, the count of placed
+// structurals and the fixed layout of the part positions. The figures
+// derived from the placed parts come with the space race (server).
 #pragma once
 
 constexpr int NUM_SS_STRUCTURALS = 32;
@@ -34,18 +34,20 @@ struct spaceship {
   double travel_time;
 };
 
-// A place on the ship picture's grid and the structural placed before it
-// (-1: none).
-struct sship_part_info {
+// One place on the ship picture: its position (in quarters of a part
+// picture, to the picture's centre) and the structural that must be placed
+// before a part there counts, -1 for none.
+struct spaceship_slot {
   int x;
   int y;
   int required;
 };
 
-extern const sship_part_info structurals_info[NUM_SS_STRUCTURALS];
-extern const sship_part_info components_info[NUM_SS_COMPONENTS];
-extern const sship_part_info modules_info[NUM_SS_MODULES];
+extern const spaceship_slot spaceship_structural_slots[NUM_SS_STRUCTURALS];
+// Fuel component i is slot 2i, propulsion i slot 2i + 1.
+extern const spaceship_slot spaceship_component_slots[NUM_SS_COMPONENTS];
+// Habitation i is slot 3i, life support 3i + 1, solar panels 3i + 2.
+extern const spaceship_slot spaceship_module_slots[NUM_SS_MODULES];
 
 void spaceship_clear(spaceship *ship);
-// The placed structurals.
 int spaceship_structurals_count(const spaceship *ship);
