@@ -961,6 +961,7 @@ long long direction_score(const unit *punit, const player *owner, const unit *gr
 
 int goto_pick_direction(unit *punit, int restriction, int x, int y)
 {
+  warmap_tables_ensure();
   const player *owner = unit_owner_player(punit);
   const unit *ground_passenger = map_get_terrain(punit->x, punit->y) == T_OCEAN
                                      ? other_ground_unit_on_tile(punit)
