@@ -110,6 +110,10 @@ Widget row_toggle_create(const char *name_format, int k, Widget parent, const ch
 Widget *row_toggles_create(const char *name_format, int count, Widget parent,
                            const char *label)
 {
+  // The toolkit refuses to realise a form of no size.
+  if (count == 0) {
+    XtVaSetValues(parent, XtNwidth, 1, XtNheight, 1, nullptr);
+  }
   auto *toggles = static_cast<Widget *>(QEL_CALLOC(count > 0 ? count : 1, sizeof(Widget)));
   for (int k = 0; k < count; k++) {
     toggles[k] = row_toggle_create(name_format, k, parent, label, toggles);
