@@ -432,8 +432,10 @@ Window child_window(Display *dpy, Window parent, const std::vector<int> &path)
     if (!XQueryTree(dpy, current, &root_return, &up, &children, &count)) {
       return 0;
     }
-    // Bottom to top: the order the toolkit made them in.
-    current = index >= 0 && static_cast<unsigned>(index) < count ? children[index] : 0;
+    // Bottom to top; the toolkit makes the windows of a form's children
+    // last child first, so the first child is on top.
+    current = index >= 0 && static_cast<unsigned>(index) < count ? children[count - 1 - index]
+                                                                 : 0;
     if (children) {
       XFree(children);
     }

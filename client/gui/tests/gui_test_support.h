@@ -110,7 +110,7 @@ Window titled_window_wait(Display *dpy, const std::string &title, int seconds);
 // Whether a window of the root has the title now.
 bool titled_window_present(Display *dpy, const std::string &title);
 // The window reached from the parent through the child indices, each in
-// the order the children were made; 0 when a step is missing.
+// the order the widgets were made; 0 when a step is missing.
 Window child_window(Display *dpy, Window parent, const std::vector<int> &path);
 // xdotool moves the pointer to the middle of the window and clicks.
 void window_click(Display *dpy, Window window);
