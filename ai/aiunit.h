@@ -1,11 +1,55 @@
-// The computer players' handling of single units: exploring, the nearest
-// city, and the plain attack and defence ratings the danger tests use.
+// The computer players' handling of single units: the step each unit takes
+// by its kind, the idle test of barbarian units, exploring and the nearest
+// city.
 #pragma once
 
+#include "genlist.h"
+#include "player.h"
+
 struct city;
-struct player;
 struct unit;
 
+// The ids of a list's units at one moment, so that a pass over them skips
+// units that died or changed hands and never meets units made during it.
+// The array only grows and lives as long as its owner (the process).
+struct unit_id_snapshot {
+  int *ids;
+  int capacity;
+  int count;
+};
+// Copies the ids of the list's units in list order; a list without units
+// leaves the array as it was.
+void unit_id_snapshot_take(unit_id_snapshot *snapshot, genlist *units);
+// Each unit of the snapshot that the player still owns, in order.
+template <typename Visit>
+void unit_id_snapshot_visit(const unit_id_snapshot *snapshot, player *pplayer, Visit visit);
+
+// A unit's current task (unit ai.role).
+enum ai_role {
+  AI_NONE = 0,
+  AI_AUTO_SETTLER = 1,
+  AI_SETTLER_FOUND = 2,
+  AI_DEFEND_HOME = 3,
+  AI_ATTACK = 4,
+  AI_DEFEND_HOME_ALT = 5,
+  AI_ESCORT = 7,
+  AI_EXPLORE = 8,
+  AI_PILLAGE = 9,
+};
+
+// One step of one unit of the player, chosen by the unit's kind; the unit
+// may die on the way.
+void ai_unit_step(player *pplayer, unit *punit);
+// 1 when a barbarian unit has nothing to do: its first turns are over, it
+// stands in no city of its owner or an ally, and no enemy is near.
+int barbarian_unit_idle(unit *punit);
+
+// The steps by kind.
+void military_unit_step(player *pplayer, unit *punit);
+void diplomat_step(player *pplayer, unit *punit);
+void caravan_step(player *pplayer, unit *punit);
+void barbarian_leader_step(player *pplayer, unit *punit);
+void ferry_step(player *pplayer, unit *boat);
 // Non-zero while the unit may go on exploring. The unit may die on the way:
 // callers look it up again by id.
 int unit_explore_step(player *pplayer, unit *punit);
@@ -17,7 +61,13 @@ int unit_explore_step(player *pplayer, unit *punit);
 // first found wins a tie (players in number order, cities in list order).
 city *nearest_city_find(player *pplayer, int x, int y, int everywhere, int exclude);
 
-// attack x firepower x hit points x (15 veteran, else 10) / 30.
-int unit_attack_rating_basic(const unit *punit);
-// (defence x hit points x (15 veteran, else 10) / 30), squared.
-int unit_defense_rating_basic(const unit *punit);
+template <typename Visit>
+void unit_id_snapshot_visit(const unit_id_snapshot *snapshot, player *pplayer, Visit visit)
+{
+  for (int i = 0; i < snapshot->count; i++) {
+    unit *punit = player_unit_by_id(pplayer, snapshot->ids[i]);
+    if (punit) {
+      visit(punit);
+    }
+  }
+}

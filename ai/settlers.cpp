@@ -3,10 +3,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "aisteps.h"
+#include "aiunit.h"
 #include "city.h"
 #include "game.h"
+#include "log.h"
 #include "map.h"
+#include "player.h"
+#include "shared.h"
+#include "timing.h"
 #include "unit.h"
+#include "unittype.h"
 
 int site_claim_map[SITE_CLAIM_MAP_XSIZE][SITE_CLAIM_MAP_YSIZE];
 
@@ -66,6 +73,34 @@ int claim_one_less(int value)
   return value < 0 ? value + 1 : 0;
 }
 
+// How much the player's people, with the warming on its way, fear global
+// warming: the player's citizens times the polluted squares counted and
+// accumulated, per land square of the map.
+int player_warmth(const player *pplayer)
+{
+  const player_score &score = pplayer->score;
+  long long citizens = static_cast<long long>(score.happy) + score.content + score.unhappy
+                       + score.taxmen + score.scientists + score.elvis;
+  long long land = 2LL * map.xsize * map.ysize * map.landpercent;
+  if (land <= 0) {
+    return 0;
+  }
+  long long warming = static_cast<long long>(game.globalwarming) + game.heating;
+  return clamp_to_int(citizens * warming * 320 / land);
+}
+
+// A settler that sleeps, or walks on with moves to spare, chooses afresh.
+void settler_wake_for_work(unit *punit)
+{
+  if (punit->activity == ACTIVITY_SENTRY
+      || (punit->activity == ACTIVITY_GOTO && punit->moves_left > 0)) {
+    unit_set_activity(punit, ACTIVITY_IDLE);
+  }
+}
+
+timer *settlers_timer;
+unit_id_snapshot settlers_snapshot;
+
 }  // namespace
 
 void site_claims_init()
@@ -105,9 +140,62 @@ void city_square_values_cache(city *)
 {
 }
 
-// Placeholder until the automatic settlers are built: no settler works on
-// its own yet.
 void settlers_turn()
+{
+  ai_steps.settler_claims_mark_all();
+  ai_steps.enemy_reach_build();
+  for (int i = 0; i < game.nplayers; i++) {
+    settlers_run_player(&game.players[i]);
+  }
+}
+
+void settlers_run_player(player *pplayer)
+{
+  settlers_timer = timer_renew_start(settlers_timer, TIMER_KIND_CPU, TIMER_USE_IGNORE);
+  for (city *pcity : genlist_items<city>(&pplayer->cities)) {
+    ai_steps.city_square_values_cache(pcity);
+  }
+  pplayer->ai.warmth = player_warmth(pplayer);
+  // Work may found a city or join one, which takes the settler away.
+  unit_id_snapshot_take(&settlers_snapshot, &pplayer->units);
+  unit_id_snapshot_visit(&settlers_snapshot, pplayer, [pplayer](unit *punit) {
+    if (!punit->ai.control || !unit_has_flag(punit, F_SETTLERS)) {
+      return;
+    }
+    settler_wake_for_work(punit);
+    if (punit->activity == ACTIVITY_IDLE) {
+      ai_steps.settler_choose_work(pplayer, punit);
+    }
+  });
+  if (timer_is_active(settlers_timer)) {
+    log_message(LOG_VERBOSE, "%s's autosettlers consumed %g milliseconds.", pplayer->name,
+                1000.0 * timer_read_seconds(settlers_timer));
+  }
+}
+
+void settler_set_auto_mode(player *, unit *punit)
+{
+  punit->ai.control = 1;
+  if (punit->ai.role == AI_NONE) {
+    punit->ai.role = AI_AUTO_SETTLER;
+  }
+}
+
+// Placeholder until the automatic settlers' work is built: no square is
+// claimed.
+void settler_claims_mark_all()
+{
+}
+
+// Placeholder until the automatic settlers' work is built: no enemy reach
+// is known.
+void enemy_reach_build()
+{
+}
+
+// Placeholder until the automatic settlers' work is built: the settler
+// stays as it is.
+void settler_choose_work(player *, unit *)
 {
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 struct city;
+struct player;
 struct unit;
 
 constexpr int SITE_CLAIM_MAP_XSIZE = 200;
@@ -22,8 +23,21 @@ void site_claims_add_city(int x, int y);
 void site_claims_remove_city(int x, int y);
 
 void city_square_values_cache(city *pcity);
-// Once a turn, after the barbarians: every player's automatic settlers.
+// Once a turn, after the barbarians: the claims and the enemies' reach
+// are marked afresh, then every player's automatic settlers work, human
+// players' included.
 void settlers_turn();
+// One player's part of the pass: its cities' caches, its warmth, and work
+// for each automatic settler that is idle or may choose again.
+void settlers_run_player(player *pplayer);
+// The unit is under automatic control; a unit without a task becomes an
+// automatic settler.
+void settler_set_auto_mode(player *pplayer, unit *punit);
+// The square claims of the settlers at work, and where enemies reach.
+void settler_claims_mark_all();
+void enemy_reach_build();
+// The work, or the city site, an idle automatic settler goes for.
+void settler_choose_work(player *pplayer, unit *punit);
 
 // 1 when a city stands in the 5 x 5 square around (x, y) without its
 // corners.

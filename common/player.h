@@ -87,11 +87,11 @@ struct player_ai {
   int control; // 1: computer player
   int tech_goal;
   // Working data of the computer players.
-  int prev_gold;
-  int max_buycost;
-  int est_upkeep;
+  int prev_gold; // gold before the city turn
   int tech_want[A_LAST + 1];
-  int tech_turns[A_LAST + 1];
+  int tech_steps[A_LAST + 1]; // advances still needed to reach each one
+  int expense;     // gold set aside by the rates
+  int buy_wanted;  // the largest purchase put off this turn
   int handicap;
   int skill_level;
   int fuzzy;  // per mille chance that a decision is flipped

@@ -5,3 +5,5 @@
 struct player;
 
 void player_score_fill(player *pplayer);
+// The citizens of the score record, specialists included.
+int player_citizen_sum(const player *pplayer);

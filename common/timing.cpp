@@ -16,6 +16,13 @@ constexpr long USEC_PER_SEC = 1000000;
 bool cpu_failure_reported = false;
 bool wall_failure_reported = false;
 
+int wall_clock_system(timeval *now)
+{
+  return gettimeofday(now, nullptr);
+}
+
+timer_wall_clock_fn wall_clock = wall_clock_system;
+
 void timer_clock_failed(timer *t)
 {
   if (t->type == TIMER_KIND_CPU) {
@@ -39,7 +46,7 @@ bool timer_read_clock(timer *t, clock_t *cpu, timeval *wall)
     *cpu = clock();
     ok = *cpu != static_cast<clock_t>(-1);
   } else {
-    ok = gettimeofday(wall, nullptr) != -1;
+    ok = wall_clock(wall) != -1;
   }
   if (!ok) {
     timer_clock_failed(t);
@@ -191,7 +198,7 @@ void timer_sleep_remaining(timer *t, long usec)
 {
   assert(t);
   timeval now;
-  if (gettimeofday(&now, nullptr) != -1 && t->type == TIMER_KIND_WALL
+  if (wall_clock(&now) != -1 && t->type == TIMER_KIND_WALL
       && t->use == TIMER_USE_ACTIVE && t->state == TIMER_STATE_RUNNING) {
     long elapsed = (now.tv_sec - t->start_wall.tv_sec) * USEC_PER_SEC
                    + (now.tv_usec - t->start_wall.tv_usec);
@@ -226,4 +233,9 @@ void sleep_usec(long usec)
       return;
     }
   }
+}
+
+void timer_wall_clock_set(timer_wall_clock_fn clock)
+{
+  wall_clock = clock ? clock : wall_clock_system;
 }

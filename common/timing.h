@@ -53,5 +53,10 @@ double timer_read_seconds_free(timer *t);
 void timer_sleep_remaining(timer *t, long usec);
 void timer_sleep_remaining_free(timer *t, long usec);
 
+// Wall timers read this clock (gettimeofday's contract); tests drive
+// pacing through a clock of their own, and null puts the system's back.
+using timer_wall_clock_fn = int (*)(timeval *now);
+void timer_wall_clock_set(timer_wall_clock_fn clock);
+
 // Waits that long, however the time is split or interrupted by signals.
 void sleep_usec(long usec);

@@ -44,7 +44,7 @@ enum unit_focus_status {
 // Working data of the computer players.
 struct unit_ai {
   int control; // 1: under automatic control
-  int ai_role;
+  int role; // an ai_role
   int ferryboat;
   int passenger;
   int bodyguard;

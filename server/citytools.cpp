@@ -7,6 +7,7 @@
 #include "cityrefresh.h"
 #include "game.h"
 #include "government.h"
+#include "improvement.h"
 #include "log.h"
 #include "map.h"
 #include "maphand.h"
@@ -34,6 +35,9 @@ player_city_copy *player_city_copy_at(const player *pplayer, int x, int y)
 
 void city_copy_send(player *pplayer, int x, int y)
 {
+  if (!pplayer->conn) {
+    return;
+  }
   city_info_packet packet;
   city_copy_pack(pplayer, x, y, &packet);
   write_packet_city_info(pplayer->conn, &packet);
@@ -70,9 +74,11 @@ void city_info_send_at(player *dest, int x, int y)
   player *owner = pcity ? city_owner_player(pcity) : nullptr;
   if (pcity && (!dest || dest == owner) && !city_updates_deferred) {
     update_player_city_copy(owner, pcity);
-    city_info_packet packet;
-    city_info_pack(pcity, &packet, false);
-    write_packet_city_info(owner->conn, &packet);
+    if (owner->conn) {
+      city_info_packet packet;
+      city_info_pack(pcity, &packet, false);
+      write_packet_city_info(owner->conn, &packet);
+    }
   }
   if (dest) {
     if (dest != owner) {
@@ -325,6 +331,52 @@ bool city_makes_veteran(const city *pcity, int type)
     return city_gets_wonder_effect(pcity, B_WONDER_SEA_MOVES) || city_has_impr(pcity, B_PORT);
   }
   return city_has_impr(pcity, B_AIRLIFT);
+}
+
+bool city_may_grow(const city *pcity)
+{
+  if (pcity->size < game.aqueduct_size || city_has_impr(pcity, B_SEWER)
+      || (city_has_impr(pcity, B_AQUEDUCT) && pcity->size < game.sewer_size)) {
+    return true;
+  }
+  bool buying_growth = !pcity->is_building_unit && pcity->did_buy
+                       && (pcity->currently_building == B_SEWER
+                           || pcity->currently_building == B_AQUEDUCT);
+  return buying_growth;
+}
+
+bool city_may_sell_impr(const city *pcity, int id)
+{
+  return city_has_impr(pcity, id) && !impr_is_wonder(id);
+}
+
+int city_other_wonder_in_progress(const city *pcity)
+{
+  int continent = tile_continent_at(pcity->x, pcity->y);
+  for (city *other : genlist_items<city>(&city_owner_player(pcity)->cities)) {
+    if (other != pcity && !other->is_building_unit && impr_is_wonder(other->currently_building)
+        && tile_continent_at(other->x, other->y) == continent) {
+      return other->currently_building;
+    }
+  }
+  return 0;
+}
+
+bool player_builds_wonder_elsewhere(const city *pcity, int id)
+{
+  for (city *other : genlist_items<city>(&city_owner_player(pcity)->cities)) {
+    if (other != pcity && !other->is_building_unit && other->currently_building == id) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int city_production_remaining(const city *pcity)
+{
+  int cost = pcity->is_building_unit ? unit_type_shield_price(pcity->currently_building)
+                                     : impr_shield_cost(pcity->currently_building);
+  return cost - pcity->shield_stock;
 }
 
 void player_cities_recompute(player *pplayer)

@@ -35,6 +35,18 @@ void city_units_transfer(player *taker, player *giver, city *new_city, city *old
 city *player_nearest_city(player *pplayer, int x, int y, bool coastal_only,
                           const city *excluded);
 bool city_makes_veteran_land_units(const city *pcity);
+// Below the aqueduct or sewer size, or with the building it needs (also
+// one bought this turn, there by the next).
+bool city_may_grow(const city *pcity);
+// The city has the improvement and it is not a wonder.
+bool city_may_sell_impr(const city *pcity, int id);
+// The wonder another city of the owner on the same continent builds (the
+// first in the owner's list), or 0.
+int city_other_wonder_in_progress(const city *pcity);
+// Another city of the owner builds the improvement.
+bool player_builds_wonder_elsewhere(const city *pcity, int id);
+// Shields still needed for the current production.
+int city_production_remaining(const city *pcity);
 bool city_makes_veteran(const city *pcity, int type);
 
 // Refreshes every city of the player and sends each to it.

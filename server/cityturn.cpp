@@ -139,9 +139,9 @@ void impr_completed(player *pplayer, city *pcity, int id)
     player_notify_at(nullptr, pcity->x, pcity->y, E_WONDER_BUILD,
                      "Game: The %s have finished building %s in %s.", nation,
                      impr_name_marked(pcity, id), pcity->name);
-    gamelog_printf(4, "%s build %s in %s", nation, impr_name_marked(pcity, id), pcity->name);
+    gamelog_write(4, "%s build %s in %s", nation, impr_name_marked(pcity, id), pcity->name);
   } else {
-    gamelog_printf(28, "%s build %s in %s", nation, impr_name_marked(pcity, id), pcity->name);
+    gamelog_write(28, "%s build %s in %s", nation, impr_name_marked(pcity, id), pcity->name);
   }
   player_notify_at(pplayer, pcity->x, pcity->y, E_IMP_BUILD, "Game: %s has finished building %s.",
                    pcity->name, impr_name_of(id));
@@ -219,7 +219,7 @@ int city_build_unit(player *pplayer, city *pcity)
   player_notify_at(pplayer, pcity->x, pcity->y, E_UNIT_BUILD, "Game: %s is finished building %s.",
                    pcity->name, unit_type_name(type));
   city_worklist_next(pplayer, pcity);
-  gamelog_printf(21, "%s build %s in %s (%i,%i)", owner_nation_plural(pcity), unit_type_name(type),
+  gamelog_write(21, "%s build %s in %s (%i,%i)", owner_nation_plural(pcity), unit_type_name(type),
                pcity->name, pcity->x, pcity->y);
   return 1;
 }
@@ -421,7 +421,7 @@ void city_turn_into_unit(player *pplayer, city *pcity)
   city_units_transfer(pplayer, pplayer, nearest, pcity, -1, true);
   player_notify_at(pplayer, pcity->x, pcity->y, E_UNIT_BUILD, "Game: %s is disbanded into %s.",
                    pcity->name, unit_type_name(type));
-  gamelog_printf(21, "%s (%i, %i) disbanded into %s by the %s", pcity->name, pcity->x, pcity->y,
+  gamelog_write(21, "%s (%i, %i) disbanded into %s by the %s", pcity->name, pcity->x, pcity->y,
                unit_type_name(type), owner_nation_plural(pcity));
   city_destroy(pcity);
 }
@@ -551,7 +551,7 @@ int advisor_choose_build(player *pplayer, city *pcity)
   if (!pplayer->ai.control) {
     ai_eval_buildings(pcity);
   }
-  ai_choice choice = {-1, 0};
+  build_choice choice = {B_LAST, 0, 0};
   city_best_building(pcity, &choice);
   if (choice.choice >= 0 && choice.choice < B_LAST && choice.want > 0) {
     city_switch_target(pplayer, pcity, choice.choice, false, E_IMP_AUTO);
@@ -585,7 +585,7 @@ void city_food_step(city *pcity)
   player_notify_at(city_owner_player(pcity), pcity->x, pcity->y, E_UNIT_LOST,
                    "Game: Famine feared in %s, %s lost!", pcity->name,
                    unit_type_name(victim->type));
-  gamelog_printf(25, "%s lose %s (famine)", owner_nation_plural(pcity),
+  gamelog_write(25, "%s lose %s (famine)", owner_nation_plural(pcity),
                unit_type_name(victim->type));
   unit_wipe(victim);
   pcity->food_stock = city_has_impr_effect(pcity, B_GRANARY)

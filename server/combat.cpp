@@ -280,7 +280,7 @@ int hostile_units_count(const tile *ptile, const player *winner_owner, int count
 void loss_gamelog(const player *loser_owner, const unit *loser, const player *winner_owner)
 {
   const char *lost = type_name(loser);
-  gamelog_printf(22, "%s lose a%s %s to the %s", nation_plural(loser_owner),
+  gamelog_write(22, "%s lose a%s %s to the %s", nation_plural(loser_owner),
                  article_suffix(lost[0]), lost, nation_plural(winner_owner));
 }
 

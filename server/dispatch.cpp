@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "chat.h"
 #include "connecthand.h"
 #include "handcheck.h"
 #include "log.h"
@@ -13,13 +14,18 @@
 #include "player.h"
 #include "report.h"
 #include "srv_turn.h"
-#include "stdinhand.h"
+#include "settings.h"
 
 namespace {
 
 void report_request_dispatch(player *pplayer, void *packet)
 {
   handle_report_request(pplayer, static_cast<generic_integer_packet *>(packet)->value);
+}
+
+void chat_message_dispatch(player *pplayer, void *packet)
+{
+  handle_chat_message(pplayer, static_cast<generic_message_packet *>(packet));
 }
 
 void turn_done_dispatch(player *pplayer, void *)
@@ -33,7 +39,7 @@ void nation_choice_dispatch(player *pplayer, void *packet)
 }
 
 // Placeholder until the handlers of unit, city, player, diplomacy and
-// spaceship requests and of chat are built: their requests are taken and have no effect yet.
+// spaceship requests are built: their requests are taken and have no effect yet.
 void handle_request_pending(player *, void *)
 {
 }
@@ -55,7 +61,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 11 PKT_PLAYER_INFO
   nullptr,                  // 12 PKT_GAME_INFO
   nullptr,                  // 13 PKT_MAP_INFO
-  handle_request_pending,   // 14 PKT_CHAT_MSG: handle_chat_message
+  chat_message_dispatch,    // 14 PKT_CHAT_MSG
   nullptr,                  // 15 PKT_CITY_INFO
   handle_request_pending,   // 16 PKT_CITY_SELL: handle_city_sell
   handle_request_pending,   // 17 PKT_CITY_BUY: handle_city_buy

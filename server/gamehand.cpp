@@ -34,6 +34,9 @@ void game_state_send(player *dest, int state)
 
 void game_info_send(player *dest)
 {
+  if (!players_connected(dest)) {
+    return;
+  }
   game_info_packet info = {};
   info.gold = game.gold;
   info.qelstyle = game.qelstyle;
@@ -66,7 +69,7 @@ void game_info_send(player *dest)
   }
   for (int i = 0; i < game.nplayers; i++) {
     player *pplayer = &game.players[i];
-    if (!dest || dest == pplayer) {
+    if ((!dest || dest == pplayer) && pplayer->conn) {
       info.player_idx = i;
       write_packet_game_info(pplayer->conn, &info);
     }
@@ -80,7 +83,9 @@ void year_notice_send(int year)
     player *pplayer = &game.players[i];
     pplayer->turn_done = 0;
     pplayer->nturns_idle++;
-    write_packet_new_year(pplayer->conn, &packet);
+    if (pplayer->conn) {
+      write_packet_new_year(pplayer->conn, &packet);
+    }
     player_notify(pplayer, "Year: %s", year_text(game.year));
   }
 }

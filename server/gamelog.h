@@ -1,13 +1,20 @@
-// The game log: game events for later study of a game.
+// The game log: game events for later study of a game, each with a level;
+// only events at or below the threshold go into the file named at start-up.
 #pragma once
 
 #include "log.h"
 
+// The file name is kept, not copied; none (null) means no game log. The
+// threshold goes back to 20.
+// Events above this level are not written; the gamelog setting.
+extern int gamelog_level;
+
 void gamelog_setup(const char *filename);
 void gamelog_set_threshold(int level);
-void gamelog_write(int level, const char *text);
-// gamelog_write of a formatted text.
-void gamelog_printf(int level, const char *format, ...) QEL_PRINTF(2, 3);
+// One event line: level 3 texts that do not begin with '(' are map rows
+// written bare, level 19 is the ranking line, every other event is
+// prefixed with the year.
+void gamelog_write(int level, const char *format, ...) QEL_PRINTF(2, 3);
 // The map at game start, and the players' ranking at each autosave.
 void gamelog_map();
 void gamelog_ranking();

@@ -1,6 +1,7 @@
 #include "plrhand.h"
 
 #include <cstdarg>
+#include <cstring>
 
 #include "aihand.h"
 #include "city.h"
@@ -100,6 +101,44 @@ void embassy_holders_notify(player *pplayer, player *excluded, const char *forma
     player *other = &game.players[i];
     if (other != excluded && player_embassy_with(other, pplayer)) {
       notice_send(other, -1, -1, -1, text, false);
+    }
+  }
+}
+
+bool players_connected(const player *dest)
+{
+  if (dest) {
+    return dest->conn != nullptr;
+  }
+  for (int i = 0; i < game.nplayers; i++) {
+    if (game.players[i].conn) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void page_player(player *dest, const char *caption, const char *headline, const char *body)
+{
+  page_player_generic(dest, caption, headline, body, -1);
+}
+
+void page_player_generic(player *dest, const char *caption, const char *headline,
+                         const char *body, int event)
+{
+  generic_message_packet page;
+  if (strlen(caption) + strlen(headline) + strlen(body) + 2 >= sizeof(page.message)) {
+    log_message(LOG_NORMAL, "Message too long in page_player_generic!!");
+    return;
+  }
+  safe_snprintf(page.message, sizeof(page.message), "%s\n%s\n%s", caption, headline, body);
+  page.x = -1;
+  page.y = -1;
+  page.event = event;
+  for (int i = 0; i < game.nplayers; i++) {
+    player *pplayer = &game.players[i];
+    if (!dest || dest == pplayer) {
+      write_packet_generic_message(pplayer->conn, PKT_PAGE_MSG, &page);
     }
   }
 }

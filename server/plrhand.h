@@ -33,16 +33,29 @@ void player_notify(player *dest, const char *format, ...) QEL_PRINTF(2, 3);
 void embassy_holders_notify(player *pplayer, player *excluded, const char *format, ...)
     QEL_PRINTF(3, 4);
 
+// Whether dest (any player when null) has a connection: senders build no
+// packet that nobody would receive.
+bool players_connected(const player *dest);
+
+// A page of caption, headline and body (a report dialog at the client) to
+// dest, or to every player when dest is null. A page longer than a packet
+// holds is not sent at all.
+void page_player(player *dest, const char *caption, const char *headline, const char *body);
+void page_player_generic(player *dest, const char *caption, const char *headline,
+                         const char *body, int event);
+
 struct player_info_packet;
 
 // send(source, receiver) for every receiver (dest, or each player when
-// null) and, within it, every source (src, or each player when null).
+// null) that has a connection and, within it, every source (src, or each
+// player when null). Nothing is packed for players nobody would receive
+// it for: a turn of computer players sends nothing.
 template <typename Send>
 void player_pairs_visit(player *src, player *dest, Send send)
 {
   for (int d = 0; d < game.nplayers; d++) {
     player *receiver = &game.players[d];
-    if (dest && dest != receiver) {
+    if ((dest && dest != receiver) || !receiver->conn) {
       continue;
     }
     for (int s = 0; s < game.nplayers; s++) {

@@ -213,7 +213,9 @@ void turn_input_phase()
 void turn_end_notice_send()
 {
   for (int i = 0; i < game.nplayers; i++) {
-    write_packet_end_of_turn_notice(game.players[i].conn);
+    if (game.players[i].conn) {
+      write_packet_end_of_turn_notice(game.players[i].conn);
+    }
   }
 }
 

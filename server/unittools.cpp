@@ -1,7 +1,9 @@
 #include "unittools.h"
 
+#include <algorithm>
 #include <cassert>
 
+#include "airating.h"
 #include "aiunit.h"
 #include "city.h"
 #include "citytools.h"
@@ -85,7 +87,7 @@ void stranded_passengers_remove(unit *boat, genlist_cursor *cursor)
     const char *lost = type_name(passenger->type);
     player_notify_at(owner, boat->x, boat->y, E_UNIT_LOST, "Game: You lost a%s %s when %s lost.",
                      article_suffix(lost[0]), lost, type_name(boat->type));
-    gamelog_printf(22, "%s lose a%s %s when %s lost", nation_plural(owner),
+    gamelog_write(22, "%s lose a%s %s when %s lost", nation_plural(owner),
                    article_suffix(lost[0]), lost, type_name(boat->type));
     if (cursor) {
       genlist_cursor_pass(cursor, passenger);
@@ -253,6 +255,9 @@ void unit_info_send(player *dest, unit *punit)
 
 void unit_info_send_to(player *dest, unit *punit, int x0, int y0, bool carried, bool select)
 {
+  if (!players_connected(dest)) {
+    return;
+  }
   unit_info_packet packet;
   unit_info_pack(punit, &packet, carried, select, UNIT_INFO_IDENTITY, 0, false);
   for (int i = 0; i < game.nplayers; i++) {
@@ -476,7 +481,7 @@ void get_a_tech(player *conqueror, player *victim)
     return;
   }
   const char *name = advances[taken].name;
-  gamelog_printf(7, "%s acquire %s from %s", nation_plural(conqueror), name,
+  gamelog_write(7, "%s acquire %s from %s", nation_plural(conqueror), name,
                  nation_plural(victim));
   player_notify(conqueror, "Game: You acquired %s from %s.", name, victim->name);
   player_notify(victim, "Game: %s discovered %s in the city.", conqueror->name, name);
@@ -622,6 +627,40 @@ bool find_free_tile_near(int x, int y)
   const tile *ptile = map_tile_at(x, y);
   return !ptile->city && unit_list_count(&ptile->units) == 0 && ptile->terrain < T_LAST
          && ptile->terrain != T_OCEAN;
+}
+
+int tile_diplomat_count(int x, int y)
+{
+  int count = 0;
+  for (unit *punit : genlist_items<unit>(&map_tile_at(x, y)->units)) {
+    count += unit_has_flag(punit, F_DIPLOMAT) ? 1 : 0;
+  }
+  return count;
+}
+
+int unit_bribe_price(const unit *punit)
+{
+  constexpr int FAR_FROM_CAPITAL = 32;
+  player *owner = unit_owner_player(punit);
+  const government *gov = player_government(owner);
+  const city *capital = capital_cache_lookup(owner);
+  int dist = FAR_FROM_CAPITAL;
+  if (capital) {
+    dist = std::min(FAR_FROM_CAPITAL, map_manhattan_dist(capital->x, capital->y, punit->x,
+                                                         punit->y));
+  }
+  if (gov->corruption_fixed_distance != 0 && gov->corruption_fixed_distance < dist) {
+    dist = gov->corruption_fixed_distance;
+  }
+  const unit_type *type = unit_type_of(punit->type);
+  long long cost = (static_cast<long long>(owner->economic.gold) + 750) / (dist + 2);
+  cost *= type->build_cost / 10;
+  if (unit_has_flag(punit, F_CITIES)) {
+    cost /= 2;
+  }
+  double health = type->hitpoints > 0 ? static_cast<double>(punit->hp) / type->hitpoints : 0.0;
+  double price = cost * 0.5 + health * cost * 0.5;
+  return clamp_to_int(static_cast<long long>(price));
 }
 
 bool unit_ignores_zoc(const unit *punit)

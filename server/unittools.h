@@ -81,6 +81,11 @@ unit *tile_has_unallied_units(const tile *ptile, int player_no);
 unit *tile_has_peaceful_units(const tile *ptile, int player_no);
 // No city, no unit, land.
 bool find_free_tile_near(int x, int y);
+// Units with the Diplomat flag on the square.
+int tile_diplomat_count(int x, int y);
+// What bribing the unit costs, from its owner's gold, the distance to the
+// owner's capital, its build cost and its health; callers store it.
+int unit_bribe_price(const unit *punit);
 
 // Zones of control of ground units.
 bool unit_ignores_zoc(const unit *punit);

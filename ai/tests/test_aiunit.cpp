@@ -1,7 +1,5 @@
-// The nearest-city search and the plain unit ratings on a small world.
+// The nearest-city search on a small world.
 #include <gtest/gtest.h>
-
-#include <climits>
 
 #include "aiunit.h"
 #include "test_world.h"
@@ -59,32 +57,6 @@ TEST_F(NearestCity, CitiesAtTheDistanceLimitAreTooFar)
   EXPECT_EQ(nearest_city_find(nullptr, 0, 0, 1, 0), nullptr);     // 12 steps
   EXPECT_EQ(nearest_city_find(nullptr, 1, 0, 1, 0)->id, 101);     // 11 steps
   EXPECT_EQ(nearest_city_find(nullptr, 23, 0, 1, 0)->id, 101);    // 11, across the seam
-}
-
-TEST(UnitRatings, AttackAndSquaredDefenceInIntegerSteps)
-{
-  world_reset();
-  world_players(1);
-  struct rating_case {
-    int attack, defense, firepower, hp, veteran, attack_rating, defense_rating;
-  } cases[] = {
-    {1, 1, 1, 10, 0, 3, 9},             // 100 / 30 = 3, 3 squared
-    {4, 2, 2, 20, 1, 80, 400},          // 2400 / 30; (600 / 30)^2
-    {6, 4, 1, 7, 0, 14, 81},            // 420 / 30; (280 / 30 = 9)^2
-    {0, 0, 1, 10, 1, 0, 0},
-    {1000000, 1000000, 1000, 1000, 1, INT_MAX, INT_MAX},  // beyond an int
-  };
-  unit *punit = world_add_unit(0, 201, 1, 1);
-  for (const rating_case &c : cases) {
-    unit_types[TEST_LAND_UNIT].attack = c.attack;
-    unit_types[TEST_LAND_UNIT].defense = c.defense;
-    unit_types[TEST_LAND_UNIT].firepower = c.firepower;
-    punit->hp = c.hp;
-    punit->veteran = c.veteran;
-    EXPECT_EQ(unit_attack_rating_basic(punit), c.attack_rating) << c.attack;
-    EXPECT_EQ(unit_defense_rating_basic(punit), c.defense_rating) << c.defense;
-  }
-  world_reset();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "join_client.h"
 
+#include <gtest/gtest.h>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -63,6 +65,16 @@ void client_join(test_client &client, const char *name, const char *caps)
   join_request_packet req = join_request_make(name, caps);
   safe_strcpy_array(client.pc->capability, req.capability);
   write_packet_join_request(client.pc, &req);
+}
+
+test_client client_joined(int port, const char *name, const char *caps)
+{
+  test_client client = client_connect(port);
+  client_join(client, name, caps);
+  join_reply_packet reply = client_join_reply(client);
+  EXPECT_EQ(reply.accepted, 1) << reply.message;
+  client_notices(client);
+  return client;
 }
 
 bool packet_type_is_ruleset(int type)
@@ -225,8 +237,6 @@ join_reply_packet client_join_reply(test_client &client, int millis)
   return reply;
 }
 
-namespace {
-
 // A chat packet's text, or the type with the values of the small families.
 std::string packet_shown(int type, const void *record)
 {
@@ -243,6 +253,8 @@ std::string packet_shown(int type, const void *record)
   }
   return shown + ">";
 }
+
+namespace {
 
 // The packets until none comes within the time, or until the first one
 // that is not chat.
@@ -275,11 +287,15 @@ std::vector<std::string> client_packets(test_client &client, int millis)
   return client_packets_shown(client, millis, false);
 }
 
-std::vector<std::string> client_packets_until(test_client &client, const std::string &last,
-                                              int millis)
+namespace {
+
+// The packets as shown, while more are wanted and each comes within the
+// time.
+template <typename Wanted>
+std::vector<std::string> client_packets_while(test_client &client, int millis, Wanted wanted)
 {
   std::vector<std::string> texts;
-  while (texts.empty() || texts.back() != last) {
+  while (wanted(texts)) {
     int type = -1;
     void *record = client_next_packet(client, &type, millis);
     if (!record) {
@@ -289,6 +305,23 @@ std::vector<std::string> client_packets_until(test_client &client, const std::st
     packet_record_free(type, record);
   }
   return texts;
+}
+
+}  // namespace
+
+std::vector<std::string> client_packets_until(test_client &client, const std::string &last,
+                                              int millis)
+{
+  return client_packets_while(client, millis, [&](const std::vector<std::string> &texts) {
+    return texts.empty() || texts.back() != last;
+  });
+}
+
+std::vector<std::string> client_packets_count(test_client &client, size_t count, int millis)
+{
+  return client_packets_while(client, millis, [&](const std::vector<std::string> &texts) {
+    return texts.size() < count;
+  });
 }
 
 bool client_sees_close(test_client &client, int millis)

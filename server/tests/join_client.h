@@ -48,6 +48,12 @@ join_request_packet join_request_make(const char *name,
                                       const char *caps = nullptr);
 void client_join(test_client &client, const char *name, const char *caps = nullptr);
 
+// A packet as the helpers below show it: a chat packet's text, other types
+// as "<type N>" with the values of the small families.
+std::string packet_shown(int type, const void *record);
+// Connected and joined, with the greeting read; the join must be accepted.
+test_client client_joined(int port, const char *name, const char *caps = nullptr);
+
 // The next packet but rules within the time; null when none came or the
 // server closed the connection.
 void *client_next_packet(test_client &client, int *type, int millis = 3000);
@@ -65,6 +71,10 @@ std::vector<std::string> client_packets(test_client &client, int millis = 500);
 // The packets up to and with the first one shown as `last`, each waited
 // for within the time; the list ends early when none comes.
 std::vector<std::string> client_packets_until(test_client &client, const std::string &last,
+                                              int millis = 3000);
+// The next count packets (but rules), each waited for within the time; the
+// list ends early when one does not come.
+std::vector<std::string> client_packets_count(test_client &client, size_t count,
                                               int millis = 3000);
 // The server closed the connection (end of input, or a reset).
 bool client_sees_close(test_client &client, int millis = 3000);

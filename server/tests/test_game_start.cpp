@@ -31,12 +31,7 @@ protected:
 
 test_client joined(running_server &s, const char *name, const char *caps = nullptr)
 {
-  test_client client = client_connect(s.port);
-  client_join(client, name, caps);
-  join_reply_packet reply = client_join_reply(client);
-  EXPECT_EQ(reply.accepted, 1) << reply.message;
-  client_notices(client);
-  return client;
+  return client_joined(s.port, name, caps);
 }
 
 void nation_choose(test_client &client, int nation, const char *leader)

@@ -1,0 +1,45 @@
+// A whole all-computer game of the default rulesets, in process: the turn
+// with the computer players' steps runs a hundred turns without a fault
+// (the sanitizer build runs it too).
+#include <gtest/gtest.h>
+
+#include "ai_game.h"
+
+namespace {
+
+void log_discard(int, const char *)
+{
+}
+
+TEST(AiGame, AHundredTurnsOfComputerPlayersRunWithoutAFault)
+{
+  log_setup(nullptr, LOG_NORMAL, log_discard);
+  ai_game_start(QEL_DATA_DIR, {5, 60, 40, 7});
+  ASSERT_EQ(server_state, RUN_GAME_STATE);
+  ASSERT_EQ(game.nplayers, 5);
+  int start_year = game.year;
+  int units_at_start = ai_game_unit_count();
+  EXPECT_GT(units_at_start, 0);
+  for (int turn = 0; turn < 100; turn++) {
+    turn_play();
+    ASSERT_EQ(server_state, RUN_GAME_STATE) << "turn " << turn;
+  }
+  EXPECT_GT(game.year, start_year);
+  for (int i = 0; i < game.nplayers; i++) {
+    const player *pplayer = &game.players[i];
+    EXPECT_TRUE(pplayer->ai.control) << pplayer->name;
+    EXPECT_TRUE(pplayer->is_alive) << pplayer->name;
+  }
+  // Every settler of a computer player came under automatic control.
+  for (int i = 0; i < game.nplayers; i++) {
+    for (unit *punit : genlist_items<unit>(&game.players[i].units)) {
+      if (unit_has_flag(punit, F_SETTLERS)) {
+        EXPECT_EQ(punit->ai.control, 1) << game.players[i].name;
+      }
+    }
+  }
+  ai_game_end();
+  log_reset();
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "aiops.h"
+
+// Placeholder until the unit requests are built: the unit stays as it is.
+void handle_unit_info(player *, const unit_info_packet *)
+{
+}
+
+// Placeholder until the unit requests are built: no city is founded or
+// joined.
+void handle_unit_build_city(player *, const unit_request_packet *)
+{
+}
+
+// Placeholder until the unit requests are built: no wonder is helped.
+void handle_unit_help_build_wonder(player *, const unit_request_packet *)
+{
+}
+
+// Placeholder until the unit requests are built: the home city stays.
+void handle_unit_change_homecity(player *, const unit_request_packet *)
+{
+}
+
+// Placeholder until the unit requests are built: the activity stays.
+void unit_request_activity(unit *, int)
+{
+}
+
+// Placeholder until the diplomat and spy actions are built: nothing
+// happens.
+void handle_diplomat_request(player *, const diplomat_action_packet *)
+{
+}
+
+// Placeholder until goto execution is built: no unit goes anywhere.
+void unit_goto_run(player *, unit *, int)
+{
+}
+
+// Placeholder until goto execution is built: no destination is worth going
+// to.
+bool goto_is_sensible(player *, unit *, int, int, bool)
+{
+  return false;
+}
+
+// Placeholder until the city requests are built: nothing is bought.
+void city_buy_now(player *, city *)
+{
+}
+
+// Placeholder until the city requests are built: nothing is sold.
+void city_sell_impr(player *, city *, int)
+{
+}
+
+// Placeholder until the city requests are built: nothing is resent.
+void handle_city_refresh(player *, int)
+{
+}
+
+// Placeholder until city founding is built: the empty name, which no
+// founding takes.
+const char *city_name_suggest(player *)
+{
+  return "";
+}
+
+// Placeholder until research is built: the research stays.
+void player_set_research(player *, int)
+{
+}
+
+// Placeholder until research is built: the goal stays.
+void player_set_tech_goal(player *, int)
+{
+}
+
+// Placeholder until governments and revolutions are built: the government
+// stays.
+void handle_player_government(player *, const player_request_packet *)
+{
+}
+
+// Placeholder until the space race is built: no part is placed.
+void handle_spaceship_action(player *, int, int)
+{
+}
+
+// Placeholder until the space race is built: no ship leaves.
+void handle_spaceship_launch(player *)
+{
+}

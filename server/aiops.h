@@ -1,0 +1,66 @@
+// The server's operations that the computer players call. They act only
+// through these, exactly as a human client's requests would, so that every
+// notice and packet of an action also goes out for theirs. The real ones
+// come through their own modules' headers below; the ones whose modules
+// are still to be built are stand-ins here that change nothing and answer
+// that nothing happened. Whoever builds one moves it to its module and
+// deletes the stand-in: the computer players include only this header.
+#pragma once
+
+#include "cityhand.h"
+#include "cityrefresh.h"
+#include "citytools.h"
+#include "cityturn.h"
+#include "cityworkers.h"
+#include "combat.h"
+#include "plrhand.h"
+#include "unithand.h"
+#include "unitmove.h"
+#include "unittools.h"
+
+struct city;
+struct diplomat_action_packet;
+struct player;
+struct player_request_packet;
+struct unit;
+struct unit_info_packet;
+struct unit_request_packet;
+
+// PKT_UNIT_INFO: a move when the position differs, else an activity.
+void handle_unit_info(player *pplayer, const unit_info_packet *packet);
+// PKT_UNIT_BUILD_CITY: founds a city named packet->name, or joins one.
+void handle_unit_build_city(player *pplayer, const unit_request_packet *packet);
+// PKT_UNIT_HELP_BUILD_WONDER and PKT_UNIT_CHANGE_HOMECITY.
+void handle_unit_help_build_wonder(player *pplayer, const unit_request_packet *packet);
+void handle_unit_change_homecity(player *pplayer, const unit_request_packet *packet);
+// Sets the activity, tells who sees the unit and starts it.
+void unit_request_activity(unit *punit, int activity);
+
+// PKT_DIPLOMAT_ACTION.
+void handle_diplomat_request(player *pplayer, const diplomat_action_packet *packet);
+
+// Moves the unit along its goto while it has moves; the unit may die on
+// the way, so callers look it up again by id. restriction: 0 none,
+// 1 cardinal steps, 2 straight lines.
+void unit_goto_run(player *pplayer, unit *punit, int restriction);
+// False when (x, y) clearly cannot be reached.
+bool goto_is_sensible(player *pplayer, unit *punit, int x, int y, bool omniscient);
+
+// Buys the current production; the sale of one improvement a turn.
+void city_buy_now(player *pplayer, city *pcity);
+void city_sell_impr(player *pplayer, city *pcity, int id);
+// PKT_CITY_REFRESH: one city of the player, or every one for id 0.
+void handle_city_refresh(player *pplayer, int city_id);
+// A name for the player's next city that no city bears.
+const char *city_name_suggest(player *pplayer);
+
+// Switches research, losing the penalty's share of the bulbs.
+void player_set_research(player *pplayer, int tech);
+// Sets the goal and tells the player.
+void player_set_tech_goal(player *pplayer, int tech);
+// PKT_PLAYER_GOVERNMENT.
+void handle_player_government(player *pplayer, const player_request_packet *packet);
+
+// PKT_SPACESHIP_ACTION: 0 launches; 1 to 6 place a part of a kind.
+void handle_spaceship_action(player *pplayer, int action, int number);
+void handle_spaceship_launch(player *pplayer);

@@ -1,0 +1,249 @@
+// The console commands of the real qelserver binary on a pipe, and the
+// players' '/' lines and option pages from clients over loopback TCP.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "capability.h"
+#include "join_client.h"
+#include "packets.h"
+#include "packets_catalogue.h"
+#include "packets_generic.h"
+#include "packets_request.h"
+#include "server_process.h"
+#include "support.h"
+
+namespace {
+
+using texts = std::vector<std::string>;
+
+class ConsoleCommands : public testing::Test {
+protected:
+  void SetUp() override { capability_setup(); }
+};
+
+// The lines that the console printed for the command, prompts left out:
+// everything up to the reply of an unknown command sent behind it.
+texts console_lines(running_server &s, const std::string &command)
+{
+  size_t from = s.child.out_seen;
+  process_send(s.child, command + "\nxyz\n");
+  EXPECT_TRUE(process_wait_output(s.child, "Unknown command.  Try 'help'.\n")) << command;
+  std::istringstream out(s.child.out.substr(from, s.child.out_seen - from));
+  texts lines;
+  for (std::string line; std::getline(out, line);) {
+    for (const std::string prompt : {"> ", "999 > "}) {
+      while (line.rfind(prompt, 0) == 0) {
+        line.erase(0, prompt.size());
+      }
+    }
+    lines.push_back(line);
+  }
+  lines.pop_back();  // the unknown command's reply
+  return lines;
+}
+
+void chat_send(test_client &client, const char *line)
+{
+  generic_message_packet chat = {"", -1, -1, -1};
+  safe_strcpy_array(chat.message, line);
+  write_packet_generic_message(client.pc, PKT_CHAT_MSG, &chat);
+}
+
+const std::string rule(78, '-');
+
+TEST_F(ConsoleCommands, RfcStyleRepliesCarryTheirCodes)
+{
+  running_server s = server_start({});
+  test_client ann = client_joined(s.port, "ann");
+  process_send(s.child, "rfcstyle\nset timeout -5\nset timeout 60\n");
+  ASSERT_TRUE(wait_line(s, "100 Ok. RFC-style set."));
+  ASSERT_TRUE(wait_line(s, "300 Value out of range (minimum: 0, maximum: 8639999)."));
+  ASSERT_TRUE(wait_line(s, "100 Option: timeout has been set to 60."));
+  EXPECT_EQ(client_packets_until(ann, "<type 12>"),
+            (texts{"Option: timeout has been set to 60.", "<type 12>"}));
+  EXPECT_EQ(console_lines(s, "show timeout"),
+            (texts{"000 " + rule, "000 + means you may change the option",
+                   "000 = means the option is on its default value", "000 " + rule,
+                   "000 Option        value   (min,max)      description", "000 " + rule,
+                   "000 timeout       + 60    (0,8639999)    Maximum seconds per turn",
+                   "000 " + rule}));
+  EXPECT_EQ(console_lines(s, "help commands").size(), 3u + 28u + 1u);  // one name a line
+  process_send(s.child, "quit\n");
+  process_result result = process_finish(s.child);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_TRUE(result.out.ends_with("100 Goodbye.\n")) << result.out;
+  client_close(ann);
+}
+
+TEST_F(ConsoleCommands, StandardStyleRepliesAndHelp)
+{
+  running_server s = server_start({});
+  EXPECT_EQ(console_lines(s, ""), texts{});
+  EXPECT_EQ(console_lines(s, "   # a comment"), texts{});
+  EXPECT_EQ(console_lines(s, "s"),
+            (texts{"Warning: 's' interpreted as 'start', but it is ambiguous.  Try 'help'.",
+                   "Not enough players, game will not start."}));
+  EXPECT_EQ(console_lines(s, "explain rivers"),
+            (texts{"Option: rivers  -  Amount of river squares", "Status: changeable",
+                   "Value: 50, Minimum: 0, Default: 50, Maximum: 1000"}));
+  EXPECT_EQ(console_lines(s, "help"),
+            (texts{"Welcome - this is the introductory help text for the Marovan server.",
+                   "",
+                   "Two important server concepts are Commands and Options.",
+                   "Commands, such as 'help', are used to interact with the server.",
+                   "Some commands take one or more parameters, separated by spaces.",
+                   "In many cases commands and command arguments may be abbreviated.",
+                   "Options are settings which control the server as it is running.",
+                   "",
+                   "To find out how to get more information about commands and options,",
+                   "use 'help help'.",
+                   "",
+                   "For the impatient, the main commands to get going are:",
+                   "  show   -  to see current options",
+                   "  set    -  to set options",
+                   "  start  -  to start the game once players have connected",
+                   "  save   -  to save the current game",
+                   "  quit   -  to exit"}));
+  EXPECT_EQ(console_lines(s, "help cmdlevel"),
+            (texts{"Command: cmdlevel  -  Query or set command-level access.",
+                   "Synopsis: cmdlevel",
+                   "          cmdlevel <level>",
+                   "          cmdlevel <level> new",
+                   "          cmdlevel <level> first",
+                   "          cmdlevel <level> <player-name>",
+                   "Level: hack",
+                   "Description:",
+                   "  The command-level controls which server commands are available to players",
+                   "  via the client chatline.  The available levels are:",
+                   "      none  -  no commands",
+                   "      info  -  informational commands only",
+                   "      ctrl  -  commands that affect the game and users",
+                   "      hack  -  *all* commands - dangerous!",
+                   "  With no arguments, the current command-levels are reported.",
+                   "  With a single argument, the level is set for all existing connections, and",
+                   "  the default is set for future connections.",
+                   "  If 'new' is specified, the level is set for newly connecting players.",
+                   "  If 'first' is specified, the level is set for the first player connected.",
+                   "  If a player name is specified, the level is set for that player only.",
+                   "  Command-levels do not persist if a player disconnects, because some",
+                   "  untrusted person could reconnect as that player.",
+                   "  If the first player to connect disconnects, then the next player to connect",
+                   "  receives 'first' status."}));
+  EXPECT_EQ(console_lines(s, "help set"),
+            (texts{"Command: set  -  Set server options.", "Synopsis: set <option-name> <value>",
+                   "Level: ctrl"}));
+  EXPECT_EQ(console_lines(s, "help g"), texts{"Help argument 'g' is ambiguous."});
+  EXPECT_EQ(console_lines(s, "help zzz"), texts{"No match for help argument 'zzz'."});
+  texts commands = console_lines(s, "help commands");
+  ASSERT_EQ(commands.size(), 3u + 7u + 1u);
+  EXPECT_EQ(commands[3], "start              help               list               quit"
+                         "               ");
+  EXPECT_EQ(console_lines(s, "help options")[1],
+            "Explanations are available for the following server options:");
+  EXPECT_EQ(console_lines(s, "help timeout")[0], "Option: timeout  -  Maximum seconds per turn");
+  EXPECT_EQ(console_lines(s, "meta ?"), texts{"Metaserver connection is closed."});
+  process_send(s.child, "quit\n");
+  EXPECT_EQ(process_finish(s.child).exit_status, 0);
+}
+
+TEST_F(ConsoleCommands, PlayersLinesRunAsTheirCommands)
+{
+  running_server s = server_start({});
+  test_client ann = client_joined(s.port, "ann");
+  chat_send(ann, "/sh");
+  ASSERT_TRUE(wait_line(s, "ann: '/sh'"));
+  texts shown = client_packets_count(ann, 6 + 53 + 1);
+  ASSERT_EQ(shown.size(), 6u + 53u + 1u);
+  EXPECT_EQ(shown[0], "/show: " + rule);
+  EXPECT_EQ(shown[6], "/show: xsize          =80    (40,200)       Map width in squares");
+  chat_send(ann, "/s");
+  ASSERT_TRUE(wait_line(s, "ann: '/s'"));
+  EXPECT_EQ(client_packets_until(ann, "/start: You are not allowed to use this command."),
+            (texts{"/start: Warning: 's' interpreted as 'start', but it is ambiguous.  Try "
+                   "'/help'.",
+                   "/start: You are not allowed to use this command."}));
+  process_send(s.child, "quit\n");
+  EXPECT_EQ(process_finish(s.child).exit_status, 0);
+  client_close(ann);
+}
+
+TEST_F(ConsoleCommands, MapSettingsStopChangingWhenTheGameHasAMap)
+{
+  running_server s = server_start({});
+  test_client ann = client_joined(s.port, "ann");
+  process_send(s.child, "set xsize 40\nset ysize 25\n");
+  ASSERT_TRUE(wait_line(s, "Option: ysize has been set to 25."));
+  EXPECT_EQ(client_packets_until(ann, "Option: ysize has been set to 25."),
+            (texts{"Option: xsize has been set to 40.", "<type 12>",
+                   "Option: ysize has been set to 25."}));
+  process_send(s.child, "start\n");
+  ASSERT_TRUE(wait_line(s, "Starting game."));
+  EXPECT_EQ(client_packets_until(ann, "<type 8: 0 0 0>", 5000),
+            (texts{"<type 12>", "<type 8: 0 0 0>"}));
+  alloc_nation_packet choice = {0, "Edrith Vael", 1, 0};
+  write_packet_alloc_nation(ann.pc, &choice);
+  EXPECT_FALSE(client_packets_until(ann, "<type 38: 4>", 10000).empty());
+
+  // The game's start logs on the console as well; the replies come last.
+  const char *const fixed = "This setting can't be modified after the game has started.";
+  EXPECT_EQ(console_lines(s, "set xsize 60").back(), fixed);
+  EXPECT_EQ(console_lines(s, "set gold 100"), texts{fixed});
+  EXPECT_EQ(console_lines(s, "set timeout 60"), texts{"Option: timeout has been set to 60."});
+  EXPECT_EQ(console_lines(s, "explain xsize")[1], "Status: fixed");
+  process_send(s.child, "quit\n");
+  EXPECT_EQ(process_finish(s.child).exit_status, 0);
+  client_close(ann);
+}
+
+// The page's text, or what came instead.
+std::string page_of(test_client &client, int report)
+{
+  write_packet_generic_integer(client.pc, PKT_REPORT_REQUEST, &report);
+  int type = -1;
+  void *record = client_next_packet(client, &type);
+  std::string text = record ? packet_shown(type, record) : "<nothing>";
+  if (record && type == PKT_PAGE_MSG) {
+    text = static_cast<generic_message_packet *>(record)->message;
+  }
+  packet_record_free(type, record);
+  return text;
+}
+
+TEST_F(ConsoleCommands, OptionPagesShowWhatClientsMaySee)
+{
+  running_server s = server_start({});
+  test_client ann = client_joined(s.port, "ann");
+  process_send(s.child, "set gold 1000\nset seed 7\nset demography NASR\n");
+  ASSERT_TRUE(wait_line(s, "Option: demography has been set to \"NASR\"."));
+  client_packets_until(ann, "Option: demography has been set to \"NASR\".");
+
+  std::string initial = page_of(ann, 4);
+  EXPECT_TRUE(initial.starts_with("Server Options (initial)\n"
+                                  "Option              value  (min , max)\n"
+                                  "xsize               *80     (40,200)\n"
+                                  "ysize               *50     (25,100)\n"))
+      << initial;
+  EXPECT_NE(initial.find("\ngold                 1000   (0,5000)\n"), std::string::npos);
+  EXPECT_TRUE(initial.ends_with("\ntechlevel           *3      (0,50)\n")) << initial;
+  EXPECT_EQ(initial.find("seed"), std::string::npos);  // server only
+
+  std::string ongoing = page_of(ann, 5);
+  EXPECT_TRUE(ongoing.starts_with("Server Options (ongoing)\n"
+                                  "Option              value  (min , max)\n"
+                                  "techs               *\"default\"\n"))
+      << ongoing;
+  EXPECT_TRUE(ongoing.ends_with("\nfixedlength         *0      (0,1)\n"
+                                "demography           \"NASR\"\n"))
+      << ongoing;
+  EXPECT_LE(initial.size(), 4096u);
+  EXPECT_LE(ongoing.size(), 4096u);
+  EXPECT_EQ(page_of(ann, 3), "Game: request for unknown report (type 3)");
+  process_send(s.child, "quit\n");
+  EXPECT_EQ(process_finish(s.child).exit_status, 0);
+  client_close(ann);
+}
+
+}  // namespace
