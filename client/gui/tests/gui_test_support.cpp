@@ -204,6 +204,14 @@ void xdotool_run(const std::vector<std::string> &args)
   EXPECT_EQ(r.exit_status, 0) << r.err;
 }
 
+void xdotool_field_retype(const std::string &text)
+{
+  // Backspaces from the end of the line: the text widget's kill (ctrl+k)
+  // keeps a record of the killed text that the toolkit never frees.
+  xdotool_run({"key", "ctrl+e", "key", "--repeat", "40", "--delay", "0", "BackSpace", "type",
+               text});
+}
+
 void pointer_click(Widget w, int x, int y)
 {
   // What this process asked for must be on the screen first.

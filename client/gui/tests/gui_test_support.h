@@ -62,6 +62,8 @@ void key_press(Widget w, unsigned long keysym);
 
 // Runs xdotool with the arguments against the test display, to its end.
 void xdotool_run(const std::vector<std::string> &args);
+// The keyboard empties the text field that has it and types the text.
+void xdotool_field_retype(const std::string &text);
 // The pointer moved to the middle of the widget's window (or to the
 // offset from its corner) and button 1 clicked there.
 void pointer_click(Widget w, int x = -1, int y = -1);

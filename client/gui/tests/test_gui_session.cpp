@@ -58,7 +58,7 @@ protected:
   void field_type(Window field, const std::string &text)
   {
     window_click(dpy, field);
-    xdotool_run({"key", "ctrl+a", "ctrl+k", "type", text});
+    xdotool_field_retype(text);
   }
 
   bool window_gone(const std::string &title)

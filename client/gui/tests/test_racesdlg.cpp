@@ -278,7 +278,7 @@ TEST_F(NationDialog, OkSendsTheChoiceWithTheFirstLetterInUpperCase)
   simulate_button_click(toggle_named("Cobalt"));
   // Typed on the real keyboard; Return in the field is Ok.
   pointer_click(leader());
-  xdotool_run({"key", "ctrl+a", "ctrl+k", "type", "zorro the Bold"});
+  xdotool_field_retype("zorro the Bold");
   xdotool_run({"key", "Return"});
   x_events_run(200);
   alloc_nation_packet sent = choice_sent();
