@@ -4,6 +4,7 @@
 // clients see only what the server sends; the model shows the rest.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,7 @@ protected:
     for (player &slot : game.players) {
       player_map_free(&slot);
     }
+    free(rules_government.ruler_titles);
     governments = nullptr;
     nations_fixture_clear();
     Peers::TearDown();
