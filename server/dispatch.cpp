@@ -4,6 +4,7 @@
 
 #include "chat.h"
 #include "connecthand.h"
+#include "diplhand.h"
 #include "handcheck.h"
 #include "log.h"
 #include "nationhand.h"
@@ -49,18 +50,18 @@ void spaceship_action_dispatch(player *pplayer, void *packet)
   handle_spaceship_action(pplayer, request->action, request->num);
 }
 
-void unit_goto_tile_dispatch(player *pplayer, void *packet)
+// A handler that takes its packet's record as it was decoded.
+template <typename Packet, void (*handler)(player *, const Packet *)>
+void record_dispatch(player *pplayer, void *packet)
 {
-  handle_unit_goto_tile(pplayer, static_cast<unit_request_packet *>(packet));
+  handler(pplayer, static_cast<const Packet *>(packet));
 }
 
-void unit_connect_dispatch(player *pplayer, void *packet)
-{
-  handle_unit_connect(pplayer, static_cast<unit_connect_packet *>(packet));
-}
+template <void (*handler)(player *, const diplomacy_info_packet *)>
+constexpr packet_handler_fn meeting_dispatch = record_dispatch<diplomacy_info_packet, handler>;
 
-// Placeholder until the handlers of unit, city, player and diplomacy
-// requests are built: their requests are taken and have no effect yet.
+// Placeholder until the handlers of unit, city and player requests are
+// built: their requests are taken and have no effect yet.
 void handle_request_pending(player *, void *)
 {
 }
@@ -105,17 +106,17 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 34 PKT_UNIT_COMBAT
   handle_request_pending,   // 35 PKT_UNIT_ESTABLISH_TRADE: handle_unit_establish_trade
   handle_request_pending,   // 36 PKT_UNIT_HELP_BUILD_WONDER: handle_unit_help_build_wonder
-  unit_goto_tile_dispatch,  // 37 PKT_UNIT_GOTO_TILE
+  record_dispatch<unit_request_packet, handle_unit_goto_tile>,  // 37 PKT_UNIT_GOTO_TILE
   nullptr,                  // 38 PKT_GAME_STATE
   nullptr,                  // 39 PKT_NUKE_TILE
   handle_request_pending,   // 40 PKT_DIPLOMAT_ACTION: handle_diplomat_request
   nullptr,                  // 41 PKT_PAGE_MSG
   report_request_dispatch,  // 42 PKT_REPORT_REQUEST
-  handle_request_pending,   // 43 PKT_DIPLOMACY_INIT_MEETING: handle_diplomacy_init_meeting
-  handle_request_pending,   // 44 PKT_DIPLOMACY_CREATE_CLAUSE: handle_diplomacy_create_clause
-  handle_request_pending,   // 45 PKT_DIPLOMACY_REMOVE_CLAUSE: handle_diplomacy_remove_clause
-  handle_request_pending,   // 46 PKT_DIPLOMACY_CANCEL_MEETING: handle_diplomacy_cancel_meeting
-  handle_request_pending,   // 47 PKT_DIPLOMACY_ACCEPT_TREATY: handle_diplomacy_accept_treaty
+  meeting_dispatch<handle_diplomacy_init_meeting>, // 43 PKT_DIPLOMACY_INIT_MEETING
+  meeting_dispatch<handle_diplomacy_create_clause>, // 44 PKT_DIPLOMACY_CREATE_CLAUSE
+  meeting_dispatch<handle_diplomacy_remove_clause>, // 45 PKT_DIPLOMACY_REMOVE_CLAUSE
+  meeting_dispatch<handle_diplomacy_cancel_meeting>, // 46 PKT_DIPLOMACY_CANCEL_MEETING
+  meeting_dispatch<handle_diplomacy_accept_treaty>, // 47 PKT_DIPLOMACY_ACCEPT_TREATY
   nullptr,                  // 48 PKT_UNUSED_48
   handle_request_pending,   // 49 PKT_UNIT_AUTO: handle_unit_auto
   nullptr,                  // 50 PKT_END_OF_TURN_NOTICE
@@ -145,7 +146,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 74 PKT_RULESET_NATION
   handle_request_pending,   // 75 PKT_UNIT_PARADROP: handle_unit_paradrop
   nullptr,                  // 76 PKT_RULESET_CITY
-  unit_connect_dispatch,    // 77 PKT_UNIT_CONNECT
+  record_dispatch<unit_connect_packet, handle_unit_connect>,    // 77 PKT_UNIT_CONNECT
   nullptr,                  // 78 PKT_SABOTAGE_LIST
   nullptr,                  // 79 PKT_ADVANCE_FOCUS
   nullptr,                  // 80 PKT_RULESET_GAME
