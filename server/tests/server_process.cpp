@@ -1,5 +1,6 @@
 #include "server_process.h"
 
+#include <sstream>
 #include <stdexcept>
 
 #include "test_socket.h"
@@ -32,4 +33,25 @@ running_server server_start(const std::vector<std::string> &options,
 bool wait_line(running_server &s, const std::string &line)
 {
   return process_wait_output(s.child, line + "\n");
+}
+
+std::vector<std::string> console_lines(running_server &s, const std::string &command)
+{
+  size_t from = s.child.out_seen;
+  process_send(s.child, command + "\nxyz\n");
+  if (!process_wait_output(s.child, "Unknown command.  Try 'help'.\n")) {
+    return {"<no reply to " + command + ">"};
+  }
+  std::istringstream out(s.child.out.substr(from, s.child.out_seen - from));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(out, line);) {
+    for (const std::string prompt : {"> ", "999 > "}) {
+      while (line.rfind(prompt, 0) == 0) {
+        line.erase(0, prompt.size());
+      }
+    }
+    lines.push_back(line);
+  }
+  lines.pop_back();  // the unknown command's reply
+  return lines;
 }

@@ -23,3 +23,6 @@ running_server server_start(const std::vector<std::string> &options,
                             const std::string &data_path = "");
 // Waits for a whole line of the server's output.
 bool wait_line(running_server &s, const std::string &line);
+// The lines that the console printed for the command, prompts left out:
+// everything up to the reply of an unknown command sent behind it.
+std::vector<std::string> console_lines(running_server &s, const std::string &command);

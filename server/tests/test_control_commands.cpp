@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,9 +52,7 @@ protected:
   // The player's line, handled by the server as its chat packet.
   void say(test_client &peer, const std::string &line)
   {
-    generic_message_packet chat = {"", -1, -1, -1};
-    safe_strcpy_array(chat.message, line.c_str());
-    write_packet_generic_message(peer.pc, PKT_CHAT_MSG, &chat);
+    client_chat(peer, line);
     testing::internal::CaptureStdout();
     wait_for_input();
     testing::internal::GetCapturedStdout();
