@@ -1,8 +1,11 @@
 #include "gamelog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "game.h"
@@ -24,28 +27,50 @@ const char *gamelog_filename = nullptr;
 // file only turns the game log off, so that the game goes on.
 bool gamelog_first_written = false;
 
+// While held, the lines gather here and go out in one write.
+bool gamelog_held = false;
+std::string gamelog_held_lines;
+
 bool gamelog_wanted(int level)
 {
   return gamelog_filename && level <= gamelog_level;
 }
 
-// Opened and closed for every event, so that the file is whole at any
-// moment, whatever becomes of the server.
-bool gamelog_append(int level, const char *text)
+// The event's line, in the shape of its level, with its newline. The year
+// is the one of the moment of the event, whenever the line is written.
+void gamelog_line_format(int level, const char *text, std::string &out)
 {
-  FILE *file = fopen(gamelog_filename, "a");
-  if (!file) {
+  char line[4096 + 32];
+  if (level == GAMELOG_MAP_LEVEL && text[0] != '(') {
+    safe_snprintf(line, sizeof(line), "%s\n", text);
+  } else if (level == GAMELOG_RANKING_LEVEL) {
+    safe_snprintf(line, sizeof(line), "*** %s\n", text);
+  } else {
+    safe_snprintf(line, sizeof(line), "%i %s\n", game.year, text);
+  }
+  out += line;
+}
+
+// Opened and closed for every write, so that the file is whole at any
+// moment and the operator may move it away while the game runs.
+bool gamelog_file_append(const std::string &lines)
+{
+  int fd = open(gamelog_filename, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
     return false;
   }
-  if (level == GAMELOG_MAP_LEVEL && text[0] != '(') {
-    fprintf(file, "%s\n", text);
-  } else if (level == GAMELOG_RANKING_LEVEL) {
-    fprintf(file, "*** %s\n", text);
-  } else {
-    fprintf(file, "%i %s\n", game.year, text);
+  size_t done = 0;
+  while (done < lines.size()) {
+    ssize_t written = write(fd, lines.data() + done, lines.size() - done);
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      break;
+    }
+    done += static_cast<size_t>(written);
   }
-  bool written = fflush(file) == 0 && !ferror(file);
-  return fclose(file) == 0 && written;
+  return close(fd) == 0 && done == lines.size();
 }
 
 void gamelog_failed()
@@ -60,13 +85,24 @@ void gamelog_failed()
   gamelog_filename = nullptr;
 }
 
-void gamelog_line_write(int level, const char *text)
+void gamelog_lines_write(const std::string &lines)
 {
-  if (!gamelog_append(level, text)) {
+  if (!gamelog_file_append(lines)) {
     gamelog_failed();
     return;
   }
   gamelog_first_written = true;
+}
+
+void gamelog_line_write(int level, const char *text)
+{
+  if (gamelog_held) {
+    gamelog_line_format(level, text, gamelog_held_lines);
+    return;
+  }
+  std::string line;
+  gamelog_line_format(level, text, line);
+  gamelog_lines_write(line);
 }
 
 }  // namespace
@@ -78,6 +114,22 @@ void gamelog_setup(const char *filename)
   gamelog_filename = filename;
   gamelog_level = GAMELOG_DEFAULT_THRESHOLD;
   gamelog_first_written = false;
+  gamelog_held = false;
+  gamelog_held_lines.clear();
+}
+
+void gamelog_hold()
+{
+  gamelog_held = true;
+}
+
+void gamelog_release()
+{
+  gamelog_held = false;
+  if (gamelog_filename && !gamelog_held_lines.empty()) {
+    gamelog_lines_write(gamelog_held_lines);
+  }
+  gamelog_held_lines.clear();
 }
 
 void gamelog_set_threshold(int level)

@@ -11,6 +11,11 @@ extern int gamelog_level;
 
 void gamelog_setup(const char *filename);
 void gamelog_set_threshold(int level);
+// While held, events gather in memory and go to the file in one write at
+// the release: the end of a turn writes many events, and a file opened for
+// each would cost a large share of the turn.
+void gamelog_hold();
+void gamelog_release();
 // One event line: level 3 texts that do not begin with '(' are map rows
 // written bare, level 19 is the ranking line, every other event is
 // prefixed with the year.

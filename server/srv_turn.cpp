@@ -126,6 +126,8 @@ void turn_play()
 
   timer_clear_start(turn_timer);
   players_hold_output();
+  // The end of the turn's events reach the game log together.
+  gamelog_hold();
   turn_end_notice_send();
   rule_hooks.barbarians_summon_turn();
   rule_hooks.settlers_turn();
@@ -139,6 +141,7 @@ void turn_play()
   rule_hooks.year_notice_send(game.year);
   metaserver_report_send(0, 0);
   players_release_output();
+  gamelog_release();
 
   autosave_turns++;
   if (game.save_nturns > 0 && autosave_turns >= game.save_nturns) {

@@ -49,6 +49,11 @@ std::vector<std::string> lines_of(const std::string &text)
   return lines;
 }
 
+std::string failure_line(const std::string &path)
+{
+  return "Couldn't open gamelogfile \"" + path + "\" for appending.";
+}
+
 class GameLog : public testing::Test {
 protected:
   void SetUp() override
@@ -74,11 +79,6 @@ protected:
   std::string dir;
   std::string path;
 };
-
-std::string failure_line(const std::string &path)
-{
-  return "Couldn't open gamelogfile \"" + path + "\" for appending.";
-}
 
 TEST_F(GameLog, EventsTakeTheShapeOfTheirLevel)
 {
@@ -121,6 +121,32 @@ TEST_F(GameLog, TheThresholdDecidesWhichLevelsAreWritten)
     EXPECT_EQ(lines.back(), "0 event " + std::to_string(threshold));
     EXPECT_EQ(lines.size(), static_cast<size_t>(threshold - (threshold >= 19 ? 2 : 1)));
   }
+}
+
+// The turn's end holds its events: they reach the file at the release, each
+// with the year of its moment; a file that fails then is reported once.
+TEST_F(GameLog, HeldEventsReachTheFileTogetherAtTheRelease)
+{
+  gamelog_write(1, "Starting new log");
+  gamelog_hold();
+  game.year = -3950;
+  gamelog_write(5, "city founded");
+  gamelog_write(21, "not at 20");
+  game.year = -3900;
+  gamelog_write(3, "(%d) ocean made", 2);
+  EXPECT_EQ(written(), "0 Starting new log\n");
+  gamelog_release();
+  EXPECT_EQ(written(), "0 Starting new log\n-3950 city founded\n-3900 (2) ocean made\n");
+
+  unlink(path.c_str());
+  mkdir(path.c_str(), 0700);
+  gamelog_hold();
+  gamelog_write(5, "lost");
+  gamelog_write(6, "lost too");
+  EXPECT_TRUE(logged.empty());
+  gamelog_release();
+  gamelog_write(5, "after");
+  EXPECT_EQ(logged, std::vector<std::string>{"1: " + failure_line(path)});
 }
 
 TEST_F(GameLog, NoFileNameWritesNothing)

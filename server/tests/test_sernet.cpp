@@ -54,6 +54,9 @@ TEST_F(Slots, ConnectionsTakeTheLowestFreeSlotAndTheThirtyThirdIsRefused)
   connections[0].output_buffer.ndata = 100;
   connections[0].write_stalled = 1;
   connection_closed_callback(&connections[0]);
+  EXPECT_EQ(connections[0].sock, -1);
+  EXPECT_EQ(connections[0].used, 1);  // until its player steps have run
+  connection_losses_finish();
   EXPECT_TRUE(has_log("0: Lost connection to <unknown>."));
   EXPECT_EQ(connections[0].used, 0);
   EXPECT_EQ(connections[0].access_level, 0);
