@@ -102,8 +102,7 @@ void create_ai_command(player *caller, const char *arg)
     command_reply(CMD_CREATE, caller, C_BOUNCE, "A player already exists by that name.");
     return;
   }
-  player_admit(arg, nullptr);
-  player *pplayer = player_by_name(arg);
+  player *pplayer = player_admit(arg, nullptr);
   if (!pplayer) {
     command_reply(CMD_CREATE, caller, C_FAIL, "Error creating new ai player: %s.", arg);
     return;
