@@ -30,6 +30,25 @@ running_server server_start(const std::vector<std::string> &options,
   throw std::runtime_error("the server did not start");
 }
 
+running_server server_start_in(const std::string &dir, const std::string &arguments,
+                               const std::string &shell_first)
+{
+  for (int attempt = 0; attempt < 5; attempt++) {
+    int port = loopback_free_port();
+    std::string command = shell_first + "cd '" + dir + "' && exec '" + server_path + "' --port " +
+                          std::to_string(port) + " " + arguments;
+    running_server started = {
+        process_start({"/bin/sh", "-c", command},
+                      {std::string("MAROVAN_PATH=") + QEL_DATA_DIR}),
+        port};
+    if (process_wait_output(started.child, server_intro)) {
+      return started;
+    }
+    process_finish(started.child);
+  }
+  throw std::runtime_error("the server did not start");
+}
+
 bool wait_line(running_server &s, const std::string &line)
 {
   return process_wait_output(s.child, line + "\n");

@@ -5,7 +5,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <string>
@@ -34,14 +33,9 @@ protected:
 
   // The server works in the test's folder: the files it names plainly go
   // there.
-  running_server start_here(const std::vector<std::string> &options = {})
+  running_server start_here(const std::string &arguments = "")
   {
-    char cwd[4096];
-    EXPECT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-    EXPECT_EQ(chdir(dir.c_str()), 0);
-    running_server s = server_start(options);
-    EXPECT_EQ(chdir(cwd), 0);
-    return s;
+    return server_start_in(dir, arguments);
   }
 
   bool exists(const std::string &name) const
@@ -296,7 +290,7 @@ TEST_F(ControlServer, AWrittenScriptRestoresEverySettingInAFreshServer)
       << changed;
 
   // Read at start-up, the script makes the same server again.
-  running_server second = start_here({"--read", "changed.serv"});
+  running_server second = start_here("--read changed.serv");
   console_lines(second, "write again.serv");
   EXPECT_EQ(file_read_all(dir + "/again.serv"), changed);
   EXPECT_EQ(console_lines(second, "read missing.serv"),
