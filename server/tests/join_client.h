@@ -52,7 +52,8 @@ void client_join(test_client &client, const char *name, const char *caps = nullp
 void client_chat(test_client &client, const std::string &line);
 
 // A packet as the helpers below show it: a chat packet's text, other types
-// as "<type N>" with the values of the small families.
+// as "<type N>" with the values of the small families (a meeting's packet
+// as "<type N: plrno0 plrno1 from clause value>").
 std::string packet_shown(int type, const void *record);
 // Connected and joined, with the greeting read; the join must be accepted.
 test_client client_joined(int port, const char *name, const char *caps = nullptr);
