@@ -275,7 +275,16 @@ TEST_F(Control, SkillLevelsSetOneOrEveryComputerPlayerAndTheDefault)
   EXPECT_EQ(game.players[0].ai.skill_level, 0);
   EXPECT_EQ(console("normal zed"), texts{"No player by the name of 'zed'."});
   EXPECT_EQ(game.skill_level, 7);
-  EXPECT_EQ(computer("Joe")->ai.skill_level, 7);
+  player *joe = computer("Joe");
+  EXPECT_EQ(joe->ai.skill_level, 7);
+  EXPECT_EQ(console("easy"), (texts{"Hal is now easy.", "Ida is now easy.", "Joe is now easy.",
+                                    "Setting game.skill_level to 3."}));
+  for (const player *pplayer : {hal, ida, joe}) {
+    EXPECT_EQ(pplayer->ai.handicap, 0x700) << pplayer->name;
+    EXPECT_EQ(pplayer->ai.fuzzy, 300) << pplayer->name;
+    EXPECT_EQ(pplayer->ai.expand, 30) << pplayer->name;
+  }
+  EXPECT_EQ(game.skill_level, 3);
 }
 
 // A government of the test's own: the rates' limit and its name.

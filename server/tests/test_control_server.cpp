@@ -15,6 +15,7 @@
 #include "packets.h"
 #include "packets_request.h"
 #include "server_process.h"
+#include "settings.h"
 #include "support.h"
 
 namespace {
@@ -271,9 +272,10 @@ TEST_F(ControlServer, AWrittenScriptRestoresEverySettingInAFreshServer)
                                  "set gamelog 20\n"))
       << defaults;
   texts lines = script_lines(defaults);
-  ASSERT_EQ(lines.size(), 5u + 59u);
-  for (size_t i = 5; i < lines.size(); i++) {
-    EXPECT_TRUE(lines[i].starts_with("set ")) << lines[i];
+  ASSERT_EQ(lines.size(), 5u + SETTINGS_NUM);
+  for (int i = 0; i < SETTINGS_NUM; i++) {
+    EXPECT_TRUE(lines[5 + i].starts_with(std::string("set ") + server_options[i].name + " "))
+        << lines[5 + i];
   }
 
   for (const char *line : {"set xsize 120", "set generator 3", "set seed 99", "set aifill 4",
