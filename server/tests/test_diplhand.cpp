@@ -4,6 +4,7 @@
 // clients see only what the server sends; the model shows the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@
 #include "sernet.h"
 #include "srv_main.h"
 #include "tech.h"
+#include "unittools.h"
+#include "unittype.h"
 #include "test_world.h"
 
 namespace {
@@ -384,6 +387,28 @@ TEST_F(Meetings, ACityOnTheTableShowsItsAreaToTheReceiver)
   EXPECT_TRUE(tile_known_by(2, 1, &game.players[BO]));
   EXPECT_TRUE(tile_known_by(4, 3, &game.players[BO]));
   EXPECT_FALSE(tile_known_by(0, 1, &game.players[BO]));  // a corner of the area
+}
+
+TEST_F(Meetings, AnEmbassyEstablishedByAClientsSpyOpensTheWayToAMeeting)
+{
+  unit_type &spy = unit_types[TEST_LAND_UNIT];
+  safe_strcpy_array(spy.name, "Agent");
+  spy.flags = 1u << F_DIPLOMAT | 1u << F_SPY;
+  spy.move_rate = 3;
+  spy.hitpoints = 10;
+  unit *agent = unit_spawn(&game.players[BO], 3, 3, TEST_LAND_UNIT, false, 0, -1);
+  got(BO);
+  diplomat_action_packet action = {ACTION_EMBASSY, agent->id, ann_city->id, 0};
+  write_packet_diplomat_action(peer[BO]->pc, &action);
+  wait_for_input();
+  texts bo_got = got(BO);
+  EXPECT_EQ(std::count(bo_got.begin(), bo_got.end(), "Game: You have established an embassy in Ankh."), 1);
+  EXPECT_EQ(got(ANN), texts{"Game: The Boreans have established an embassy in Ankh."});
+  EXPECT_EQ(agent->moves_left, 2);
+
+  send(BO, PKT_DIPLOMACY_INIT_MEETING, BO, ANN);
+  EXPECT_EQ(got(BO), texts{"<type 43: 1 0 0 0 0>"});
+  EXPECT_EQ(got(ANN), texts{"<type 43: 0 1 0 0 0>"});
 }
 
 // Requests that name nothing, speak for others or promise what cannot be
