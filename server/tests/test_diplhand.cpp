@@ -14,6 +14,7 @@
 #include "diplhand.h"
 #include "diptreaty.h"
 #include "game.h"
+#include "gamelog.h"
 #include "government.h"
 #include "join_client.h"
 #include "loop_fixture.h"
@@ -27,6 +28,7 @@
 #include "sernet.h"
 #include "srv_main.h"
 #include "tech.h"
+#include "test_process.h"
 #include "unittools.h"
 #include "unittype.h"
 #include "test_world.h"
@@ -286,8 +288,15 @@ TEST_F(Meetings, AnAgreedTreatyIsCarriedOutClauseByClause)
   got(BO);
   got(CY);
   int city_id = ann_city->id;
+  std::string log_path = temp_dir_make() + "/game.log";
+  gamelog_setup(log_path.c_str());
 
   both_accept();
+  gamelog_setup(nullptr);
+  std::string log = file_read_all(log_path);
+  EXPECT_NE(log.find("-4000 Aurians and Boreans agree to a treaty\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("-4000 Boreans acquire Alphabet (Treaty) from Aurians\n"), std::string::npos)
+      << log;
   EXPECT_EQ(meeting_view(ANN),
             (texts{"<type 47: 0 1 0 0 0>", "<type 47: 1 0 1 0 0>", "<type 46: 1 0 1 0 0>",
                    "Game: A treaty containing 7 clauses was agreed upon.",

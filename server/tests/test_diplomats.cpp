@@ -11,6 +11,7 @@
 #include "cityturn.h"
 #include "diplomats.h"
 #include "events.h"
+#include "gamelog.h"
 #include "government.h"
 #include "handcheck.h"
 #include "improvement.h"
@@ -18,6 +19,7 @@
 #include "packets_request.h"
 #include "rand.h"
 #include "rand_script.h"
+#include "test_process.h"
 #include "unithand.h"
 #include "units_fixture.h"
 
@@ -723,6 +725,28 @@ TEST_F(Diplomats, ABribeNeedsTheGoldAndABribableNation)
   diplomat_bribe(&game.players[ANN], agent(), victim);
   EXPECT_EQ(notices_to(ANN), texts{"Game: You can't bribe a unit from this nation."});
   EXPECT_EQ(victim->owner, BO);
+}
+
+TEST_F(Diplomats, TheGameLogRecordsEmbassiesAndThefts)
+{
+  std::string path = temp_dir_make() + "/game.log";
+  gamelog_setup(path.c_str());
+  know(BO, T_BRIDGE);
+  game.players[BO].futuretech = 1;
+  diplomat_embassy_action(&game.players[ANN], agent(), bel);
+  rand_script({0, 0, 0, 0});
+  diplomat_steal_action(&game.players[ANN], agent(), bel, T_BRIDGE);
+  know(ANN, T_BRIDGE);
+  bel->steal = 0;
+  rand_script({0, 80});
+  diplomat_steal_action(&game.players[ANN], agent(), bel, NUM_TEST_ADVANCES);
+  gamelog_setup(nullptr);
+  std::string log = file_read_all(path);
+  for (const char *line : {"-4000 Ardani establish an embassy in Bel (Belor) (5,4)\n\n",
+                           "-4000 Ardani steals Bridge Building from the Belori\n",
+                           "-4000 Ardani steals Future Tech. 1 from the Belori\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  }
 }
 
 // Requests as a client sends them: what names nothing is refused at the
