@@ -21,12 +21,6 @@ void handle_unit_change_homecity(player *, const unit_request_packet *)
 {
 }
 
-// Placeholder until the diplomat and spy actions are built: nothing
-// happens.
-void handle_diplomat_request(player *, const diplomat_action_packet *)
-{
-}
-
 // Placeholder until the city requests are built: nothing is bought.
 void city_buy_now(player *, city *)
 {

@@ -3,6 +3,7 @@
 
 #include "genlist.h"
 
+struct diplomat_action_packet;
 struct player;
 struct unit;
 struct unit_connect_packet;
@@ -34,3 +35,6 @@ void handle_unit_goto_tile(player *pplayer, const unit_request_packet *packet);
 void handle_unit_connect(player *pplayer, const unit_connect_packet *packet);
 // The path restriction of a connect order's activity.
 int connect_goto_restriction(int activity);
+// PKT_DIPLOMAT_ACTION: the player's diplomat performs the action on the
+// city or unit of the target id when the action is possible there.
+void handle_diplomat_request(player *pplayer, const diplomat_action_packet *packet);
