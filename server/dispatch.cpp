@@ -17,6 +17,7 @@
 #include "spacerace.h"
 #include "srv_turn.h"
 #include "settings.h"
+#include "unithand.h"
 
 namespace {
 
@@ -46,6 +47,11 @@ void spaceship_action_dispatch(player *pplayer, void *packet)
 {
   auto *request = static_cast<spaceship_action_packet *>(packet);
   handle_spaceship_action(pplayer, request->action, request->num);
+}
+
+void unit_build_city_dispatch(player *pplayer, void *packet)
+{
+  handle_unit_build_city(pplayer, static_cast<unit_request_packet *>(packet));
 }
 
 // Placeholder until the handlers of unit, city, player and diplomacy
@@ -86,7 +92,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 26 PKT_PLAYER_GOVERNMENT: handle_player_government
   handle_request_pending,   // 27 PKT_PLAYER_RESEARCH: handle_player_research
   handle_request_pending,   // 28 PKT_PLAYER_WORKLIST: handle_player_worklist
-  handle_request_pending,   // 29 PKT_UNIT_BUILD_CITY: handle_unit_build_city
+  unit_build_city_dispatch, // 29 PKT_UNIT_BUILD_CITY
   handle_request_pending,   // 30 PKT_UNIT_DISBAND: handle_unit_disband
   nullptr,                  // 31 PKT_REMOVE_UNIT
   nullptr,                  // 32 PKT_REMOVE_CITY

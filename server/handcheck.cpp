@@ -42,6 +42,14 @@ bool nation_choice_check(player *pplayer, const void *packet)
          && choice->name[0] != '\0' && printable_name(choice->name);
 }
 
+// A unit request names one of the sender's own units; any other id is
+// ignored without an answer.
+bool own_unit_check(player *pplayer, const void *packet)
+{
+  const auto *request = static_cast<const unit_request_packet *>(packet);
+  return player_unit_by_id(pplayer, request->unit_id) != nullptr;
+}
+
 // The check of each type whose handler uses what the packet carries; each
 // handler still to be built brings its check along.
 request_check_fn request_check_of(int type)
@@ -51,6 +59,8 @@ request_check_fn request_check_of(int type)
     return report_request_check;
   case PKT_ALLOC_NATION:
     return nation_choice_check;
+  case PKT_UNIT_BUILD_CITY:
+    return own_unit_check;
   default:
     return nullptr;
   }

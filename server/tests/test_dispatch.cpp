@@ -375,10 +375,15 @@ void PrintTo(const loss_moment &c, std::ostream *os)
 }
 
 const texts bob_lost = {"<type 11: 1 Bob>", "Game: Lost connection to Bob."};
+// Before a new game starts the lost player is removed and numbered out.
+const texts bob_removed = {"Game: Bob has been removed from the game.", "<type 51: 1>"};
 
-texts then_bob_lost(texts loop, const texts &after = {})
+texts then_bob_lost(texts loop, const texts &after = {}, bool removed = true)
 {
   loop.insert(loop.end(), bob_lost.begin(), bob_lost.end());
+  if (removed) {
+    loop.insert(loop.end(), bob_removed.begin(), bob_removed.end());
+  }
   loop.insert(loop.end(), after.begin(), after.end());
   return loop;
 }
@@ -445,8 +450,8 @@ INSTANTIATE_TEST_SUITE_P(
                       player_notify(nullptr, "Game: The year ends.");
                       input_poll();
                     },
-                    {{"Ann", then_bob_lost({"Game: The year ends."})},
-                     {"Cid", then_bob_lost({"Game: The year ends."})}},
+                    {{"Ann", then_bob_lost({"Game: The year ends."}, {}, false)},
+                     {"Cid", then_bob_lost({"Game: The year ends."}, {}, false)}},
                     false},
         // Dan's join tells the others; his greeting lists everyone once.
         loss_moment{"the greeting of a new player", true, PRE_GAME_STATE,
