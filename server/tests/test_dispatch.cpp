@@ -414,6 +414,9 @@ TEST_P(LossMoments, OnlyTheLostPlayerIsToldRemovedOrHandedOver)
   player *bob = player_by_name("Bob");
   if (c.fresh_game) {
     EXPECT_EQ(bob, nullptr) << c.moment;
+    // Bob was the second of the three: Cid moved down into his slot.
+    ASSERT_NE(player_by_login("Cid"), nullptr);
+    EXPECT_EQ(player_by_login("Cid")->player_no, 1) << c.moment;
   } else {
     ASSERT_NE(bob, nullptr) << c.moment;
     EXPECT_EQ(bob->player_no, 1);
