@@ -10,18 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "city_turn_fixture.h"
 #include "citytools.h"
 #include "cityworkers.h"
-#include "held_output.h"
 #include "idex.h"
-#include "map.h"
-#include "maphand.h"
 #include "packets_request.h"
 #include "plrhand.h"
 #include "ruleset.h"
+#include "running_game_fixture.h"
 #include "settlers.h"
-#include "srv_main.h"
 #include "unithand.h"
 #include "unittools.h"
 #include "vision_world.h"
@@ -31,66 +27,24 @@ namespace {
 using held_output::sent_log;
 using texts = std::vector<std::string>;
 
-class CityToolsTest : public CityTurnTest {
+class CityToolsTest : public RunningGameTest {
 protected:
-  held_peers peers;
-
-  void SetUp() override
-  {
-    CityTurnTest::SetUp();
-    world_make();
-  }
-
   void TearDown() override
   {
-    world_release();
     misc_city_names = nullptr;
-    world_reset();
-    CityTurnTest::TearDown();
+    RunningGameTest::TearDown();
   }
 
-  // A fresh world for the next case of a table of cases.
-  void world_renew()
+  // Ann has explored the whole map; the others know only what their
+  // cities and units show them.
+  void world_rules_set() override
   {
-    world_release();
-    case_reset();
-    world_make();
-  }
-
-  void world_make()
-  {
-    // Ann has explored the whole map; the others know only what their
-    // cities and units show them.
-    for (int i = 0; i < map.xsize * map.ysize; i++) {
-      map.tiles[i].known = 1u;
-    }
+    map_known_to(1u);
     memset(site_claim_map, 0, sizeof(site_claim_map));
-    const char *names[] = {"Ann", "Bo", "Cy"};
-    for (int i = 0; i < game.nplayers; i++) {
-      safe_strcpy_array(game.players[i].name, names[i]);
-      game.players[i].is_alive = 1;
-      game.players[i].capital = 0;
-      player_map_create(&game.players[i]);
-    }
     unit_types[U_SETTLERS].vision_range = 1;
     unit_types[U_WARRIORS].vision_range = 1;
     game.add_to_size_limit = 8;
-    game.fresh_game = 0;
-    server_state = RUN_GAME_STATE;
-    peers.open();
   }
-
-  void world_release()
-  {
-    peers.close();
-    server_state = PRE_GAME_STATE;
-    game.fresh_game = 1;
-    for (player &slot : game.players) {
-      player_map_free(&slot);
-    }
-  }
-
-  sent_log take(int player_no) { return peers.take(player_no); }
 
   city *found(int owner, int x, int y, const char *name)
   {
@@ -224,9 +178,7 @@ TEST_F(CityToolsTest, ANewCityTakesItsSquareFromTheCityThatWorkedIt)
 {
   // The richest square of a city at (2, 3) is (4, 3), its city-map (4, 2).
   // Bo knows the land too: his city's squares are free for work.
-  for (int i = 0; i < map.xsize * map.ysize; i++) {
-    map.tiles[i].known |= 2u;
-  }
+  map_known_to(3u);
   tile_types[T_PLAINS].food = 4;
   tile_set_terrain(4, 3, T_PLAINS);
   city *older = found(0, 2, 3, "Old");

@@ -7,14 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "city_turn_fixture.h"
 #include "events.h"
-#include "held_output.h"
-#include "map.h"
-#include "maphand.h"
 #include "nation.h"
 #include "plrhand.h"
-#include "srv_main.h"
+#include "running_game_fixture.h"
 #include "test_log_capture.h"
 #include "unittools.h"
 
@@ -23,42 +19,8 @@ namespace {
 using held_output::sent_log;
 using texts = std::vector<std::string>;
 
-class PlayerNoticesTest : public CityTurnTest {
+class PlayerNoticesTest : public RunningGameTest {
 protected:
-  held_peers peers;
-
-  void SetUp() override
-  {
-    CityTurnTest::SetUp();
-    for (int i = 0; i < map.xsize * map.ysize; i++) {
-      map.tiles[i].known = 0;
-    }
-    const char *names[] = {"Ann", "Bo", "Cy"};
-    for (int i = 0; i < game.nplayers; i++) {
-      safe_strcpy_array(game.players[i].name, names[i]);
-      game.players[i].is_alive = 1;
-      game.players[i].reputation = 1000;
-      player_map_create(&game.players[i]);
-    }
-    game.fresh_game = 0;
-    server_state = RUN_GAME_STATE;
-    peers.open();
-  }
-
-  void TearDown() override
-  {
-    peers.close();
-    server_state = PRE_GAME_STATE;
-    game.fresh_game = 1;
-    for (player &slot : game.players) {
-      player_map_free(&slot);
-    }
-    world_reset();
-    CityTurnTest::TearDown();
-  }
-
-  sent_log take(int player_no) { return peers.take(player_no); }
-
   // The texts of the notices in what was sent.
   static texts notice_texts(const sent_log &log)
   {
