@@ -1,5 +1,6 @@
 #include "citytools.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -407,11 +408,21 @@ city *city_found_new(player *pplayer, int x, int y, const char *name)
 
 void nearby_cities_recompute(const city *pcity)
 {
-  for (int i = 0; i < game.nplayers; i++) {
-    player *owner = &game.players[i];
-    for (city *other : genlist_items<city>(&owner->cities)) {
-      if (other != pcity && map_wrapped_dx(other->x, pcity->x) <= 4
-          && abs(other->y - pcity->y) <= 4) {
+  // The 9 x 9 block around the city, each column once also on a map
+  // narrower than the block.
+  int columns[9];
+  int ncolumns = 0;
+  for (int dx = -4; dx <= 4; dx++) {
+    int x = map_wrap_x(pcity->x + dx);
+    if (std::find(columns, columns + ncolumns, x) == columns + ncolumns) {
+      columns[ncolumns++] = x;
+    }
+  }
+  for (int y = std::max(0, pcity->y - 4); y <= std::min(map.ysize - 1, pcity->y + 4); y++) {
+    for (int i = 0; i < ncolumns; i++) {
+      city *other = map_tile_at(columns[i], y)->city;
+      if (other && other != pcity) {
+        player *owner = city_owner_player(other);
         city_squares_recheck(owner, other);
         city_info_send(owner, other);
       }
@@ -498,26 +509,65 @@ namespace {
 
 // The names in use, for one suggestion: every city's name by its hash
 // without regard to case, so that each candidate costs one probe and not a
-// walk of every city. The table is built anew for each suggestion (a walk
-// of the cities, no allocation once it has grown), so it never goes stale
-// whatever renames, transfers or loads happened in between.
-struct city_name_table {
-  std::vector<const city *> slots;
-  std::vector<uint32_t> hashes;
-  size_t mask = 0;
+// walk of every city. The table is filled anew for each suggestion (one
+// walk of the cities; the slots of earlier fillings are told apart by
+// their stamp, so nothing is cleared or allocated once it has grown), and
+// so it never goes stale whatever renames, transfers or loads happened in
+// between.
+struct city_name_slot {
+  const city *pcity;
+  uint32_t hash;
+  uint32_t stamp;
 };
+
+struct city_name_table {
+  std::vector<city_name_slot> slots;
+  size_t mask = 0;
+  uint32_t stamp = 0;
+  // The numbers N of the names "city N" in use, for the last resort, up
+  // to the number of cities.
+  std::vector<bool> numbers_used;
+};
+
+unsigned char name_char_folded(unsigned char c)
+{
+  return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+}
 
 uint32_t city_name_hash(const char *name)
 {
   uint32_t hash = 2166136261u;
   for (const unsigned char *c = reinterpret_cast<const unsigned char *>(name); *c; c++) {
-    unsigned char folded = (*c >= 'A' && *c <= 'Z') ? *c + 32 : *c;
-    hash = (hash ^ folded) * 16777619u;
+    hash = (hash ^ name_char_folded(*c)) * 16777619u;
   }
   return hash;
 }
 
-void city_name_table_build(city_name_table *table)
+// N when the name reads "city N" in any case, N written without leading
+// zeros; -1 otherwise.
+int generated_name_number(const char *name)
+{
+  static const char prefix[] = "city ";
+  for (int i = 0; prefix[i]; i++) {
+    if (name_char_folded(static_cast<unsigned char>(name[i])) != prefix[i]) {
+      return -1;
+    }
+  }
+  const char *digits = name + sizeof(prefix) - 1;
+  if (digits[0] < '0' || digits[0] > '9' || (digits[0] == '0' && digits[1] != '\0')) {
+    return -1;
+  }
+  long number = 0;
+  for (const char *d = digits; *d; d++) {
+    if (*d < '0' || *d > '9' || number > 1000000) {
+      return -1;
+    }
+    number = number * 10 + (*d - '0');
+  }
+  return static_cast<int>(number);
+}
+
+void city_name_table_fill(city_name_table *table)
 {
   size_t cities = 0;
   for (int i = 0; i < game.nplayers; i++) {
@@ -527,18 +577,25 @@ void city_name_table_build(city_name_table *table)
   while (size < 2 * cities) {
     size *= 2;
   }
-  table->slots.assign(size, nullptr);
-  table->hashes.resize(size);
-  table->mask = size - 1;
+  if (table->slots.size() < size || ++table->stamp == 0) {
+    table->slots.assign(std::max(size, table->slots.size()), city_name_slot{nullptr, 0, 0});
+    table->stamp = 1;
+  }
+  table->mask = table->slots.size() - 1;
+  // Of cities + 1 numbers at least one is free.
+  table->numbers_used.assign(cities + 1, false);
   for (int i = 0; i < game.nplayers; i++) {
     for (const city *pcity : genlist_items<city>(&game.players[i].cities)) {
       uint32_t hash = city_name_hash(pcity->name);
       size_t at = hash & table->mask;
-      while (table->slots[at]) {
+      while (table->slots[at].stamp == table->stamp) {
         at = (at + 1) & table->mask;
       }
-      table->slots[at] = pcity;
-      table->hashes[at] = hash;
+      table->slots[at] = city_name_slot{pcity, hash, table->stamp};
+      int number = generated_name_number(pcity->name);
+      if (number >= 0 && static_cast<size_t>(number) <= cities) {
+        table->numbers_used[static_cast<size_t>(number)] = true;
+      }
     }
   }
 }
@@ -546,12 +603,24 @@ void city_name_table_build(city_name_table *table)
 bool city_name_table_has(const city_name_table *table, const char *name)
 {
   uint32_t hash = city_name_hash(name);
-  for (size_t at = hash & table->mask; table->slots[at]; at = (at + 1) & table->mask) {
-    if (table->hashes[at] == hash && str_casecmp(table->slots[at]->name, name) == 0) {
+  for (size_t at = hash & table->mask; table->slots[at].stamp == table->stamp;
+       at = (at + 1) & table->mask) {
+    const city_name_slot &slot = table->slots[at];
+    if (slot.hash == hash && str_casecmp(slot.pcity->name, name) == 0) {
       return true;
     }
   }
   return false;
+}
+
+// The smallest N such that no city is named "city N".
+int generated_name_first_free(const city_name_table *table)
+{
+  size_t number = 0;
+  while (table->numbers_used[number]) {
+    number++;
+  }
+  return static_cast<int>(number);
 }
 
 // The general list's length, counted once for each list the rulesets made.
@@ -576,7 +645,7 @@ const char *city_name_suggest(player *pplayer)
   static city_name_table table;
   static char generated[100];
   log_message(LOG_VERBOSE, "Suggesting city name for %s", pplayer->name);
-  city_name_table_build(&table);
+  city_name_table_fill(&table);
 
   if (pplayer->race >= 0 && pplayer->race < game.nations_loaded) {
     char **own = nations[pplayer->race].cities;
@@ -596,13 +665,9 @@ const char *city_name_suggest(player *pplayer)
       }
     }
   }
-  // With 16-bit ids there are fewer cities than numbers: one is free.
-  for (int number = 0;; number++) {
-    safe_snprintf(generated, sizeof(generated), "city %d", number);
-    if (!city_name_table_has(&table, generated)) {
-      return generated;
-    }
-  }
+  // Fewer cities than numbers: one is free.
+  safe_snprintf(generated, sizeof(generated), "city %d", generated_name_first_free(&table));
+  return generated;
 }
 
 // Placeholder until huts and city conquest are built: the city stays as it

@@ -193,11 +193,32 @@ void player_info_pack(const player *pplayer, player_info_packet *packet)
 
 void player_info_send(player *src, player *dest)
 {
-  player_pairs_visit(src, dest, [](player *source, player *receiver) {
-    player_info_packet packet;
-    player_info_pack(source, &packet);
-    write_packet_player_info(receiver->conn, &packet);
-  });
+  if (!players_connected(dest)) {
+    return;
+  }
+  // Each source is packed once for all receivers, and each receiver's
+  // records leave in one write. Sends never re-enter (a lost connection
+  // only marks its slot), so one table serves every call.
+  static player_info_packet packed[MAX_NUM_PLAYERS];
+  bool packed_already[MAX_NUM_PLAYERS] = {};
+  for (int d = 0; d < game.nplayers; d++) {
+    connection *pc = game.players[d].conn;
+    if ((dest && dest != &game.players[d]) || !pc) {
+      continue;
+    }
+    connection_hold_output(pc);
+    for (int s = 0; s < game.nplayers; s++) {
+      if (src && src != &game.players[s]) {
+        continue;
+      }
+      if (!packed_already[s]) {
+        player_info_pack(&game.players[s], &packed[s]);
+        packed_already[s] = true;
+      }
+      write_packet_player_info(pc, &packed[s]);
+    }
+    connection_release_output(pc);
+  }
 }
 
 void player_server_setup(player *pplayer, bool with_map)
