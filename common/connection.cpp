@@ -1,6 +1,8 @@
 #include "connection.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -323,6 +325,17 @@ void connection_wait_peers_set(connection *peers, int count)
 {
   wait_peers = peers;
   wait_peer_count = count;
+}
+
+void set_socket_nodelay(int sock)
+{
+  // Packets are small and a request's answer is often several of them: left
+  // to wait for the peer's delayed acknowledgement, every second packet of an
+  // answer would arrive some 40 ms late.
+  int on = 1;
+  if (setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on)) == -1) {
+    log_message(LOG_VERBOSE, "TCP_NODELAY failed: %s", error_text(errno));
+  }
 }
 
 void set_socket_nonblocking(int sock)

@@ -73,3 +73,5 @@ void connection_wait_budget_renew();
 // one. The server passes its slots.
 void connection_wait_peers_set(connection *peers, int count);
 void set_socket_nonblocking(int sock);
+// Sends each packet at once instead of batching small writes.
+void set_socket_nodelay(int sock);

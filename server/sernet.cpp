@@ -303,6 +303,7 @@ int connection_accept(int sock)
     return -1;
   }
   set_socket_nonblocking(fd);
+  set_socket_nodelay(fd);
   char address[sizeof(connections[0].addr)];
   peer_address_text(&peer, address, sizeof(address));
 
