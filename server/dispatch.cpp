@@ -13,6 +13,7 @@
 #include "packets_request.h"
 #include "packets_player.h"
 #include "player.h"
+#include "plrhand.h"
 #include "report.h"
 #include "spacerace.h"
 #include "srv_turn.h"
@@ -52,6 +53,11 @@ void spaceship_action_dispatch(player *pplayer, void *packet)
 void unit_build_city_dispatch(player *pplayer, void *packet)
 {
   handle_unit_build_city(pplayer, static_cast<unit_request_packet *>(packet));
+}
+
+void player_cancel_pact_dispatch(player *pplayer, void *packet)
+{
+  handle_player_cancel_pact(pplayer, static_cast<generic_integer_packet *>(packet)->value);
 }
 
 // Placeholder until the handlers of unit, city, player and diplomacy
@@ -122,7 +128,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 56 PKT_INCITE_BRIBE_INQUIRY: handle_incite_bribe_inquiry
   nullptr,                  // 57 PKT_INCITE_BRIBE_COST
   handle_request_pending,   // 58 PKT_UNIT_UPGRADE: handle_unit_upgrade
-  handle_request_pending,   // 59 PKT_PLAYER_CANCEL_PACT: handle_player_cancel_pact
+  player_cancel_pact_dispatch, // 59 PKT_PLAYER_CANCEL_PACT
   nullptr,                  // 60 PKT_RULESET_TECH
   nullptr,                  // 61 PKT_RULESET_UNIT
   nullptr,                  // 62 PKT_RULESET_BUILDING

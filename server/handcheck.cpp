@@ -50,6 +50,13 @@ bool own_unit_check(player *pplayer, const void *packet)
   return player_unit_by_id(pplayer, request->unit_id) != nullptr;
 }
 
+// A pact is cancelled with another player of the game.
+bool cancel_pact_check(player *pplayer, const void *packet)
+{
+  int other = static_cast<const generic_integer_packet *>(packet)->value;
+  return other >= 0 && other < game.nplayers && other != pplayer->player_no;
+}
+
 // The check of each type whose handler uses what the packet carries; each
 // handler still to be built brings its check along.
 request_check_fn request_check_of(int type)
@@ -61,6 +68,8 @@ request_check_fn request_check_of(int type)
     return nation_choice_check;
   case PKT_UNIT_BUILD_CITY:
     return own_unit_check;
+  case PKT_PLAYER_CANCEL_PACT:
+    return cancel_pact_check;
   default:
     return nullptr;
   }

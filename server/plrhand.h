@@ -93,9 +93,6 @@ void player_defeat_check(player *pplayer);
 void player_give_initial_techs(player *pplayer, int count);
 // The two players meet (x, y: where), unless they have met already.
 void player_first_contact(player *pplayer, player *other, int x, int y);
-// Every pact of the player with a live player it has met is cancelled
-// step by step until the two are at war; nothing in a new game.
-void cancel_pacts_until_war(player *pplayer);
 // The player meets the owners of the cities and units on the 3 x 3 block
 // around (x, y).
 void contact_check_around(int x, int y, int player_no);
@@ -103,8 +100,8 @@ void contact_check_around(int x, int y, int player_no);
 // One step of the player's pact with the other towards war, with its
 // reputation loss and notices (PKT_PLAYER_CANCEL_PACT).
 void handle_player_cancel_pact(player *pplayer, int other_no);
-// Every pact of the player ends in war, step by step; nothing in a new
-// game before it starts.
+// Every pact of the player with a live player it has met is cancelled
+// step by step until the two are at war; nothing in a new game.
 void cancel_pacts_until_war(player *pplayer);
 
 // 1 when the points completed the current research.

@@ -12,6 +12,7 @@
 
 #include "citytools.h"
 #include "cityworkers.h"
+#include "handcheck.h"
 #include "idex.h"
 #include "packets_request.h"
 #include "plrhand.h"
@@ -296,6 +297,19 @@ TEST_F(CityToolsTest, ASettlerFoundsJoinsOrIsToldWhyNot)
       EXPECT_STREQ(there->name, c.name) << c.what;
       EXPECT_NE(map_tile_at(c.x, c.y)->special & S_ROAD, 0) << c.what;
     }
+  }
+}
+
+TEST_F(CityToolsTest, OnlyTheSendersOwnUnitsReachTheFoundingRequest)
+{
+  unit *own = spawn(0, U_SETTLERS, 4, 4);
+  unit *foreign = spawn(1, U_SETTLERS, 6, 6);
+  unit_request_packet request = {};
+  request.unit_id = own->id;
+  EXPECT_TRUE(request_check(&game.players[0], PKT_UNIT_BUILD_CITY, &request));
+  for (int id : {foreign->id, 0, 65535}) {
+    request.unit_id = id;
+    EXPECT_FALSE(request_check(&game.players[0], PKT_UNIT_BUILD_CITY, &request)) << id;
   }
 }
 

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "events.h"
+#include "handcheck.h"
+#include "packets.h"
+#include "packets_generic.h"
 #include "nation.h"
 #include "plrhand.h"
 #include "running_game_fixture.h"
@@ -175,6 +178,14 @@ TEST_F(PlayerNoticesTest, PactsAreCancelledStepByStepUntilWar)
   EXPECT_EQ(notices_to(0), to_ann);
   EXPECT_EQ(notices_to(1), to_bo);
   EXPECT_EQ(event_of(text(other, "War")), E_CANCEL_PACT);
+
+  // A request names another player of the game.
+  for (int other : {0, -1, 3}) {
+    generic_integer_packet request = {other};
+    EXPECT_FALSE(request_check(&game.players[0], PKT_PLAYER_CANCEL_PACT, &request)) << other;
+  }
+  generic_integer_packet bo = {1};
+  EXPECT_TRUE(request_check(&game.players[0], PKT_PLAYER_CANCEL_PACT, &bo));
 
   // A new game that has not started keeps every pact.
   game.fresh_game = 1;
