@@ -11,6 +11,7 @@
 #include "cityturn.h"
 #include "events.h"
 #include "game.h"
+#include "gamelog.h"
 #include "government.h"
 #include "map.h"
 #include "maphand.h"
@@ -44,7 +45,7 @@ void notice_send(player *receiver, int x, int y, int event, const char *text, bo
     return;
   }
   if (square) {
-    bool known = server_state > SELECT_RACES_STATE && map_row_valid(y)
+    bool known = server_state > SELECT_RACES_STATE && !map_has_no_tiles() && map_row_valid(y)
                  && (tile_known_mask(x, y) >> receiver->player_no & 1u);
     if (!known) {
       x = 0;
@@ -252,6 +253,62 @@ bool player_remove(player *pplayer)
   game_drop_player(player_no);
   game_shift_players_down(player_no);
   return true;
+}
+
+namespace {
+
+bool diplstate_is_pact(int type)
+{
+  return type == DS_NEUTRAL || type == DS_CEASEFIRE || type == DS_PEACE || type == DS_ALLIANCE;
+}
+
+}  // namespace
+
+void cancel_pacts_until_war(player *pplayer)
+{
+  if (game.fresh_game) {
+    return;
+  }
+  for (int i = 0; i < game.nplayers; i++) {
+    player *other = &game.players[i];
+    if (other == pplayer || !other->is_alive) {
+      continue;
+    }
+    const player_diplstate *state = player_diplstate_toward(pplayer, other);
+    // Each cancellation moves one step; a step that changes nothing ends
+    // the walk rather than the server.
+    while (diplstate_is_pact(state->type)) {
+      int before = state->type;
+      handle_player_cancel_pact(pplayer, i);
+      if (state->type == before) {
+        break;
+      }
+    }
+  }
+}
+
+void player_limit_rates(player *pplayer)
+{
+  player_economic before = pplayer->economic;
+  player_clamp_rates(pplayer);
+  const player_economic &after = pplayer->economic;
+  const char *government = government_name_of(pplayer->government);
+  if (after.tax != before.tax) {
+    player_notify(pplayer, "Game: Tax rate exceeded the max rate for %s; adjusted.", government);
+  }
+  if (after.science != before.science) {
+    player_notify(pplayer, "Game: Science rate exceeded the max rate for %s; adjusted.",
+                  government);
+  }
+  if (after.luxury != before.luxury) {
+    player_notify(pplayer, "Game: Luxury rate exceeded the max rate for %s; adjusted.",
+                  government);
+  }
+  if (after.tax != before.tax || after.science != before.science
+      || after.luxury != before.luxury) {
+    gamelog_write(30, "RATE CHANGE: %s %i %i %i", get_nation_name_plural(pplayer->race),
+                  after.tax, after.luxury, after.science);
+  }
 }
 
 // Placeholder until research is built: the points are gathered; completing
@@ -495,28 +552,4 @@ void handle_player_cancel_pact(player *pplayer, int other_no)
   player_notify_at(other, 0, 0, E_CANCEL_PACT,
                    "Game: The diplomatic state between the %s and the %s is now %s.", other_plural,
                    own_plural, state_name);
-}
-
-void cancel_pacts_until_war(player *pplayer)
-{
-  if (game.fresh_game) {
-    return;
-  }
-  for (int i = 0; i < game.nplayers; i++) {
-    player *other = &game.players[i];
-    if (other == pplayer || !other->is_alive) {
-      continue;
-    }
-    // Each cancellation is one step towards war; a state that no longer
-    // changes ends the walk.
-    for (int type = player_diplstate_toward(pplayer, other)->type;
-         type != DS_WAR && type != DS_NO_CONTACT;) {
-      handle_player_cancel_pact(pplayer, i);
-      int now = player_diplstate_toward(pplayer, other)->type;
-      if (now == type) {
-        break;
-      }
-      type = now;
-    }
-  }
 }

@@ -80,6 +80,10 @@ void player_server_setup(player *pplayer, bool with_map);
 // log line.
 bool player_remove(player *pplayer);
 
+// The rates brought within the government's limit, the player told of
+// each one that changed.
+void player_limit_rates(player *pplayer);
+
 // A player's own start and end of each turn.
 void player_turn_begin(player *pplayer);
 void player_turn_end_update(player *pplayer);

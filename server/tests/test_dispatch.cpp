@@ -378,6 +378,9 @@ const texts bob_lost = {"<type 11: 1 Bob>", "Game: Lost connection to Bob."};
 // Before a new game starts the lost player is removed and numbered out.
 const texts bob_removed = {"Game: Bob has been removed from the game.", "<type 51: 1>"};
 
+// With autotoggle the computer takes over, and everybody hears of it.
+const texts bob_handed_over = {"Game: Bob is now AI-controlled.", "<type 11: 1 Bob>"};
+
 texts then_bob_lost(texts loop, const texts &after = {}, bool removed = true)
 {
   loop.insert(loop.end(), bob_lost.begin(), bob_lost.end());
@@ -453,8 +456,8 @@ INSTANTIATE_TEST_SUITE_P(
                       player_notify(nullptr, "Game: The year ends.");
                       input_poll();
                     },
-                    {{"Ann", then_bob_lost({"Game: The year ends."}, {}, false)},
-                     {"Cid", then_bob_lost({"Game: The year ends."}, {}, false)}},
+                    {{"Ann", then_bob_lost({"Game: The year ends."}, bob_handed_over, false)},
+                     {"Cid", then_bob_lost({"Game: The year ends."}, bob_handed_over, false)}},
                     false},
         // Dan's join tells the others; his greeting lists everyone once.
         loss_moment{"the greeting of a new player", true, PRE_GAME_STATE,
