@@ -46,6 +46,21 @@ bool nation_choice_check(player *pplayer, const void *packet)
          && choice->name[0] != '\0' && printable_name(choice->name);
 }
 
+// A unit request names one of the sender's own units; any other id is
+// ignored without an answer.
+bool own_unit_check(player *pplayer, const void *packet)
+{
+  const auto *request = static_cast<const unit_request_packet *>(packet);
+  return player_unit_by_id(pplayer, request->unit_id) != nullptr;
+}
+
+// A pact is cancelled with another player of the game.
+bool cancel_pact_check(player *pplayer, const void *packet)
+{
+  int other = static_cast<const generic_integer_packet *>(packet)->value;
+  return other >= 0 && other < game.nplayers && other != pplayer->player_no;
+}
+
 bool tile_on_map(int x, int y)
 {
   return x >= 0 && x < map.xsize && y >= 0 && y < map.ysize;
@@ -53,10 +68,10 @@ bool tile_on_map(int x, int y)
 
 // A goto's destination is a square of the map: the path search and the
 // goto's own tests read the map there.
-bool unit_goto_check(player *, const void *packet)
+bool unit_goto_check(player *pplayer, const void *packet)
 {
   const auto *request = static_cast<const unit_request_packet *>(packet);
-  return tile_on_map(request->x, request->y);
+  return own_unit_check(pplayer, packet) && tile_on_map(request->x, request->y);
 }
 
 bool unit_connect_check(player *, const void *packet)
@@ -151,6 +166,10 @@ request_check_fn request_check_of(int type)
     return unit_goto_check;
   case PKT_UNIT_CONNECT:
     return unit_connect_check;
+  case PKT_UNIT_BUILD_CITY:
+    return own_unit_check;
+  case PKT_PLAYER_CANCEL_PACT:
+    return cancel_pact_check;
   case PKT_DIPLOMAT_ACTION:
     return diplomat_action_check;
   case PKT_DIPLOMACY_INIT_MEETING:
