@@ -194,7 +194,7 @@ TEST_F(GameStart, ASettlerFoundsACityUnderAShowableNameThatItsOwnerSeesInFull)
   running_server s = server_start({});
   test_client ann = joined(s, "Ann");
   start_with_offers(s, {&ann});
-  nation_choose(ann, 0, "Edrith Vael");
+  client_nation_choose(ann, 0, "Edrith Vael");
   client_view view = view_until(ann, PKT_GAME_STATE);
   ASSERT_FALSE(view.infos.empty());
   int me = view.infos[0].player_idx;
