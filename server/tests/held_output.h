@@ -39,6 +39,7 @@ struct sent_log {
   std::vector<player_info_packet> players;
   std::vector<spaceship_info_packet> ships;
   std::vector<game_info_packet> games;
+  std::vector<generic_message_packet> pages;
 
   std::vector<std::string> tile_texts() const
   {
@@ -105,6 +106,9 @@ inline std::string describe(int type, const void *record, sent_log *log)
   }
   case PKT_CHAT_MSG:
     return static_cast<const generic_message_packet *>(record)->message;
+  case PKT_PAGE_MSG:
+    log->pages.push_back(*static_cast<const generic_message_packet *>(record));
+    return std::string("page ") + log->pages.back().message;
   case PKT_PLAYER_INFO:
     log->players.push_back(*static_cast<const player_info_packet *>(record));
     return "player " + std::to_string(log->players.back().playerno);

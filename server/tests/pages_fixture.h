@@ -1,0 +1,52 @@
+// Players with held connections whose pages the tests read back: the
+// city rules fixture with the score log's state fresh for each test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "city_turn_fixture.h"
+#include "held_output.h"
+#include "scorelog.h"
+
+// Pages as each player receives them.
+class Pages : public CityTurnTest {
+protected:
+  void SetUp() override
+  {
+    CityTurnTest::SetUp();
+    scorelog_state_reset();
+    peers.open();
+  }
+
+  void TearDown() override
+  {
+    peers.close();
+    scorelog_state_reset();
+    CityTurnTest::TearDown();
+  }
+
+  std::vector<generic_message_packet> pages_to(int player_no)
+  {
+    return peers.take(player_no).pages;
+  }
+
+  // The one page the player was sent since the last look.
+  std::string page_to(int player_no)
+  {
+    std::vector<generic_message_packet> pages = pages_to(player_no);
+    EXPECT_EQ(pages.size(), 1u);
+    return pages.empty() ? "" : pages[0].message;
+  }
+
+  // n players, each with its held connection.
+  void players_set(int n)
+  {
+    peers.close();
+    game.nplayers = n;
+    peers.open();
+  }
+
+  held_peers peers;
+};
+
