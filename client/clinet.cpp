@@ -135,6 +135,7 @@ int server_connect(const char *user_name, const char *host, int port,
   }
   // Readiness reported by the front end's loop then never blocks a read.
   set_socket_nonblocking(sock);
+  set_socket_nodelay(sock);
   connection_init(&server_connection, sock);
   server_connection.used = 1;
   net_input_register(sock);

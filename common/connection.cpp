@@ -1,12 +1,15 @@
 #include "connection.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "capability.h"
@@ -58,19 +61,137 @@ bool would_block(int error)
   return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
-// 1 writable, 0 timed out (or select failed), -1 exception on the socket.
-int socket_wait_writable(int sock, int seconds)
+using steady = std::chrono::steady_clock;
+
+// The waits' patience: each wait its own 2 seconds until a loop renews the
+// budget; from then on the waits between two renewals share one deadline,
+// set by the first of them.
+struct write_wait_budget {
+  bool shared = false;
+  bool running = false;
+  steady::time_point deadline;
+};
+
+write_wait_budget wait_budget;
+connection *wait_peers = nullptr;
+int wait_peer_count = 0;
+
+steady::time_point wait_deadline(const connection *pc)
 {
-  fd_set writefs, exceptfs;
-  FD_ZERO(&writefs);
-  FD_ZERO(&exceptfs);
-  FD_SET(sock, &writefs);
-  FD_SET(sock, &exceptfs);
-  timeval tv = {seconds, 0};
-  if (select(sock + 1, nullptr, &writefs, &exceptfs, &tv) <= 0) {
-    return 0;
+  steady::time_point now = steady::now();
+  // A peer that let a whole wait pass is only looked at, not waited for.
+  if (pc->write_stalled) {
+    return now;
   }
-  return FD_ISSET(sock, &exceptfs) ? -1 : 1;
+  constexpr steady::duration patience = std::chrono::seconds(WRITE_WAIT_SECONDS);
+  if (!wait_budget.shared) {
+    return now + patience;
+  }
+  if (!wait_budget.running) {
+    wait_budget.running = true;
+    wait_budget.deadline = now + patience;
+  }
+  return wait_budget.deadline;
+}
+
+timeval time_left(steady::time_point deadline)
+{
+  steady::duration left = std::max(deadline - steady::now(), steady::duration::zero());
+  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+  return timeval{static_cast<time_t>(micros / 1000000),
+                 static_cast<suseconds_t>(micros % 1000000)};
+}
+
+enum write_result { WRITE_DONE, WRITE_FULL, WRITE_FAILED };
+
+// Writes the buffer from *sent on while the socket takes it; the written
+// bytes stay in the buffer for the caller to drop. The write never blocks,
+// so that the bounded waits stay the only ones: a wait before every write
+// would also cost a system call per 4096 bytes.
+write_result buffer_write_from(const connection *pc, const packet_buffer *buffer,
+                               int *sent)
+{
+  while (*sent < buffer->ndata) {
+    int chunk = std::min(buffer->ndata - *sent, MAX_LEN_PACKET);
+    ssize_t put = send(pc->sock, buffer->data + *sent, chunk,
+                       MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (put > 0) {
+      *sent += static_cast<int>(put);
+    } else {
+      return put < 0 && !would_block(errno) ? WRITE_FAILED : WRITE_FULL;
+    }
+  }
+  return WRITE_DONE;
+}
+
+void buffer_drop_front(packet_buffer *buffer, int count)
+{
+  memmove(buffer->data, buffer->data + count, buffer->ndata - count);
+  buffer->ndata -= count;
+}
+
+// Output that the loop's next flush, or a wait, may write out now.
+bool peer_output_waiting(const connection *peer)
+{
+  return peer->sock >= 0 && peer->output_buffer.ndata > 0
+         && peer->output_buffer.hold_count <= 0;
+}
+
+// What a peer's socket takes now, without waiting for it.
+void peer_output_write(connection *peer)
+{
+  int sent = 0;
+  if (buffer_write_from(peer, &peer->output_buffer, &sent) == WRITE_FAILED) {
+    connection_lost(peer);
+    return;
+  }
+  buffer_drop_front(&peer->output_buffer, sent);
+  if (sent > 0) {
+    peer->write_stalled = 0;
+  }
+}
+
+// Waits for pc's socket to take data: 1 writable, 0 the wait's time ran out
+// (or select failed), -1 exception on the socket. Meanwhile the other
+// peers' pending output goes out as their sockets take it.
+int socket_wait_writable(connection *pc)
+{
+  steady::time_point deadline = wait_deadline(pc);
+  for (;;) {
+    fd_set writefs, exceptfs;
+    FD_ZERO(&writefs);
+    FD_ZERO(&exceptfs);
+    FD_SET(pc->sock, &writefs);
+    FD_SET(pc->sock, &exceptfs);
+    int width = pc->sock + 1;
+    for (int i = 0; i < wait_peer_count; i++) {
+      const connection *peer = &wait_peers[i];
+      if (peer != pc && peer_output_waiting(peer)) {
+        FD_SET(peer->sock, &writefs);
+        width = std::max(width, peer->sock + 1);
+      }
+    }
+    timeval tv = time_left(deadline);
+    int ready = select(width, nullptr, &writefs, &exceptfs, &tv);
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    if (ready <= 0) {
+      return 0;
+    }
+    if (FD_ISSET(pc->sock, &exceptfs)) {
+      return -1;
+    }
+    for (int i = 0; i < wait_peer_count; i++) {
+      connection *peer = &wait_peers[i];
+      if (peer != pc && peer_output_waiting(peer) && FD_ISSET(peer->sock, &writefs)) {
+        peer_output_write(peer);
+      }
+    }
+    if (FD_ISSET(pc->sock, &writefs)) {
+      return 1;
+    }
+  }
 }
 
 }  // namespace
@@ -140,26 +261,16 @@ int flush_buffer_to_socket(connection *pc, packet_buffer *buffer)
     return -1;
   }
   int sent = 0;
-  while (sent < buffer->ndata) {
-    // Write first and wait only when the socket is full: a wait before
-    // every write would cost a system call per 4096 bytes. The write never
-    // blocks, so the wait below stays the only one, and bounded.
-    int chunk = std::min(buffer->ndata - sent, MAX_LEN_PACKET);
-    ssize_t put = send(pc->sock, buffer->data + sent, chunk,
-                       MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (put > 0) {
-      sent += static_cast<int>(put);
-      continue;
+  for (;;) {
+    write_result written = buffer_write_from(pc, buffer, &sent);
+    if (written == WRITE_DONE) {
+      buffer->ndata = 0;
+      pc->write_stalled = 0;
+      return 0;
     }
-    if (put < 0 && !would_block(errno)) {
-      connection_lost(pc);
-      return -1;
-    }
-    int ready = socket_wait_writable(
-        pc->sock, pc->write_stalled ? 0 : WRITE_WAIT_SECONDS);
+    int ready = written == WRITE_FAILED ? -1 : socket_wait_writable(pc);
     if (ready == 0) {
-      memmove(buffer->data, buffer->data + sent, buffer->ndata - sent);
-      buffer->ndata -= sent;
+      buffer_drop_front(buffer, sent);
       pc->write_stalled = 1;
       return -1;
     }
@@ -168,9 +279,6 @@ int flush_buffer_to_socket(connection *pc, packet_buffer *buffer)
       return -1;
     }
   }
-  buffer->ndata = 0;
-  pc->write_stalled = 0;
-  return 0;
 }
 
 void connection_flush(connection *pc)
@@ -205,6 +313,29 @@ void connection_release_output(connection *pc)
 void set_packet_close_callback(packet_close_callback_fn callback)
 {
   packet_close_callback = callback;
+}
+
+void connection_wait_budget_renew()
+{
+  wait_budget.shared = true;
+  wait_budget.running = false;
+}
+
+void connection_wait_peers_set(connection *peers, int count)
+{
+  wait_peers = peers;
+  wait_peer_count = count;
+}
+
+void set_socket_nodelay(int sock)
+{
+  // Packets are small and a request's answer is often several of them: left
+  // to wait for the peer's delayed acknowledgement, every second packet of an
+  // answer would arrive some 40 ms late.
+  int on = 1;
+  if (setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on)) == -1) {
+    log_message(LOG_VERBOSE, "TCP_NODELAY failed: %s", error_text(errno));
+  }
 }
 
 void set_socket_nonblocking(int sock)

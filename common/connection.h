@@ -59,4 +59,19 @@ void connection_hold_output(connection *pc);
 void connection_release_output(connection *pc);
 
 void set_packet_close_callback(packet_close_callback_fn callback);
+
+// The patience of the send path for peers whose socket is full. Until the
+// first renewal every wait may last the whole 2 seconds (the client, with
+// its one peer). After it, all waits until the next renewal share one
+// budget of 2 seconds: the server renews it at each pass of its network
+// loop, so that peers that stop reading cost that pass 2 seconds at most,
+// however many they are.
+void connection_wait_budget_renew();
+// While a wait lasts, the pending output of every connection of the table
+// (unheld, on an open socket) goes out as its socket takes it: one select
+// serves them all, and a reading peer is not kept waiting behind a stalled
+// one. The server passes its slots.
+void connection_wait_peers_set(connection *peers, int count);
 void set_socket_nonblocking(int sock);
+// Sends each packet at once instead of batching small writes.
+void set_socket_nodelay(int sock);

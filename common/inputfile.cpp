@@ -1,5 +1,6 @@
 #include "inputfile.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <cstdarg>
@@ -14,7 +15,9 @@
 
 namespace {
 
-constexpr int INF_FIRST_LINE_SIZE = 80;
+// Lines are read in pieces of at most this many bytes: the file layer's
+// line reader counts in int, and each piece is searched for NUL bytes.
+constexpr size_t INF_READ_PIECE = 1024;
 constexpr int INF_MESSAGE_SIZE = 1200;
 
 const char *const token_names[INF_TOK_LAST] = {
@@ -101,14 +104,14 @@ void inf_unload_line(inputfile *inf)
   inf->cur_line_pos = 0;
 }
 
-int inf_line_length(inputfile *inf)
+size_t inf_line_length(inputfile *inf)
 {
   return inf->cur_line.n > 0 ? inf->cur_line.n - 1 : 0;
 }
 
 const char *inf_set_token(inputfile *inf, const char *start, size_t len)
 {
-  astring_reserve(&inf->token, static_cast<int>(len + 1));
+  astring_reserve(&inf->token, len + 1);
   memcpy(inf->token.str, start, len);
   inf->token.str[len] = '\0';
   return inf->token.str;
@@ -130,20 +133,54 @@ void inf_set_position(inputfile *inf, const char *at)
   inputfile_fatal(inf, message);
 }
 
-// The next line of the file into cur_line, without its line break, or -1
+// A line the reader refuses, reported as the line after the last one read.
+[[noreturn]] void inf_line_refuse(inputfile *inf, const char *message)
+{
+  inf->line_num++;
+  inputfile_fatal(inf, message);
+}
+
+// A NUL would end the line early and join what follows to the next line:
+// the report shows the line up to it, the position is the NUL's.
+[[noreturn]] void inf_nul_refuse(inputfile *inf, size_t at)
+{
+  inf->cur_line.str[at] = '\0';
+  inf->cur_line.n = at + 1;
+  inf->cur_line_pos = static_cast<int>(at);
+  astring_reserve(&inf->line_copy, at + 1);
+  memcpy(inf->line_copy.str, inf->cur_line.str, at + 1);
+  inf_line_refuse(inf, "NUL byte in the file");
+}
+
+[[noreturn]] void inf_long_line_refuse(inputfile *inf)
+{
+  // Nothing of the line is shown: it would fill the log.
+  inf_unload_line(inf);
+  inf->line_copy.n = 0;
+  char message[INF_MESSAGE_SIZE];
+  safe_snprintf(message, sizeof(message), "Line too long: more than %zu bytes",
+                INF_MAX_LINE_LENGTH);
+  inf_line_refuse(inf, message);
+}
+
+// The next line of the file into cur_line, without its line break; false
 // when nothing is left. A carriage return before the line break goes too,
 // so that files with CRLF line ends read like the others.
-int inf_read_raw_line(inputfile *inf, bool *partial)
+bool inf_read_raw_line(inputfile *inf, size_t *length, bool *partial)
 {
-  if (inf->cur_line.n_alloc < INF_FIRST_LINE_SIZE) {
-    astring_reserve(&inf->cur_line, INF_FIRST_LINE_SIZE);
-  }
-  int len = 0;
+  size_t len = 0;
   *partial = false;
   for (;;) {
-    char *buffer = inf->cur_line.str;
-    int size = inf->cur_line.n_alloc;
-    if (!fz_fgets(buffer + len, size - len, inf->fp)) {
+    constexpr size_t most = INF_MAX_LINE_LENGTH + INF_READ_PIECE + 1;
+    if (inf->cur_line.n_alloc < len + INF_READ_PIECE + 1) {
+      astring_reserve(&inf->cur_line, std::min(std::max(2 * len, len + INF_READ_PIECE + 1), most));
+    }
+    // The line reader ends what it read with a NUL but does not say how
+    // much that was: over a piece filled with another byte first, the last
+    // NUL is its end, and any NUL before it came from the file.
+    char *piece = inf->cur_line.str + len;
+    memset(piece, 1, INF_READ_PIECE + 1);
+    if (!fz_fgets(piece, static_cast<int>(INF_READ_PIECE + 1), inf->fp)) {
       // A damaged or cut compressed file must not read as a shorter one.
       if (fz_ferror(inf->fp)) {
         inf->cur_line.n = 0;
@@ -151,18 +188,25 @@ int inf_read_raw_line(inputfile *inf, bool *partial)
                    fz_strerror(inf->fp));
       }
       if (len == 0) {
-        return -1;
+        return false;
       }
       *partial = true;
       break;
     }
-    len += static_cast<int>(strlen(buffer + len));
-    if (len > 0 && buffer[len - 1] == '\n') {
+    const char *end = static_cast<const char *>(memrchr(piece, '\0', INF_READ_PIECE + 1));
+    size_t got = static_cast<size_t>(end - piece);
+    if (const void *nul = memchr(piece, '\0', got)) {
+      inf_nul_refuse(inf, len + static_cast<size_t>(static_cast<const char *>(nul) - piece));
+    }
+    len += got;
+    bool line_end = got > 0 && piece[got - 1] == '\n';
+    if (len - (line_end ? 1 : 0) > INF_MAX_LINE_LENGTH) {
+      inf_long_line_refuse(inf);
+    }
+    if (line_end) {
       break;
     }
-    if (len == size - 1) {
-      astring_reserve(&inf->cur_line, 2 * len);
-    } else {
+    if (got < INF_READ_PIECE) {
       log_message(LOG_VERBOSE, "inputfile: expect missing newline at EOF");
     }
   }
@@ -175,7 +219,8 @@ int inf_read_raw_line(inputfile *inf, bool *partial)
   }
   line[len] = '\0';
   inf->cur_line.n = len + 1;
-  return len;
+  *length = len;
+  return true;
 }
 
 bool inf_is_include_line(inputfile *inf)
@@ -264,8 +309,8 @@ bool read_a_line(inputfile *inf)
       return false;
     }
     bool partial = false;
-    int len = inf_read_raw_line(inf, &partial);
-    if (len < 0) {
+    size_t len = 0;
+    if (!inf_read_raw_line(inf, &len, &partial)) {
       inf->at_eof = 1;
       inf_unload_line(inf);
       if (inf->in_string) {
@@ -366,7 +411,7 @@ const char *get_token_comma(inputfile *inf)
 void inf_pending_append(inputfile *inf, size_t *pending_len, const char *text,
                         size_t len)
 {
-  astring_reserve(&inf->pending_string, static_cast<int>(*pending_len + len + 2));
+  astring_reserve(&inf->pending_string, *pending_len + len + 2);
   char *out = inf->pending_string.str + *pending_len;
   memcpy(out, text, len);
   out[len] = '\n';
@@ -376,11 +421,11 @@ void inf_pending_append(inputfile *inf, size_t *pending_len, const char *text,
 // A quoted string from the quote at quote_pos, over as many lines as it
 // takes. The token keeps the opening quote and the escapes; the reader
 // resolves them.
-const char *inf_read_string(inputfile *inf, int quote_pos, bool marked)
+const char *inf_read_string(inputfile *inf, size_t quote_pos, bool marked)
 {
   size_t pending_len = 0;
-  int start = quote_pos;
-  int scan = quote_pos + 1;
+  size_t start = quote_pos;
+  size_t scan = quote_pos + 1;
   for (;;) {
     const char *line = inf->cur_line.str;
     const char *c = line + scan;
@@ -389,7 +434,7 @@ const char *inf_read_string(inputfile *inf, int quote_pos, bool marked)
     }
     if (*c == '"') {
       size_t seg = c - (line + start);
-      astring_reserve(&inf->token, static_cast<int>(pending_len + seg + 1));
+      astring_reserve(&inf->token, pending_len + seg + 1);
       if (pending_len > 0) {
         memcpy(inf->token.str, inf->pending_string.str, pending_len);
       }
@@ -442,7 +487,7 @@ const char *get_token_value(inputfile *inf)
   if (*c != '"') {
     return nullptr;
   }
-  return inf_read_string(inf, static_cast<int>(c - line), marked);
+  return inf_read_string(inf, static_cast<size_t>(c - line), marked);
 }
 
 using token_reader_fn = const char *(*)(inputfile *inf);
@@ -515,7 +560,7 @@ int have_line(inputfile *inf)
 int inputfile_at_line_end(inputfile *inf)
 {
   inf_check(inf);
-  return inf->cur_line_pos >= inf_line_length(inf);
+  return static_cast<size_t>(inf->cur_line_pos) >= inf_line_length(inf);
 }
 
 int inputfile_at_file_end(inputfile *inf)

@@ -14,6 +14,9 @@
 // Deeper nesting is refused: the recursion trap only compares names, so a
 // chain of distinct names for one file would otherwise never end.
 #define INF_MAX_INCLUDE_DEPTH 16
+// A longer line is refused: no file of ours comes near it, and one gzip
+// file of a few megabytes could otherwise ask for gigabytes of line buffer.
+#define INF_MAX_LINE_LENGTH (size_t{16} << 20)
 
 enum inf_token_type {
   INF_TOK_SECTION_NAME = 0,

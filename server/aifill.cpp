@@ -79,8 +79,7 @@ bool ai_player_create()
   int n = nation_pool_take_random();
   char name[MAX_LEN_NAME];
   ai_player_name_pick(n, name);
-  player_admit(name, nullptr);
-  player *pplayer = player_by_name(name);
+  player *pplayer = player_admit(name, nullptr);
   if (!pplayer) {
     console_printf(C_FAIL, "Error creating new ai player: %s\n", name);
     return false;

@@ -21,24 +21,14 @@ void handle_unit_change_homecity(player *, const unit_request_packet *)
 {
 }
 
-// Placeholder until the unit requests are built: the activity stays.
-void unit_request_activity(unit *, int)
-{
-}
-
 // Placeholder until the diplomat and spy actions are built: nothing
 // happens.
 void handle_diplomat_request(player *, const diplomat_action_packet *)
 {
 }
 
-// Placeholder until goto execution is built: no unit goes anywhere.
-void unit_goto_run(player *, unit *, int)
-{
-}
-
-// Placeholder until goto execution is built: no destination is worth going
-// to.
+// Placeholder until goto execution is built: no destination is worth
+// going to.
 bool goto_is_sensible(player *, unit *, int, int, bool)
 {
   return false;
@@ -79,15 +69,5 @@ void player_set_tech_goal(player *, int)
 // Placeholder until governments and revolutions are built: the government
 // stays.
 void handle_player_government(player *, const player_request_packet *)
-{
-}
-
-// Placeholder until the space race is built: no part is placed.
-void handle_spaceship_action(player *, int, int)
-{
-}
-
-// Placeholder until the space race is built: no ship leaves.
-void handle_spaceship_launch(player *)
 {
 }

@@ -13,7 +13,9 @@
 #include "cityturn.h"
 #include "cityworkers.h"
 #include "combat.h"
+#include "gotohand.h"
 #include "plrhand.h"
+#include "spacerace.h"
 #include "unithand.h"
 #include "unitmove.h"
 #include "unittools.h"
@@ -33,16 +35,10 @@ void handle_unit_build_city(player *pplayer, const unit_request_packet *packet);
 // PKT_UNIT_HELP_BUILD_WONDER and PKT_UNIT_CHANGE_HOMECITY.
 void handle_unit_help_build_wonder(player *pplayer, const unit_request_packet *packet);
 void handle_unit_change_homecity(player *pplayer, const unit_request_packet *packet);
-// Sets the activity, tells who sees the unit and starts it.
-void unit_request_activity(unit *punit, int activity);
 
 // PKT_DIPLOMAT_ACTION.
 void handle_diplomat_request(player *pplayer, const diplomat_action_packet *packet);
 
-// Moves the unit along its goto while it has moves; the unit may die on
-// the way, so callers look it up again by id. restriction: 0 none,
-// 1 cardinal steps, 2 straight lines.
-void unit_goto_run(player *pplayer, unit *punit, int restriction);
 // False when (x, y) clearly cannot be reached.
 bool goto_is_sensible(player *pplayer, unit *punit, int x, int y, bool omniscient);
 
@@ -60,7 +56,3 @@ void player_set_research(player *pplayer, int tech);
 void player_set_tech_goal(player *pplayer, int tech);
 // PKT_PLAYER_GOVERNMENT.
 void handle_player_government(player *pplayer, const player_request_packet *packet);
-
-// PKT_SPACESHIP_ACTION: 0 launches; 1 to 6 place a part of a kind.
-void handle_spaceship_action(player *pplayer, int action, int number);
-void handle_spaceship_launch(player *pplayer);

@@ -88,29 +88,24 @@ void player_reconnect(player *pplayer, connection *pc)
   pplayer->conn = pc;
   pplayer->is_connected = 1;
   safe_strcpy_array(pplayer->addr, pc->addr);
-  // A notice may lose another player's connection and, before a new game
-  // starts, remove that player, which moves the later players down a slot;
-  // a lost connection of our own ends the reconnection.
   send_join_accept(pplayer, true);
-  if (!(pplayer = player_of_connection(pc))) {
-    return;
-  }
   send_greeting_lines(pplayer);
-  if (!(pplayer = player_of_connection(pc))) {
-    return;
-  }
   if (server_state == RUN_GAME_STATE) {
     rulesets_send_all(pplayer);
     send_everything_to(pplayer);
     game_state_send(pplayer, 4);
     player_info_send(nullptr, nullptr);
-    if (!(pplayer = player_of_connection(pc))) {
-      return;
-    }
   }
   if (game.auto_ai_toggle && pplayer->ai.control) {
     player_toggle_ai(nullptr, pplayer);
   }
+}
+
+// No seat is free: the table is full, or the game is (maxplayers may have
+// been set below the count, and a loaded game may hold more players).
+bool game_is_full()
+{
+  return game.nplayers >= game.max_players || game.nplayers >= MAX_NUM_PLAYERS;
 }
 
 // The found player is connected already.
@@ -122,7 +117,7 @@ void join_refuse_taken_name(connection *pc, const player *found, const char *nam
                   found->name);
     join_refuse_and_close(pc, text);
     log_message(LOG_NORMAL, "%s was rejected.", found->name);
-  } else if (game.max_players == game.nplayers) {
+  } else if (game_is_full()) {
     join_refuse_and_close(pc, "Sorry, you can't join.  The game is full.");
     log_message(LOG_NORMAL, "Game full - %s was rejected.", name);
   } else {
@@ -136,7 +131,7 @@ void join_new_player(connection *pc, const join_request_packet *req)
   if (server_state != PRE_GAME_STATE) {
     join_refuse_and_close(pc, "Sorry, you can't join.  The game is already running.");
     log_message(LOG_NORMAL, "Game running - %s was rejected.", req->name);
-  } else if (game.max_players == game.nplayers) {
+  } else if (game_is_full()) {
     join_refuse_and_close(pc, "Sorry, you can't join.  The game is full.");
     log_message(LOG_NORMAL, "game full - %s was rejected.", req->name);
   } else {
@@ -203,13 +198,14 @@ player *player_of_connection(const connection *pc)
 
 void handle_join_request(connection *pc, const join_request_packet *req)
 {
-  char name[MAX_LEN_NAME], label[MAX_LEN_VERSION_LABEL];
+  char name[MAX_LEN_NAME], label[MAX_LEN_VERSION_LABEL], caps[MAX_LEN_CAPSTR];
   text_printable_copy(name, sizeof(name), req->name);
   text_printable_copy(label, sizeof(label), req->version_label);
+  text_printable_copy(caps, sizeof(caps), req->capability);
   log_message(LOG_NORMAL, "Connection request from %s with client version %d.%d.%d%s",
               name, req->major_version, req->minor_version, req->patch_version,
               label);
-  log_message(LOG_VERBOSE, "Client caps: %s", req->capability);
+  log_message(LOG_VERBOSE, "Client caps: %s", caps);
   log_message(LOG_VERBOSE, "Server caps: %s", own_capabilities);
   // The encoders and decoders test the peer's words from now on.
   safe_strcpy_array(pc->capability, req->capability);
@@ -234,16 +230,21 @@ void handle_join_request(connection *pc, const join_request_packet *req)
   }
 }
 
-void player_admit(const char *name, connection *pc)
+player *player_admit(const char *name, connection *pc)
 {
+  if (game.nplayers >= MAX_NUM_PLAYERS) {
+    // The callers check for a free seat first; the table must never be
+    // written past its end.
+    log_message(LOG_FATAL, "No player slot is free for %s: %d players are in the game.",
+                name, game.nplayers);
+    return nullptr;
+  }
   player *pplayer = &game.players[game.nplayers];
   player_server_setup(pplayer, false);
   safe_strcpy_array(pplayer->name, name);
   safe_strcpy_array(pplayer->username, name);
   pplayer->conn = pc;
   pplayer->is_connected = pc ? 1 : 0;
-  // Counted before anything is sent: a connection lost during the sends
-  // then finds its player.
   game.nplayers++;
   if (pc) {
     safe_strcpy_array(pplayer->addr, pc->addr);
@@ -253,14 +254,12 @@ void player_admit(const char *name, connection *pc)
     player_notify(nullptr, "Game: %s has been added as an AI-controlled player.",
                   name);
   }
-  if (server_state == PRE_GAME_STATE && game.nplayers == game.max_players) {
+  if (server_state == PRE_GAME_STATE && game.nplayers >= game.max_players) {
     server_state = SELECT_RACES_STATE;
   }
-  // The notices may have moved the player down a slot, or lost it.
-  if (pc && (pplayer = player_of_connection(pc))) {
-    send_greeting_lines(pplayer);
-  }
+  send_greeting_lines(pplayer);
   metaserver_report_send(1, 0);
+  return pplayer;
 }
 
 void player_refuse(const char *text, connection *pc)
@@ -327,25 +326,20 @@ void player_connection_lost(connection *pc)
     log_message(LOG_FATAL, "Lost connection to <unknown>.");
     return;
   }
-  char name[MAX_LEN_NAME];
-  safe_strcpy_array(name, pplayer->name);
-  log_message(LOG_NORMAL, "Lost connection to %s.", name);
+  log_message(LOG_NORMAL, "Lost connection to %s.", pplayer->name);
   pplayer->conn = nullptr;
   pplayer->is_connected = 0;
   safe_strcpy_array(pplayer->addr, NO_ADDRESS);
+  // A send below that loses another connection only marks it (sernet), so
+  // the players stay where they are and pplayer stays this player.
   player_info_send(pplayer, nullptr);
-  player_notify(nullptr, "Game: Lost connection to %s.", name);
+  player_notify(nullptr, "Game: Lost connection to %s.", pplayer->name);
 
-  // The notice may have lost other players too, and moved this one; names
-  // are unique among players.
-  pplayer = player_by_name(name);
-  if (pplayer) {
-    if (game.fresh_game && (server_state == PRE_GAME_STATE
-                            || server_state == SELECT_RACES_STATE)) {
-      player_remove(pplayer);
-    } else if (game.auto_ai_toggle && !pplayer->ai.control) {
-      player_toggle_ai(nullptr, pplayer);
-    }
+  if (game.fresh_game && (server_state == PRE_GAME_STATE
+                          || server_state == SELECT_RACES_STATE)) {
+    player_remove(pplayer);
+  } else if (game.auto_ai_toggle && !pplayer->ai.control) {
+    player_toggle_ai(nullptr, pplayer);
   }
   turn_input_complete_check();
 }

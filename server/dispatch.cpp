@@ -11,8 +11,10 @@
 #include "packets_catalogue.h"
 #include "packets_generic.h"
 #include "packets_request.h"
+#include "packets_player.h"
 #include "player.h"
 #include "report.h"
+#include "spacerace.h"
 #include "srv_turn.h"
 #include "settings.h"
 
@@ -38,8 +40,16 @@ void nation_choice_dispatch(player *pplayer, void *packet)
   handle_nation_choice(pplayer, static_cast<alloc_nation_packet *>(packet));
 }
 
-// Placeholder until the handlers of unit, city, player, diplomacy and
-// spaceship requests are built: their requests are taken and have no effect yet.
+// The handler checks the number itself: which notice a bad one gets
+// depends on the ship's state.
+void spaceship_action_dispatch(player *pplayer, void *packet)
+{
+  auto *request = static_cast<spaceship_action_packet *>(packet);
+  handle_spaceship_action(pplayer, request->action, request->num);
+}
+
+// Placeholder until the handlers of unit, city, player and diplomacy
+// requests are built: their requests are taken and have no effect yet.
 void handle_request_pending(player *, void *)
 {
 }
@@ -112,7 +122,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 62 PKT_RULESET_BUILDING
   handle_request_pending,   // 63 PKT_CITY_OPTIONS: handle_city_options
   nullptr,                  // 64 PKT_SPACESHIP_INFO
-  handle_request_pending,   // 65 PKT_SPACESHIP_ACTION: handle_spaceship_action
+  spaceship_action_dispatch, // 65 PKT_SPACESHIP_ACTION
   handle_request_pending,   // 66 PKT_UNIT_NUKE: handle_unit_nuke
   nullptr,                  // 67 PKT_RULESET_TERRAIN
   nullptr,                  // 68 PKT_RULESET_TERRAIN_CONTROL

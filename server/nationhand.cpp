@@ -43,6 +43,16 @@ void nation_pool_resize(int size)
   fatal_exit();
 }
 
+// A leader name must not be another player's name, in any letter case,
+// whether or not that player has chosen yet: the join finds players by
+// name, and a seat named like someone else would be taken for theirs.
+bool leader_name_taken(const player *chooser, const player *other, const char *leader)
+{
+  return other != chooser
+         && (str_casecmp(other->name, leader) == 0
+             || str_casecmp(other->username, leader) == 0);
+}
+
 bool choice_conflicts(player *pplayer, const alloc_nation_packet *packet)
 {
   for (int i = 0; i < game.nplayers; i++) {
@@ -51,7 +61,7 @@ bool choice_conflicts(player *pplayer, const alloc_nation_packet *packet)
       send_nation_offer(pplayer);
       return true;
     }
-    if (strcmp(other->name, packet->name) == 0 && other->race != NATION_NONE) {
+    if (leader_name_taken(pplayer, other, packet->name)) {
       player_notify(pplayer, "Another player named '%s' has already joined the game.  "
                              "Please choose another name.", packet->name);
       send_nation_offer(pplayer);
@@ -149,8 +159,6 @@ void handle_nation_choice(player *pplayer, const alloc_nation_packet *packet)
   }
   log_message(LOG_NORMAL, "%s is the %s ruler %s.", pplayer->name,
               get_nation_name(packet->nation_no), packet->name);
-  // Stored before anything is sent: a connection lost during the sends
-  // removes its player, and the later players move down a slot.
   pplayer->race = packet->nation_no;
   safe_strcpy_array(pplayer->name, packet->name);
   pplayer->is_male = packet->is_male;

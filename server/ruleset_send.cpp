@@ -20,8 +20,7 @@
 namespace {
 
 // The connections of the players that dest names (every player when
-// null), in slot order. Taken afresh for each record: a failed write may
-// remove a player before the game and move the later ones down a slot.
+// null), in slot order.
 struct ruleset_receivers {
   connection *conns[MAX_NUM_PLAYERS];
   int count;
@@ -59,7 +58,6 @@ void ruleset_outputs_hold(const player *dest)
   }
 }
 
-// A connection lost meanwhile has left its slot, and its hold with it.
 void ruleset_outputs_release(const player *dest)
 {
   for (int i = 0; i < game.nplayers; i++) {

@@ -46,6 +46,35 @@ struct console_input {
 
 console_input console;
 
+// Connections lost and not finished yet, by slot.
+struct lost_connections {
+  bool pending[MAX_NUM_CONNECTIONS];
+  int count;
+  bool finishing;
+};
+
+lost_connections losses;
+
+// The slot of a record of the table, or -1 for any other record (a test's
+// own peer, say).
+int connection_slot_of(const connection *pc)
+{
+  for (int i = 0; i < MAX_NUM_CONNECTIONS; i++) {
+    if (pc == &connections[i]) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+void loss_forget(int slot)
+{
+  if (slot >= 0 && losses.pending[slot]) {
+    losses.pending[slot] = false;
+    losses.count--;
+  }
+}
+
 struct select_sets {
   fd_set readfs;
   fd_set writefs;
@@ -84,7 +113,7 @@ void select_sets_build(select_sets *sets)
   FD_SET(listen_socket, &sets->exceptfs);
   int highest = listen_socket;
   for (const connection &pc : connections) {
-    if (!pc.used) {
+    if (!pc.used || pc.sock < 0) {
       continue;
     }
     FD_SET(pc.sock, &sets->readfs);
@@ -102,6 +131,7 @@ void console_line_execute()
   console.line[console.len] = '\0';
   console.len = 0;
   command_line_execute(nullptr, console.line);
+  connection_losses_finish();
 }
 
 // Every complete line is a command of its own; a partial line waits for the
@@ -140,26 +170,39 @@ void console_input_read()
 // behind it are complete too and must not wait for the peer's next write.
 void connection_packets_dispatch(connection *pc)
 {
-  while (pc->used) {
+  // A connection lost in a handler has a closed socket and, once its steps
+  // ran, a free slot; what it sent after that packet goes unheard.
+  while (pc->used && pc->sock >= 0) {
     int before = pc->buffer.ndata;
     int type;
     void *packet = connection_next_packet(pc, &type);
     if (packet) {
       dispatch_client_packet(pc, packet, type);
+      if (losses.count > 0) {
+        connection_losses_finish();
+      }
     } else if (pc->buffer.ndata == before) {
       return;
     }
   }
 }
 
+// A socket of the sets that is still open: a loss earlier in the pass
+// closes it.
+bool connection_ready(const connection *pc, const fd_set *set)
+{
+  return pc->used && pc->sock >= 0 && FD_ISSET(pc->sock, set);
+}
+
 void connections_read(const select_sets *sets)
 {
   for (connection &pc : connections) {
-    if (!pc.used || !FD_ISSET(pc.sock, &sets->readfs)) {
+    if (!connection_ready(&pc, &sets->readfs)) {
       continue;
     }
     if (read_socket_into_buffer(pc.sock, &pc.buffer) < 0) {
       connection_closed_callback(&pc);
+      connection_losses_finish();
       continue;
     }
     connection_packets_dispatch(&pc);
@@ -180,16 +223,17 @@ bool select_result_handle(int ready, const select_sets *sets)
     }
   }
   for (connection &pc : connections) {
-    if (pc.used && FD_ISSET(pc.sock, &sets->exceptfs)) {
+    if (connection_ready(&pc, &sets->exceptfs)) {
       log_message(LOG_VERBOSE, "cut freaky player");
       connection_closed_callback(&pc);
     }
   }
   for (connection &pc : connections) {
-    if (pc.used && FD_ISSET(pc.sock, &sets->writefs)) {
+    if (connection_ready(&pc, &sets->writefs)) {
       connection_flush(&pc);
     }
   }
+  connection_losses_finish();
   // A console line is handled alone in its pass.
   if (console.watched && FD_ISSET(0, &sets->readfs)) {
     console_input_read();
@@ -216,6 +260,7 @@ void connection_slots_reset()
     pc.sock = -1;
     pc.buffer.ndata = 0;
   }
+  losses = {};
 }
 
 void listen_socket_open()
@@ -245,6 +290,7 @@ void listen_socket_open()
     fatal_exit();
   }
   set_packet_close_callback(connection_closed_callback);
+  connection_wait_peers_set(connections, MAX_NUM_CONNECTIONS);
 }
 
 int connection_accept(int sock)
@@ -257,6 +303,7 @@ int connection_accept(int sock)
     return -1;
   }
   set_socket_nonblocking(fd);
+  set_socket_nodelay(fd);
   char address[sizeof(connections[0].addr)];
   peer_address_text(&peer, address, sizeof(address));
 
@@ -286,6 +333,7 @@ void connection_slot_close(connection *pc)
     close(pc->sock);
   }
   connection_init(pc, -1);
+  loss_forget(connection_slot_of(pc));
 }
 
 void connection_slots_close_all()
@@ -303,16 +351,48 @@ void connection_slots_close_all()
 
 void connection_closed_callback(connection *pc)
 {
-  player_connection_lost(pc);
-  connection_slot_close(pc);
+  int slot = connection_slot_of(pc);
+  if (slot < 0) {
+    // No player can own a record outside the table.
+    connection_slot_close(pc);
+    return;
+  }
+  if (!pc->used || losses.pending[slot]) {
+    return;
+  }
+  close(pc->sock);
+  pc->sock = -1;
+  losses.pending[slot] = true;
+  losses.count++;
+}
+
+void connection_losses_finish()
+{
+  // The steps send, and may lose further connections: the outer call
+  // takes those too.
+  if (losses.finishing) {
+    return;
+  }
+  losses.finishing = true;
+  while (losses.count > 0) {
+    for (int slot = 0; slot < MAX_NUM_CONNECTIONS; slot++) {
+      if (losses.pending[slot]) {
+        player_connection_lost(&connections[slot]);
+        connection_slot_close(&connections[slot]);
+      }
+    }
+  }
+  losses.finishing = false;
 }
 
 void input_poll()
 {
+  connection_losses_finish();
   select_sets sets;
   select_sets_build(&sets);
   timeval tv = {0, 0};
   int ready = select(sets.width, &sets.readfs, &sets.writefs, &sets.exceptfs, &tv);
+  connection_wait_budget_renew();
   if (ready > 0) {
     select_result_handle(ready, &sets);
   }
@@ -324,6 +404,8 @@ int wait_for_input()
   turn_start_follow_clock();
 
   for (;;) {
+    // Losses from sends outside the loop (the turn's end, the game's start).
+    connection_losses_finish();
     console_prompting_on();
     if (turn_end_requested) {
       turn_end_requested = 0;
@@ -335,6 +417,10 @@ int wait_for_input()
     console_prompting_off();
     timeval tv = {1, 0};
     int ready = select(sets.width, &sets.readfs, &sets.writefs, &sets.exceptfs, &tv);
+    // The waits of the send path from here to the next select share one
+    // budget: stalled peers cost a pass (and what follows it, the turn's
+    // end) 2 seconds at most, however many they are.
+    connection_wait_budget_renew();
     if (ready == 0) {
       metaserver_report_send(0, 0);
       if (turn_timeout_passed() && server_state == RUN_GAME_STATE) {

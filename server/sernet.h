@@ -22,7 +22,19 @@ void listen_socket_open();
 int connection_accept(int sock);
 void connection_slot_close(connection *pc);
 void connection_slots_close_all();
+
+// A connection is lost: its socket closes at once, so that nothing more is
+// sent to it, but its player steps ("Lost connection to %s.", the removal
+// before a new game, the hand-over to the computer) wait for
+// connection_losses_finish. A send may fail in the middle of any loop over
+// the players, and those steps would change the players under the loop.
+// It is also the send path's close callback.
 void connection_closed_callback(connection *pc);
+// Runs the player steps of every connection lost since the last call, each
+// on the player of its own slot, then frees the slots. The network loop
+// calls it after every handler and console line and before each select;
+// code outside the loop may call it wherever it walks no players.
+void connection_losses_finish();
 
 // 2 when a turn end was requested, 0 when the turn timeout passed, else 1.
 int wait_for_input();

@@ -1,7 +1,9 @@
 #include "unithand.h"
 
+#include "aiunit.h"
 #include "city.h"
 #include "citytools.h"
+#include "game.h"
 #include "map.h"
 #include "packets_request.h"
 #include "player.h"
@@ -10,10 +12,63 @@
 #include "unittools.h"
 #include "unittype.h"
 
+namespace {
+
+// Pillaging what the stopped pillager's target stood on makes no sense
+// once the target stays.
+void prerequisite_pillagers_stop(const unit *punit, int old_target)
+{
+  int prerequisite = infrastructure_prerequisites(old_target);
+  if (prerequisite == 0) {
+    return;
+  }
+  for (unit *other : genlist_items<unit>(&map_tile_at(punit->x, punit->y)->units)) {
+    if (other->activity == ACTIVITY_PILLAGE && other->activity_target == prerequisite) {
+      unit_set_activity(other, ACTIVITY_IDLE);
+      unit_info_send(nullptr, other);
+    }
+  }
+}
+
+}  // namespace
+
 // Placeholder until the unit requests are built: no trade route opens.
 int handle_unit_establish_trade(player *, int, int)
 {
   return 0;
+}
+
+void unit_request_activity_targeted(unit *punit, int activity, int target, bool select)
+{
+  if (!unit_activity_allowed_on(punit, activity, target)) {
+    return;
+  }
+  int old_activity = punit->activity;
+  int old_target = punit->activity_target;
+  unit_set_activity_on(punit, activity, target);
+  unit_info_send_to(nullptr, punit, punit->x, punit->y, false, select);
+  unit_activity_begin(punit, old_activity, old_target);
+}
+
+void unit_request_activity(unit *punit, int activity)
+{
+  unit_request_activity_targeted(punit, activity, 0, false);
+}
+
+void unit_activity_begin(unit *punit, int old_activity, int old_target)
+{
+  if (punit->activity == ACTIVITY_EXPLORE && punit->moves_left > 0) {
+    int id = punit->id;
+    // The explorer may die on the way.
+    if (unit_explore_step(unit_owner_player(punit), punit)) {
+      if (unit *again = unit_lookup_id(id)) {
+        again->activity = ACTIVITY_EXPLORE;
+        unit_info_send(nullptr, again);
+      }
+    }
+  } else if (punit->activity == ACTIVITY_IDLE && old_activity == ACTIVITY_PILLAGE) {
+    prerequisite_pillagers_stop(punit, old_target);
+  }
 }
 
 void unit_disband_in_city(player *pplayer, const unit_request_packet *packet,

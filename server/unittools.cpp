@@ -5,6 +5,7 @@
 
 #include "airating.h"
 #include "aiunit.h"
+#include "barbarian.h"
 #include "city.h"
 #include "citytools.h"
 #include "combat.h"
@@ -40,7 +41,6 @@ int unit_info_serial = 0;
 
 constexpr int PARTISANS_MAX = 8;
 // Land barbarians raze more.
-constexpr int LAND_BARBARIAN = 1;
 constexpr int BARBARIAN_RAZE_BONUS = 30;
 
 const char *type_name(int type)
@@ -153,6 +153,15 @@ void future_tech_take(player *conqueror, player *victim)
   embassy_holders_notify(conqueror, victim, "Game: The %s discovered Future Tech %d from the %s (conq)",
                          nation_plural(conqueror), conqueror->futuretech,
                          nation_plural(victim));
+}
+
+// Advance 0 is known to everybody from the start.
+bool advance_widely_known(int tech)
+{
+  if (tech == A_NONE) {
+    return game.nplayers > 1;
+  }
+  return tech_is_valid(tech) && game.tech_holder_counts[tech] > 1;
 }
 
 bool unit_sees_tile_for_danger(const player *pplayer, int x, int y)
@@ -540,7 +549,7 @@ void city_raze_buildings(city *pcity)
 {
   pcity->improvements[B_CAPITAL] = 0;
   int chance = game.razechance;
-  if (city_owner_player(pcity)->ai.is_barbarian == LAND_BARBARIAN) {
+  if (player_is_land_barbarian(city_owner_player(pcity))) {
     chance += BARBARIAN_RAZE_BONUS;
   }
   for (int id = 0; id < B_LAST; id++) {
@@ -735,8 +744,32 @@ bool unit_in_danger(const unit *punit, int x, int y)
   return false;
 }
 
+int random_unit_type_for_role(int role, int preferred)
+{
+  if (preferred >= 0) {
+    int candidates[U_LAST];
+    int count = 0;
+    for (int i = 0; i < role_unit_count(preferred); i++) {
+      int type = role_unit_at(preferred, i);
+      if (advance_widely_known(unit_type_at(type)->tech_req)) {
+        candidates[count++] = type;
+      }
+    }
+    if (count > 0) {
+      return candidates[rand_next(count)];
+    }
+  }
+  int count = role_unit_count(role);
+  if (count == 0) {
+    return U_LAST;
+  }
+  return role_unit_at(role, static_cast<int>(rand_next(count)));
+}
+
 // Placeholder until huts and city conquest are built: the hut stays and
-// the unit lives.
+// the unit lives. (The barbarians of a hut come from hut_release_barbarians,
+// server/barbarian.h; its HUT_NO_BARBARIANS outcome is an abandoned
+// village.)
 int unit_hut_enter(unit *)
 {
   return 1;

@@ -95,6 +95,11 @@ bool zoc_allows_move(const unit *punit, int x, int y);
 // Whether the enemies around (x, y) could beat the unit there.
 bool unit_in_danger(const unit *punit, int x, int y);
 
+// A unit type drawn at random among those of the role; with a preferred
+// role (-1: none), among the preferred types whose advance more than one
+// player knows, when there are any. U_LAST when the role has no type.
+int random_unit_type_for_role(int role, int preferred);
+
 // The unit has stepped onto a hut; 0 when it died there.
 int unit_hut_enter(unit *punit);
 

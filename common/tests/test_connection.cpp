@@ -274,6 +274,92 @@ TEST(SendPathMany, OnePeerThatNeverReadsDoesNotHoldUpTheOthers)
   log_reset();
 }
 
+// Six peers that never read, in one pass of a loop that renews the budget:
+// their waits share two seconds, where each used to cost its own. A
+// reading peer's queued output goes out while they wait.
+TEST(SendPathMany, StalledPeersShareOneBudgetAndTheOthersDrainMeanwhile)
+{
+  constexpr int STALLED = 6, LEN = 2000;
+  signal(SIGPIPE, SIG_IGN);
+  log_setup(nullptr, LOG_FATAL, nullptr);
+  set_packet_close_callback(close_record);
+  // Peer 0 reads; peers 1 to 6 never do.
+  std::vector<int> clients(STALLED + 1);
+  auto servers = std::make_unique<connection[]>(STALLED + 1);
+  for (int i = 0; i <= STALLED; i++) {
+    int server_sock;
+    loopback_pair(&clients[i], &server_sock);
+    connection_init(&servers[i], server_sock);
+    set_socket_nonblocking(server_sock);
+    socket_buffers_shrink(server_sock, clients[i]);
+  }
+  connection_wait_peers_set(servers.get(), STALLED + 1);
+  connection_wait_budget_renew();
+
+  // Peer 0's socket is full and more waits in its buffer, as after a flush
+  // that ran out of patience; its reader starts a moment later.
+  bytes block(4096, 'r');
+  size_t filled = 0;
+  while (send(servers[0].sock, block.data(), block.size(), MSG_DONTWAIT) > 0) {
+    filled += block.size();
+  }
+  bytes queued = numbered_packet(LEN, 9);
+  memcpy(servers[0].output_buffer.data, queued.data(), LEN);
+  servers[0].output_buffer.ndata = LEN;
+  size_t received = 0;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    unsigned char chunk[65536];
+    while (received < filled + LEN && socket_wait_readable(clients[0], 3000)) {
+      ssize_t n = read(clients[0], chunk, sizeof(chunk));
+      if (n <= 0) {
+        break;
+      }
+      received += static_cast<size_t>(n);
+    }
+  });
+
+  steady::time_point start = steady::now();
+  for (int i = 1; i <= STALLED; i++) {
+    while (!servers[i].write_stalled) {
+      ASSERT_LT(seconds_since(start), 10.0);
+      bytes packet = numbered_packet(LEN, i);
+      connection_send_data(&servers[i], packet.data(), LEN);
+    }
+  }
+  double waited = seconds_since(start);
+  EXPECT_GE(waited, 1.9);
+  EXPECT_LT(waited, 4.0);
+  reader.join();
+  EXPECT_EQ(servers[0].output_buffer.ndata, 0);
+  EXPECT_EQ(received, filled + LEN);
+
+  // A new budget: the stalled peers are only looked at from now on, and
+  // each is closed when its buffer can take no more.
+  connection_wait_budget_renew();
+  close_calls = 0;
+  start = steady::now();
+  for (int i = 1; i <= STALLED; i++) {
+    while (servers[i].sock >= 0) {
+      bytes packet = numbered_packet(LEN, i);
+      connection_send_data(&servers[i], packet.data(), LEN);
+    }
+  }
+  EXPECT_LT(seconds_since(start), 0.5);
+  EXPECT_EQ(close_calls, STALLED);
+
+  connection_wait_peers_set(nullptr, 0);
+  connection_wait_budget_renew();  // the next wait has its whole patience
+  set_packet_close_callback(nullptr);
+  for (int i = 0; i <= STALLED; i++) {
+    close(clients[i]);
+    if (servers[i].sock >= 0) {
+      close(servers[i].sock);
+    }
+  }
+  log_reset();
+}
+
 TEST_F(SendPath, ReadsReportWouldBlockAndEndOfInput)
 {
   EXPECT_EQ(read_socket_into_buffer(server->sock, &server->buffer), 0);

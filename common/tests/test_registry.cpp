@@ -400,4 +400,38 @@ TEST(SectionfileProcess, IncludesComeFromTheDataPathAndFatalEndsExitWithOne)
   EXPECT_NE(r.err.find("1: Could not open file \"" + dir + "/none\"\n"), std::string::npos);
 }
 
+// Damaged or hostile gzip files of a few kilobytes: a NUL byte (which
+// would join two lines) and a line longer than the reader takes.
+TEST(SectionfileProcess, NulBytesAndOverlongLinesEndTheReadWithTheirPlace)
+{
+  const std::string probe = COMMON_PROBE_PATH;
+  std::string dir = temp_dir_make();
+  const std::string long_line = "head -c 16777300 /dev/zero | tr '\\0' a";
+  struct fixture {
+    std::string name;
+    std::string shell;  // writes the text to standard output
+    std::string report;
+  } fixtures[] = {
+    {"nul", "printf '[s]\\nx=1\\ny=\"ab\\000cd\"\\nz=2\\n'",
+     "0: NUL byte in the file\n0:   file \"" + dir + "/nul.gz\", line 3, pos 5\n"
+     "0:   looking at: ''\n0:   original line: 'y=\"ab'\n"},
+    {"nul_last", "printf '[s]\\nx=1\\000'",
+     "0: NUL byte in the file\n0:   file \"" + dir + "/nul_last.gz\", line 2, pos 3\n"},
+    {"long", "{ printf '[s]\\nx=1\\ny=\"'; " + long_line + "; printf '\"\\n'; }",
+     "0: Line too long: more than 16777216 bytes\n0:   file \"" + dir
+         + "/long.gz\", line 3, pos 0\n"},
+  };
+  for (const fixture &f : fixtures) {
+    std::string file = dir + "/" + f.name + ".gz";
+    process_result made = process_run({"/bin/sh", "-c", f.shell + " | gzip -9 > '" + file + "'"});
+    ASSERT_EQ(made.exit_status, 0) << made.err;
+    process_result r = process_run({probe, "read", file});
+    EXPECT_EQ(r.exit_status, 1) << f.name;
+    EXPECT_NE(r.err.find(f.report), std::string::npos) << f.name << "\n" << r.err.substr(0, 2000);
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << f.name;
+    EXPECT_EQ(r.out.size(), 0u) << f.name;
+  }
+  EXPECT_LT(file_read_all(dir + "/long.gz").size(), 100000u);
+}
+
 }  // namespace

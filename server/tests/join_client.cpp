@@ -16,6 +16,7 @@
 #include "packets.h"
 #include "packets_catalogue.h"
 #include "packets_generic.h"
+#include "packets_player.h"
 #include "packets_ruleset.h"
 #include "shared.h"
 #include "support.h"
@@ -256,9 +257,20 @@ std::string packet_shown(int type, const void *record)
 
 namespace {
 
+// As packet_shown, and player information with its number and name.
+std::string packet_shown_with_players(int type, const void *record)
+{
+  if (type != PKT_PLAYER_INFO) {
+    return packet_shown(type, record);
+  }
+  const auto *info = static_cast<const player_info_packet *>(record);
+  return "<type 11: " + std::to_string(info->playerno) + " " + info->name + ">";
+}
+
 // The packets until none comes within the time, or until the first one
 // that is not chat.
-std::vector<std::string> client_packets_shown(test_client &client, int millis, bool chat_only)
+std::vector<std::string> client_packets_shown(test_client &client, int millis, bool chat_only,
+                                              bool players = false)
 {
   std::vector<std::string> texts;
   for (;;) {
@@ -267,7 +279,8 @@ std::vector<std::string> client_packets_shown(test_client &client, int millis, b
     if (!record) {
       return texts;
     }
-    texts.push_back(packet_shown(type, record));
+    texts.push_back(players ? packet_shown_with_players(type, record)
+                            : packet_shown(type, record));
     packet_record_free(type, record);
     if (chat_only && type != PKT_CHAT_MSG) {
       return texts;
@@ -285,6 +298,11 @@ std::vector<std::string> client_notices(test_client &client, int millis)
 std::vector<std::string> client_packets(test_client &client, int millis)
 {
   return client_packets_shown(client, millis, false);
+}
+
+std::vector<std::string> client_packets_with_players(test_client &client, int millis)
+{
+  return client_packets_shown(client, millis, false, true);
 }
 
 namespace {

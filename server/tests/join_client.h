@@ -68,6 +68,9 @@ std::vector<std::string> client_notices(test_client &client, int millis = 500);
 // Every packet that arrives until none comes within the time, shown as
 // client_notices does (the values family as "<type N: id value1 value2>").
 std::vector<std::string> client_packets(test_client &client, int millis = 500);
+// As client_packets, with player information shown as "<type 11: N name>"
+// (the record's player number and name).
+std::vector<std::string> client_packets_with_players(test_client &client, int millis = 500);
 // The packets up to and with the first one shown as `last`, each waited
 // for within the time; the list ends early when none comes.
 std::vector<std::string> client_packets_until(test_client &client, const std::string &last,

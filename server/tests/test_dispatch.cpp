@@ -3,21 +3,33 @@
 // full games, dead players.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "capability.h"
 #include "connecthand.h"
 #include "dispatch.h"
 #include "game.h"
 #include "join_client.h"
 #include "log.h"
 #include "loop_fixture.h"
+#include "nation_fixture.h"
+#include "nationhand.h"
 #include "packets.h"
 #include "packets_generic.h"
 #include "packets_request.h"
 #include "player.h"
 #include "sernet.h"
+#include "plrhand.h"
 #include "srv_main.h"
+#include "support.h"
 
 namespace {
 
@@ -168,6 +180,40 @@ TEST_F(Handshake, FullAndRunningGamesRefuseNewcomers)
     server_state = PRE_GAME_STATE;
   }
   EXPECT_EQ(game.nplayers, 2);
+
+  // A maxplayers set below the count, as a loaded game's may be.
+  game.max_players = 1;
+  test_client &late = peer_connect();
+  EXPECT_STREQ(join(late, "Dan").message, "Sorry, you can't join.  The game is full.");
+  EXPECT_EQ(game.nplayers, 2);
+}
+
+TEST_F(Handshake, TheTableHoldsThirtyTwoPlayersAndRefusesAThirtyThird)
+{
+  game.max_players = MAX_NUM_PLAYERS;
+  for (int i = 0; i < MAX_NUM_PLAYERS; i++) {
+    std::string name = "Player " + std::to_string(i);
+    ASSERT_EQ(player_admit(name.c_str(), nullptr), &game.players[i]);
+  }
+  captured_logs.clear();
+  EXPECT_EQ(player_admit("Extra", nullptr), nullptr);
+  EXPECT_EQ(captured_logs,
+            texts{"0: No player slot is free for Extra: 32 players are in the game."});
+  ASSERT_EQ(game.nplayers, MAX_NUM_PLAYERS);
+  for (int i = 0; i < MAX_NUM_PLAYERS; i++) {
+    EXPECT_EQ(game.players[i].name, "Player " + std::to_string(i));
+    EXPECT_EQ(game.players[i].player_no, i);
+  }
+}
+
+TEST_F(Handshake, ControlBytesOfTheCapabilityListAreLoggedAsQuestionMarks)
+{
+  test_client &ann = peer_connect();
+  std::string caps = std::string(own_capabilities) + " \x1b[2Jwipe";
+  client_join(ann, "Ann", caps.c_str());
+  wait_for_input();
+  EXPECT_EQ(client_join_reply(ann, 1000).accepted, 1);
+  EXPECT_TRUE(has_log("2: Client caps: " + std::string(own_capabilities) + " ?[2Jwipe"));
 }
 
 // Records which types reached a handler.
@@ -241,5 +287,200 @@ TEST_F(Handshake, ALostPlayerLeavesANewGameAndGoesToTheComputerInALoadedOne)
   EXPECT_EQ(game.players[0].ai.control, 1);
   EXPECT_EQ(game.players[0].is_connected, 0);
 }
+
+// A connection lost in the middle of a loop over the players: a peer that
+// is gone with a reset, so that the server's next send to it fails while
+// its socket has not been read. Bob is that peer in every moment below;
+// the others must get every packet of the loop, then hear of Bob's loss,
+// and only Bob may leave the game or go to the computer.
+class LostConnections : public Peers {
+public:
+  using Peers::join;
+
+protected:
+  void SetUp() override
+  {
+    Peers::SetUp();
+    nations_fixture_set(nations_default());
+    nation_pool_reset();
+  }
+
+  void TearDown() override
+  {
+    nations_fixture_clear();
+    Peers::TearDown();
+  }
+
+public:
+  test_client &peer(const std::string &name)
+  {
+    return *named.at(name);
+  }
+
+  // The names join in this order, one slot each; a name in parentheses
+  // only connects.
+  void slots_fill(const std::vector<std::string> &names)
+  {
+    for (const std::string &name : names) {
+      if (name[0] == '(') {
+        named[name.substr(1, name.size() - 2)] = &peer_connect();
+      } else {
+        named[name] = &joined(name.c_str());
+      }
+    }
+    for (test_client &p : peers) {
+      client_packets(p, 100);
+    }
+  }
+
+  void vanish(const std::string &name)
+  {
+    test_client &gone = peer(name);
+    const connection *server_side = player_by_name(name.c_str())->conn;
+    linger hard = {1, 0};
+    setsockopt(gone.pc->sock, SOL_SOCKET, SO_LINGER, &hard, sizeof(hard));
+    client_close(gone);
+    pollfd reset = {server_side->sock, POLLIN, 0};
+    ASSERT_EQ(poll(&reset, 1, 2000), 1);
+    ASSERT_NE(reset.revents & (POLLERR | POLLHUP), 0);
+  }
+
+  void choice_send(const std::string &name, int nation, const char *leader)
+  {
+    alloc_nation_packet choice = {nation, "", 1, 0};
+    safe_strcpy_array(choice.name, leader);
+    write_packet_alloc_nation(peer(name).pc, &choice);
+  }
+
+  std::map<std::string, test_client *> named;
+};
+
+using moment_fn = std::function<void(LostConnections *)>;
+
+struct loss_moment {
+  const char *moment;
+  bool fresh_game;  // else a loaded game with autotoggle
+  int state;
+  std::vector<std::string> slots;
+  moment_fn run;
+  // What each other player receives: the loop's packets, then the loss's;
+  // and whether the rules came before them (set aside as they arrive).
+  std::map<std::string, texts> received;
+  bool rules_sent;
+};
+
+void PrintTo(const loss_moment &c, std::ostream *os)
+{
+  *os << c.moment;
+}
+
+const texts bob_lost = {"<type 11: 1 Bob>", "Game: Lost connection to Bob."};
+
+texts then_bob_lost(texts loop, const texts &after = {})
+{
+  loop.insert(loop.end(), bob_lost.begin(), bob_lost.end());
+  loop.insert(loop.end(), after.begin(), after.end());
+  return loop;
+}
+
+class LossMoments : public LostConnections,
+                    public testing::WithParamInterface<loss_moment> {};
+
+TEST_P(LossMoments, OnlyTheLostPlayerIsToldRemovedOrHandedOver)
+{
+  const loss_moment &c = GetParam();
+  game.fresh_game = c.fresh_game;
+  game.auto_ai_toggle = c.fresh_game ? 0 : 1;
+  slots_fill(c.slots);
+  server_state = c.state;
+  vanish("Bob");
+  c.run(this);
+
+  const test_client &first = peer(c.received.begin()->first);
+  for (const auto &[name, expected] : c.received) {
+    EXPECT_EQ(client_packets_with_players(peer(name), 100), expected) << c.moment << ": " << name;
+    EXPECT_FALSE(client_sees_close(peer(name), 0)) << c.moment << ": " << name;
+    EXPECT_EQ(peer(name).rules.empty(), !c.rules_sent) << c.moment << ": " << name;
+    EXPECT_EQ(rules_shown(peer(name)), rules_shown(first)) << c.moment << ": " << name;
+  }
+  int told = static_cast<int>(std::count(captured_logs.begin(), captured_logs.end(),
+                                         "1: Lost connection to Bob."));
+  EXPECT_EQ(told, 1) << c.moment;
+  player *bob = player_by_name("Bob");
+  if (c.fresh_game) {
+    EXPECT_EQ(bob, nullptr) << c.moment;
+  } else {
+    ASSERT_NE(bob, nullptr) << c.moment;
+    EXPECT_EQ(bob->player_no, 1);
+    EXPECT_EQ(bob->ai.control, 1) << c.moment;
+    EXPECT_EQ(bob->conn, nullptr);
+  }
+  ASSERT_EQ(game.nplayers, static_cast<int>(c.received.size()) + (c.fresh_game ? 0 : 1));
+  for (int i = 0; i < game.nplayers; i++) {
+    player *pplayer = &game.players[i];
+    EXPECT_EQ(pplayer->player_no, i);
+    if (pplayer != bob) {
+      ASSERT_TRUE(pplayer->conn) << c.moment << ": " << pplayer->name;
+      EXPECT_EQ(pplayer->conn->used, 1);
+      EXPECT_EQ(pplayer->conn->output_buffer.hold_count, 0) << pplayer->name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, LossMoments,
+    testing::Values(
+        // Ann's nation choice offers the nations anew to Bob and Cid.
+        loss_moment{"a handler's send", true, SELECT_RACES_STATE, {"Ann", "Bob", "Cid"},
+                    [](LostConnections *t) {
+                      t->choice_send("Ann", 0, "Ada");
+                      wait_for_input();
+                    },
+                    {{"Ann", then_bob_lost({"<type 8: 0 0 65535>"})},
+                     {"Cid", then_bob_lost({"<type 8: 0 1 0>"})}},
+                    false},
+        // A notice to all from the turn, outside any handler.
+        loss_moment{"a notice to all", false, RUN_GAME_STATE, {"Ann", "Bob", "Cid"},
+                    [](LostConnections *) {
+                      player_notify(nullptr, "Game: The year ends.");
+                      input_poll();
+                    },
+                    {{"Ann", then_bob_lost({"Game: The year ends."})},
+                     {"Cid", then_bob_lost({"Game: The year ends."})}},
+                    false},
+        // Dan's join tells the others; his greeting lists everyone once.
+        loss_moment{"the greeting of a new player", true, PRE_GAME_STATE,
+                    {"Ann", "(Dan)", "Bob", "Cid"},
+                    [](LostConnections *t) {
+                      EXPECT_STREQ(t->join(t->peer("Dan"), "Dan").message, "Welcome Dan.");
+                    },
+                    {{"Ann", then_bob_lost({"Game: Player <Dan@127.0.0.1> has connected."})},
+                     {"Cid", then_bob_lost({"Game: Player <Dan@127.0.0.1> has connected."})},
+                     {"Dan", then_bob_lost({welcome_line(),
+                                            "There are currently 4 players connected:",
+                                            "  <Ann@127.0.0.1>", "  <Bob@127.0.0.1>",
+                                            "  <Cid@127.0.0.1>", "  <Dan@127.0.0.1>"})}},
+                    false},
+        // The operator's start: the rules go to everyone held, then the
+        // offers; the choices the others sent early are read afterwards.
+        loss_moment{"the rules sent at start", true, PRE_GAME_STATE, {"Ann", "Bob", "Cid"},
+                    [](LostConnections *t) {
+                      t->choice_send("Ann", 0, "Ada");
+                      t->choice_send("Cid", 1, "Bo");
+                      EXPECT_TRUE(nations_choose());
+                    },
+                    {{"Ann", then_bob_lost({"<type 8: 0 0 0>"}, {"<type 8: 0 0 65535>"})},
+                     {"Cid", then_bob_lost({"<type 8: 0 0 0>"},
+                                           {"<type 8: 0 1 0>", "<type 8: 0 0 65535>"})}},
+                    true}),
+    [](const testing::TestParamInfo<loss_moment> &info) {
+      std::string name;
+      for (const char *c = info.param.moment; *c; c++) {
+        if (isalnum(static_cast<unsigned char>(*c))) {
+          name += *c;
+        }
+      }
+      return name;
+    });
 
 }  // namespace

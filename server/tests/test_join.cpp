@@ -236,6 +236,37 @@ TEST_F(Join, AnOldByteOrderPeerGetsTheReplyLengthSwappedOnly)
   quit_and_expect_shutdown(s, {&old});
 }
 
+// A nation choice that names another player as leader is refused, so that
+// no seat is named like someone else's; leaving removes only the leaver.
+TEST_F(Join, ALeaderNamedLikeAnotherPlayerIsRefusedAndTheLeaverAloneLeaves)
+{
+  running_server s = server_start({});
+  test_client alice = joined(s, "Alice");
+  test_client mallory = joined(s, "Mallory");
+  client_notices(alice);
+  process_send(s.child, "start\n");
+  ASSERT_TRUE(wait_line(s, "Starting game."));
+  for (test_client *client : {&alice, &mallory}) {
+    EXPECT_EQ(client_notices(*client, 3000), texts{"<type 8: 0 0 0>"});
+  }
+  alloc_nation_packet choice = {0, "alice", 1, 0};
+  write_packet_alloc_nation(mallory.pc, &choice);
+  EXPECT_EQ(client_packets_until(mallory, "<type 8: 0 0 0>"),
+            (texts{"Another player named 'alice' has already joined the game.  "
+                   "Please choose another name.",
+                   "<type 8: 0 0 0>"}));
+
+  client_close(mallory);
+  ASSERT_TRUE(wait_line(s, "1: Lost connection to Mallory."));
+  EXPECT_EQ(client_packets_until(alice, "Game: Lost connection to Mallory."),
+            (texts{"<type 11>", "Game: Lost connection to Mallory."}));
+  // Alice is still connected and in the game: her choice starts it.
+  choice = {0, "Edrith Vael", 0, 0};
+  write_packet_alloc_nation(alice.pc, &choice);
+  EXPECT_EQ(client_packets_until(alice, "<type 38: 4>", 10000).back(), "<type 38: 4>");
+  quit_and_expect_shutdown(s, {&alice});
+}
+
 TEST_F(Join, NationSelectionStartsTheGameOrGoesBackToThePregame)
 {
   running_server s = server_start({});

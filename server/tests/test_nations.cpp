@@ -142,18 +142,45 @@ TEST_F(Nations, ATakenNationOrLeaderNameGetsAFreshOffer)
 
   choose(bob, 2, "Bob");
   EXPECT_EQ(client_packets(bob, 100), texts{"<type 8: 0 4 0>"});
-  choose(bob, 1, "Cyrus");
-  EXPECT_EQ(client_packets(bob, 100),
-            (texts{"Another player named 'Cyrus' has already joined the game.  "
-                   "Please choose another name.",
-                   "<type 8: 0 4 0>"}));
-  EXPECT_EQ(game.players[1].race, NATION_NONE);
+  // Another player's leader or join name, in any case, chosen yet or not.
+  for (const char *taken : {"Cyrus", "cYRUS", "ann", "CID"}) {
+    choose(bob, 1, taken);
+    EXPECT_EQ(client_packets(bob, 100),
+              (texts{std::string("Another player named '") + taken
+                         + "' has already joined the game.  Please choose another name.",
+                     "<type 8: 0 4 0>"}))
+        << taken;
+    EXPECT_EQ(game.players[1].race, NATION_NONE);
+    EXPECT_STREQ(game.players[1].name, "Bob");
+  }
   EXPECT_EQ(nation_pool.count, 3);
 
-  // The name of a player still choosing is free to take.
-  choose(bob, 1, "Cid");
+  // The chooser's own name is free to take.
+  choose(bob, 1, "BOB");
   EXPECT_EQ(client_packets(bob, 100), texts{accepted});
   EXPECT_EQ(client_packets(peers[2], 100), texts{"<type 8: 0 6 0>"});
+  EXPECT_STREQ(game.players[1].name, "BOB");
+}
+
+// Should a player come to bear another's name all the same, its loss
+// still ends only its own seat.
+TEST_F(Nations, ALostPlayerNamedLikeAnotherLeavesAlone)
+{
+  humans_join({"Alice", "Mallory"});
+  server_state = SELECT_RACES_STATE;
+  test_client &alice = peers[0];
+  safe_strcpy_array(game.players[1].name, "alice");
+  leave(peers[1]);
+
+  ASSERT_EQ(game.nplayers, 1);
+  EXPECT_STREQ(game.players[0].name, "Alice");
+  EXPECT_EQ(game.players[0].conn, &connections[0]);
+  EXPECT_TRUE(has_log("1: Lost connection to alice."));
+  EXPECT_EQ(client_packets(alice, 100), (texts{"<type 11>", "Game: Lost connection to alice."}));
+  EXPECT_FALSE(client_sees_close(alice, 0));
+  // No seat named Alice is free for the taking.
+  test_client &again = peer_connect();
+  EXPECT_STREQ(join(again, "Alice").message, "You can't join the game.  Alice is already connected.");
 }
 
 TEST_F(Nations, WhenTheLastNationIsTakenTheOthersAreSentAway)

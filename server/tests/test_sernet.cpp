@@ -2,6 +2,8 @@
 // loopback TCP, the loop's standard input a pipe of the test's own.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,6 +38,10 @@ TEST_F(Slots, ConnectionsTakeTheLowestFreeSlotAndTheThirtyThirdIsRefused)
     EXPECT_EQ(pc.old_byte_order, 0);
     EXPECT_STREQ(pc.addr, "127.0.0.1");
     EXPECT_EQ(pc.access_level, i == 0 ? 3 : 1);
+    int nodelay = 0;
+    socklen_t size = sizeof(nodelay);
+    ASSERT_EQ(getsockopt(pc.sock, IPPROTO_TCP, TCP_NODELAY, &nodelay, &size), 0);
+    EXPECT_NE(nodelay, 0);
   }
   EXPECT_TRUE(has_log("2: connection from 127.0.0.1"));
 
@@ -54,6 +60,9 @@ TEST_F(Slots, ConnectionsTakeTheLowestFreeSlotAndTheThirtyThirdIsRefused)
   connections[0].output_buffer.ndata = 100;
   connections[0].write_stalled = 1;
   connection_closed_callback(&connections[0]);
+  EXPECT_EQ(connections[0].sock, -1);
+  EXPECT_EQ(connections[0].used, 1);  // until its player steps have run
+  connection_losses_finish();
   EXPECT_TRUE(has_log("0: Lost connection to <unknown>."));
   EXPECT_EQ(connections[0].used, 0);
   EXPECT_EQ(connections[0].access_level, 0);

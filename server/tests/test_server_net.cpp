@@ -5,13 +5,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "capability.h"
+#include "join_client.h"
+#include "packets.h"
+#include "packets_generic.h"
+#include "packets_request.h"
 #include "server_process.h"
+#include "support.h"
 #include "test_socket.h"
 
 namespace {
@@ -21,6 +29,7 @@ const std::string &greeting = server_greeting;
 const std::string &intro = server_intro;
 
 using bytes = std::vector<unsigned char>;
+using texts = std::vector<std::string>;
 
 void write_all(int sock, const bytes &data)
 {
@@ -167,6 +176,107 @@ TEST(ServerNet, BindFailureOnAPortInUseIsFatal)
   close(holder);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, greeting + "0: bind failed: Address already in use\n");
+}
+
+using steady = std::chrono::steady_clock;
+
+double seconds_since(steady::time_point start)
+{
+  return std::chrono::duration<double>(steady::now() - start).count();
+}
+
+size_t occurrences(const std::string &text, const std::string &word)
+{
+  size_t count = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    count++;
+  }
+  return count;
+}
+
+void nation_choose(test_client &client, int nation, const std::string &leader)
+{
+  alloc_nation_packet choice = {nation, "", 1, 0};
+  safe_strcpy_array(choice.name, leader.c_str());
+  write_packet_alloc_nation(client.pc, &choice);
+}
+
+// Six players whose clients stop reading, in a running game that they keep
+// busy (each end of turn sends everyone the player's information): the
+// server's waits for them share one budget of two seconds per pass of its
+// loop, so the reading player's answers and the console's never wait much
+// longer than that, and each stalled client is cut when its output no
+// longer fits.
+TEST(ServerNet, ClientsThatStopReadingCostAPassTwoSecondsAtMost)
+{
+  capability_setup();
+  running_server s = server_start({});
+  test_client good = client_connect(s.port);
+  client_join(good, "Reader");
+  ASSERT_EQ(client_join_reply(good).accepted, 1);
+  std::vector<test_client> stalled;
+  for (int i = 1; i <= 6; i++) {
+    test_client client = client_connect(s.port);
+    int small = 2048;
+    setsockopt(client.pc->sock, SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    client_join(client, ("Stalled" + std::to_string(i)).c_str());
+    stalled.push_back(client);
+  }
+  ASSERT_TRUE(process_wait_output(s.child, "<Stalled6@127.0.0.1> has joined the game.\n"));
+  client_packets(good, 100);
+
+  // The start sends everyone the rules, which the stalled clients never
+  // take in.
+  double longest_answer = 0, longest_console = 0;
+  steady::time_point asked = steady::now();
+  process_send(s.child, "start\n");
+  texts offer = client_packets_until(good, "<type 8: 0 0 0>", 6000);
+  ASSERT_EQ(offer.back(), "<type 8: 0 0 0>");
+  longest_answer = seconds_since(asked);
+  nation_choose(good, 0, "Reader Leader");
+  for (int i = 0; i < 6; i++) {
+    nation_choose(stalled[i], i + 1, "Stalled Leader " + std::to_string(i + 1));
+  }
+  ASSERT_EQ(client_packets_until(good, "<type 38: 4>", 10000).back(), "<type 38: 4>");
+
+  generic_message_packet done = {"", -1, -1, -1};
+  steady::time_point begun = steady::now();
+  while (occurrences(s.child.out, "Lost connection to Stalled") < 6) {
+    ASSERT_LT(seconds_since(begun), 30.0) << s.child.out;
+    // The kernel takes megabytes for a peer before the server's own
+    // buffer fills: many ends of turn per round.
+    for (test_client &client : stalled) {
+      connection_hold_output(client.pc);
+      for (int k = 0; k < 25; k++) {
+        write_packet_generic_message(client.pc, PKT_TURN_DONE, &done);
+      }
+      connection_release_output(client.pc);
+    }
+    // An answer for the reading player...
+    asked = steady::now();
+    int report = 3;
+    write_packet_generic_integer(good.pc, PKT_REPORT_REQUEST, &report);
+    const std::string answer = "Game: request for unknown report (type 3)";
+    ASSERT_EQ(client_packets_until(good, answer, 20000).back(), answer);
+    longest_answer = std::max(longest_answer, seconds_since(asked));
+    // ... and one for the operator.
+    asked = steady::now();
+    process_send(s.child, "x\n");
+    ASSERT_TRUE(process_wait_output(s.child, "Unknown command.  Try 'help'.\n", 20.0));
+    longest_console = std::max(longest_console, seconds_since(asked));
+  }
+  EXPECT_LT(longest_answer, 4.0);
+  EXPECT_LT(longest_console, 4.0);
+  // Repeated lines of the log fold: the cuts are counted by their player.
+  EXPECT_NE(s.child.out.find("is full: closing the connection."), std::string::npos);
+  EXPECT_EQ(s.child.out.find("Lost connection to Reader"), std::string::npos);
+
+  process_send(s.child, "quit\n");
+  EXPECT_EQ(process_finish(s.child).exit_status, 0);
+  client_close(good);
+  for (test_client &client : stalled) {
+    client_close(client);
+  }
 }
 
 }  // namespace
