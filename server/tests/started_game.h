@@ -1,0 +1,42 @@
+// A real qelserver with one human player in a running game: Ann joins,
+// the console starts the game, she takes nation 0 and the game runs. With
+// the end of a turn from her side, a page asked for and the quit.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "join_client.h"
+#include "packets.h"
+#include "packets_generic.h"
+#include "packets_request.h"
+#include "server_process.h"
+
+inline test_client game_started(running_server &s)
+{
+  test_client ann = client_connect(s.port);
+  client_join(ann, "Ann");
+  EXPECT_EQ(client_join_reply(ann).accepted, 1);
+  client_notices(ann);
+  process_send(s.child, "start\n");
+  EXPECT_TRUE(wait_line(s, "Starting game."));
+  client_notices(ann, 5000);
+  alloc_nation_packet choice = {0, "Edrith Vael", 1, 0};
+  write_packet_alloc_nation(ann.pc, &choice);
+  EXPECT_FALSE(client_packets_until(ann, "<type 38: 4>", 20000).empty());
+  return ann;
+}
+
+inline void turn_done_send(test_client &client)
+{
+  generic_message_packet done = {"", -1, -1, -1};
+  write_packet_generic_message(client.pc, PKT_TURN_DONE, &done);
+}
+
+inline void quit(running_server &s, test_client &client)
+{
+  process_send(s.child, "quit\n");
+  EXPECT_EQ(process_finish(s.child).exit_status, 0);
+  client_close(client);
+}
