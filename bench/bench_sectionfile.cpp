@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "log.h"
 #include "registry.h"
 
@@ -29,7 +30,6 @@ constexpr int CITIES = 50;
 constexpr int CITY_COLUMNS = 68;
 constexpr int UNITS = 200;
 constexpr int UNIT_COLUMNS = 38;
-constexpr int RUNS = 3;
 
 unsigned bench_seed = 12345;
 
@@ -88,64 +88,6 @@ void fill_player(sectionfile *sf, int p)
   }
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-template <typename F> double best_of(F step)
-{
-  double best = 1e9;
-  for (int i = 0; i < RUNS; i++) {
-    auto start = std::chrono::steady_clock::now();
-    step();
-    double t = seconds_since(start);
-    if (t < best) {
-      best = t;
-    }
-  }
-  return best;
-}
-
-double time_shell(const std::string &command)
-{
-  return best_of([&] {
-    if (system(command.c_str()) != 0) {
-      fprintf(stderr, "failed: %s\n", command.c_str());
-      exit(1);
-    }
-  });
-}
-
-long file_size(const std::string &path)
-{
-  FILE *fp = fopen(path.c_str(), "rb");
-  if (!fp) {
-    return -1;
-  }
-  fseek(fp, 0, SEEK_END);
-  long size = ftell(fp);
-  fclose(fp);
-  return size;
-}
-
-long status_kb(const char *field)
-{
-  FILE *fp = fopen("/proc/self/status", "r");
-  char line[256];
-  long value = -1;
-  size_t len = strlen(field);
-  while (fp && fgets(line, sizeof(line), fp)) {
-    if (strncmp(line, field, len) == 0) {
-      value = atol(line + len);
-    }
-  }
-  if (fp) {
-    fclose(fp);
-  }
-  return value;
-}
-
 // In a fresh process: the memory one read of the file takes at its peak.
 int peak_of_read(const char *filename)
 {
@@ -179,11 +121,7 @@ int main(int argc, char **argv)
   if (argc == 3 && strcmp(argv[1], "--peak") == 0) {
     return peak_of_read(argv[2]);
   }
-  char dir_template[] = "/tmp/qelbench.XXXXXX";
-  if (!mkdtemp(dir_template)) {
-    return 1;
-  }
-  const std::string dir = dir_template;
+  const std::string dir = bench_dir_make();
   const std::string plain = dir + "/game.sav";
   const std::string packed = dir + "/game.sav.gz";
 
@@ -237,7 +175,7 @@ int main(int argc, char **argv)
   long plain_size = file_size(plain);
   long packed_size = file_size(packed);
   printf("section file: %d entries, plain %.1f MB, gzip -6 %.1f MB (best of %d runs)\n",
-         entries, plain_size / 1e6, packed_size / 1e6, RUNS);
+         entries, plain_size / 1e6, packed_size / 1e6, BENCH_RUNS);
   printf("  read plain        %7.3f s\n", read_plain);
   printf("  read gzip         %7.3f s   gzip -dc %.3f s   ratio %.2f (goal <= 3)\n",
          read_gzip, gunzip, read_gzip / gunzip);

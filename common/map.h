@@ -73,6 +73,12 @@ constexpr int MOVE_COST_SEA = -3;     // stored: a step by sea
 
 constexpr int MAX_START_POSITIONS = 63;
 
+// The bounds of the map size settings; a saved game is held to them too.
+constexpr int MAP_MIN_XSIZE = 40;
+constexpr int MAP_MAX_XSIZE = 200;
+constexpr int MAP_MIN_YSIZE = 25;
+constexpr int MAP_MAX_YSIZE = 100;
+
 // One square. The fields read by the step costs and most rules come first,
 // so that they share a cache line; the unit list sits last.
 struct tile {

@@ -151,6 +151,7 @@ sectionfile_entry *sf_new_entry(sectionfile *sf, sectionfile_section *section,
 
 void sf_free_index(sectionfile *sf)
 {
+  sf->cursor = nullptr;
   if (sf->hash) {
     if (sf->hash->table) {
       hash_map_destroy(sf->hash->table);
@@ -411,27 +412,33 @@ int sectionfile_read(sectionfile *sf, const char *filename, int allow_duplicates
 // that no path is ever cut.
 struct sf_path {
   char buffer[SF_PATH_SIZE];
-  char *text = buffer;
+  const char *text = buffer;
+  char *owned = nullptr;
 
   sf_path() = default;
   sf_path(const sf_path &) = delete;
   sf_path &operator=(const sf_path &) = delete;
-  ~sf_path()
-  {
-    if (text != buffer) {
-      free(text);
-    }
-  }
+  ~sf_path() { free(owned); }
 };
 
+// A path handed over whole ("%s" and the path) is taken as it is: readers
+// of big files build their keys themselves.
 void path_format(sf_path *path, const char *format, va_list args)
 {
+  if (format[0] == '%' && format[1] == 's' && format[2] == '\0') {
+    va_list copy;
+    va_copy(copy, args);
+    path->text = va_arg(copy, const char *);
+    va_end(copy);
+    return;
+  }
   va_list again;
   va_copy(again, args);
   int len = vsnprintf(path->buffer, sizeof(path->buffer), format, args);
   if (len >= static_cast<int>(sizeof(path->buffer))) {
-    path->text = static_cast<char *>(QEL_MALLOC(len + 1));
-    vsnprintf(path->text, len + 1, format, again);
+    path->owned = static_cast<char *>(QEL_MALLOC(len + 1));
+    vsnprintf(path->owned, len + 1, format, again);
+    path->text = path->owned;
   }
   va_end(again);
 }
@@ -481,11 +488,41 @@ sectionfile_entry *sf_search(sectionfile *sf, const char *path)
   return nullptr;
 }
 
+// The entry after the one found last, when it is the one asked for. Every
+// entry's name is the tail of its whole stored key, and the entries of a
+// section share the length of "section.".
+genlist_node *sf_cursor_next(const sectionfile *sf, const char *path)
+{
+  // Of two equal keys the later one counts: then only the index knows.
+  if (!sf->cursor || !sf->cursor->next->data || sf->hash->num_duplicates > 0) {
+    return nullptr;
+  }
+  auto *next = static_cast<const sectionfile_entry *>(sf->cursor->next->data);
+  if (strcmp(next->name - sf->cursor_prefix_len, path) != 0) {
+    return nullptr;
+  }
+  return sf->cursor->next;
+}
+
 sectionfile_entry *sf_find(sectionfile *sf, const char *path)
 {
-  sectionfile_entry *entry = sectionfile_has_index(sf)
-      ? static_cast<sectionfile_entry *>(hash_map_get(sf->hash->table, path))
-      : sf_search(sf, path);
+  sectionfile_entry *entry;
+  if (sectionfile_has_index(sf)) {
+    genlist_node *node = sf_cursor_next(sf, path);
+    if (!node) {
+      node = static_cast<genlist_node *>(hash_map_get(sf->hash->table, path));
+      if (node) {
+        sf->cursor_prefix_len =
+            strlen(path) - strlen(static_cast<sectionfile_entry *>(node->data)->name);
+      }
+    }
+    if (node) {
+      sf->cursor = node;
+    }
+    entry = node ? static_cast<sectionfile_entry *>(node->data) : nullptr;
+  } else {
+    entry = sf_search(sf, path);
+  }
   if (entry) {
     entry->used++;
   }
@@ -730,6 +767,8 @@ void sectionfile_make_empty(sectionfile *sf)
   sf->hash = nullptr;
   sf->sb = sbuffer_create();
   sf->big_texts = nullptr;
+  sf->cursor = nullptr;
+  sf->cursor_prefix_len = 0;
 }
 
 int sectionfile_read_lenient(sectionfile *sf, const char *filename)
@@ -967,14 +1006,14 @@ void sectionfile_build_index(sectionfile *sf, int allow_duplicates)
        genlist_items<sectionfile_section>(&sf->sections)) {
     // Every entry's name is the tail of its stored "section.entry" key.
     size_t prefix_len = strlen(section->name) + 1;
-    for (sectionfile_entry *entry :
-         genlist_items<sectionfile_entry>(&section->entries)) {
+    for (genlist_node *node = section->entries.head; node->data; node = node->next) {
+      auto *entry = static_cast<sectionfile_entry *>(node->data);
       const char *key = entry->name - prefix_len;
-      auto *earlier = static_cast<sectionfile_entry *>(
-          hash_map_put(index->table, key, entry));
-      if (!earlier) {
+      auto *earlier_node = static_cast<genlist_node *>(hash_map_put(index->table, key, node));
+      if (!earlier_node) {
         continue;
       }
+      auto *earlier = static_cast<sectionfile_entry *>(earlier_node->data);
       if (!allow_duplicates) {
         log_message(LOG_FATAL, "Tried to insert same value twice: %s (sectionfile %s)",
                     key, sf_name(sf));

@@ -23,7 +23,7 @@ struct sectionfile_section {
 };
 
 struct sectionfile_index {
-  hash_map *table;  // "section.entry" -> sectionfile_entry
+  hash_map *table;  // "section.entry" -> the genlist_node of its entry
   int num_entries;  // when built
   int allow_duplicates;
   int num_duplicates;
@@ -36,6 +36,10 @@ struct sectionfile {
   sectionfile_index *hash;
   sbuffer *sb;       // every record, name and string of the file
   void *big_texts;   // texts too long for an sbuffer block, chained
+  // The link of the entry found last: readers mostly look entries up in
+  // the order of the file, and the next one is tried before the index.
+  genlist_node *cursor;
+  size_t cursor_prefix_len;  // of "section." in the cursor's entry key
 };
 
 void sectionfile_make_empty(sectionfile *sf);

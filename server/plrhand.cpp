@@ -305,6 +305,26 @@ void player_first_contact(player *, player *, int, int)
 {
 }
 
+// Placeholder until the cancellation of pacts is built: the two players
+// are at war at once, without the notices and reputation effects of each
+// step.
+void cancel_pacts_until_war(player *pplayer)
+{
+  if (game.fresh_game) {
+    return;
+  }
+  for (int i = 0; i < game.nplayers; i++) {
+    player *other = &game.players[i];
+    player_diplstate *toward = player_diplstate_toward(pplayer, other);
+    if (other == pplayer || !other->is_alive || toward->type == DS_NO_CONTACT
+        || toward->type == DS_WAR) {
+      continue;
+    }
+    toward->type = DS_WAR;
+    player_diplstate_toward(other, pplayer)->type = DS_WAR;
+  }
+}
+
 void contact_check_around(int x, int y, int player_no)
 {
   player *pplayer = player_by_number(player_no);

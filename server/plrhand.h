@@ -90,6 +90,9 @@ void player_defeat_check(player *pplayer);
 void player_give_initial_techs(player *pplayer, int count);
 // The two players meet (x, y: where), unless they have met already.
 void player_first_contact(player *pplayer, player *other, int x, int y);
+// Every pact of the player with a live player it has met is cancelled
+// step by step until the two are at war; nothing in a new game.
+void cancel_pacts_until_war(player *pplayer);
 // The player meets the owners of the cities and units on the 3 x 3 block
 // around (x, y).
 void contact_check_around(int x, int y, int player_no);

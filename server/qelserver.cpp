@@ -20,6 +20,7 @@
 #include "srv_main.h"
 #include "stdinhand.h"
 #include "support.h"
+#include "timing.h"
 
 namespace {
 
@@ -117,10 +118,15 @@ void print_usage(const char *program)
 void load_saved_game(const char *filename)
 {
   log_message(LOG_NORMAL, "Loading saved game: %s", filename);
+  timer *cpu = timer_new_start(TIMER_KIND_CPU, TIMER_USE_ACTIVE);
+  timer *wall = timer_new_start(TIMER_KIND_WALL, TIMER_USE_ACTIVE);
   if (!savegame_load(filename)) {
     log_message(LOG_FATAL, "Couldn't load savefile: %s", filename);
     fatal_exit();
   }
+  double cpu_seconds = timer_read_seconds_free(cpu);
+  log_message(LOG_VERBOSE, "Load time: %g seconds (%g apparent)", cpu_seconds,
+              timer_read_seconds_free(wall));
 }
 
 }  // namespace

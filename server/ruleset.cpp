@@ -26,14 +26,6 @@ namespace {
 // report of unread entries refer to it.
 char ruleset_filename[512];
 
-// Set names come from settings and saved games: they only ever name a file
-// or folder directly inside a folder of the data path.
-bool ruleset_set_name_allowed(const char *set_name)
-{
-  return set_name[0] != '\0' && strchr(set_name, '/') == nullptr
-         && strcmp(set_name, "..") != 0;
-}
-
 [[noreturn]] void ruleset_not_found(const char *first, const char *second)
 {
   log_message(LOG_FATAL, "Could not find readable ruleset file \"%s\"", first);
@@ -55,6 +47,12 @@ bool ruleset_set_name_allowed(const char *set_name)
 }
 
 }  // namespace
+
+bool ruleset_set_name_allowed(const char *set_name)
+{
+  return set_name[0] != '\0' && strchr(set_name, '/') == nullptr
+         && strcmp(set_name, "..") != 0;
+}
 
 const char *ruleset_file_open(sectionfile *sf, const char *set_name, const char *kind)
 {

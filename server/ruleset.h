@@ -57,6 +57,9 @@ void ruleset_read_terrain(const char *set_name);
 void ruleset_read_buildings(const char *set_name);
 void ruleset_read_nations(const char *set_name);
 
+// Set names come from settings and saved games: they only ever name a file
+// or folder directly inside a folder of the data path.
+bool ruleset_set_name_allowed(const char *set_name);
 // The file of a kind in a set, read into sf; returns the path, held in one
 // buffer that the next open overwrites.
 const char *ruleset_file_open(sectionfile *sf, const char *set_name, const char *kind);

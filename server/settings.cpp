@@ -48,9 +48,9 @@ constexpr server_option option_text(const char *name, char (&buffer)[N], int cat
 // the defaults here; these are what show, explain and the pages compare
 // against.
 const server_option server_options[SETTINGS_NUM] = {
-    option_int("xsize", &map.xsize, OCAT_MAP_SIZE, VISIBLE, 40, 200, 80,
+    option_int("xsize", &map.xsize, OCAT_MAP_SIZE, VISIBLE, MAP_MIN_XSIZE, MAP_MAX_XSIZE, 80,
                "Map width in squares"),
-    option_int("ysize", &map.ysize, OCAT_MAP_SIZE, VISIBLE, 25, 100, 50,
+    option_int("ysize", &map.ysize, OCAT_MAP_SIZE, VISIBLE, MAP_MIN_YSIZE, MAP_MAX_YSIZE, 50,
                "Map height in squares"),
     option_int("generator", &map.generator, OCAT_MAP_GENERATOR, VISIBLE, 1, 4, 1,
                "Method used to generate map",

@@ -65,6 +65,16 @@ int id_next_free()
   fatal_exit();
 }
 
+void id_counter_pass_taken()
+{
+  for (int tries = 0; tries < ID_COUNT; tries++) {
+    int taken = id_counter++;
+    if (!id_is_taken(taken)) {
+      return;
+    }
+  }
+}
+
 void ids_reset()
 {
   id_counter = 100;

@@ -11,6 +11,8 @@ void id_mark_taken(int id);
 void id_mark_free(int id);
 int id_is_taken(int id);
 int id_next_free();
+// After a load: the counter moves on until the id it stood at was free.
+void id_counter_pass_taken();
 
 // Back to the state of a fresh process (counter 100, nothing taken). For
 // tests.

@@ -1,9 +1,15 @@
 #include "srv_turn.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <utility>
 
 #include "city.h"
@@ -371,24 +377,52 @@ int game_has_ended()
   return alive <= 1 ? 1 : 0;
 }
 
+namespace {
+
+constexpr size_t SAVE_NAME_SIZE = 600;
+
+// The file goes beside its final name and takes that name only once it is
+// complete and closed: a crash or a full disk never leaves half a save,
+// and an older file of the name stays until then.
+bool save_file_write(sectionfile *file, const std::string &filename, int level)
+{
+  std::string temp = filename + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    return false;
+  }
+  // mkstemp makes a file for its owner alone; a save is made like any other.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  close(fd);
+  if (!sectionfile_write(file, temp.c_str(), level) || rename(temp.c_str(), filename.c_str()) != 0) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void game_save_to_file(const char *name)
 {
-  char filename[600];
-  safe_strcpy_array(filename, name);
   timer *cpu = timer_new_start(TIMER_KIND_CPU, TIMER_USE_ACTIVE);
   timer *wall = timer_new_start(TIMER_KIND_WALL, TIMER_USE_ACTIVE);
 
   sectionfile file;
   sectionfile_make_empty(&file);
   savegame_write_game(&file);
-  size_t length = strlen(filename);
-  if (game.compress > 0 && (length <= 2 || strcmp(filename + length - 3, ".gz") != 0)) {
-    safe_strlcat(filename, ".gz", sizeof(filename));
+  std::string filename = name;
+  size_t length = filename.size();
+  if (game.compress > 0 && (length <= 2 || filename.compare(length - 3, 3, ".gz") != 0)) {
+    filename += ".gz";
   }
-  if (sectionfile_write(&file, filename, game.compress)) {
-    console_printf(C_OK, "Game saved as %s", filename);
+  // A name is never cut: one too long for the name buffer is refused.
+  if (filename.size() < SAVE_NAME_SIZE && save_file_write(&file, filename, game.compress)) {
+    console_printf(C_OK, "Game saved as %s", filename.c_str());
   } else {
-    console_printf(C_FAIL, "Failed saving game as %s", filename);
+    console_printf(C_FAIL, "Failed saving game as %s", filename.c_str());
   }
   sectionfile_release(&file);
   double cpu_seconds = timer_read_seconds_free(cpu);
