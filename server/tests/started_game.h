@@ -1,17 +1,22 @@
 // A real qelserver with one human player in a running game: Ann joins,
 // the console starts the game, she takes nation 0 and the game runs. With
-// the end of a turn from her side, a page asked for and the quit.
+// the end of a turn from her side and the quit, and a fixture that runs
+// each test in a fresh folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
+#include "capability.h"
 #include "join_client.h"
 #include "packets.h"
 #include "packets_generic.h"
 #include "packets_request.h"
 #include "server_process.h"
+#include "test_process.h"
 
 inline test_client game_started(running_server &s)
 {
@@ -40,3 +45,21 @@ inline void quit(running_server &s, test_client &client)
   EXPECT_EQ(process_finish(s.child).exit_status, 0);
   client_close(client);
 }
+
+// Tests whose servers write into the folder they run in (autosaves, the
+// score log): each test runs in a fresh one, the servers it starts too.
+class InFreshFolder : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    capability_setup();
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    dir = temp_dir_make();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+  }
+
+  void TearDown() override { EXPECT_EQ(chdir(cwd), 0); }
+
+  char cwd[4096];
+  std::string dir;
+};

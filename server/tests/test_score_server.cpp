@@ -3,14 +3,11 @@
 // map shown.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "capability.h"
 #include "packets_catalogue.h"
 #include "packets_world.h"
 #include "started_game.h"
@@ -37,23 +34,17 @@ void console_set(running_server &s, const std::string &name, const std::string &
   ASSERT_TRUE(wait_line(s, "Option: " + name + " has been set to " + shown + "."));
 }
 
-// Autosaves, if any, go into a fresh folder.
-class ScoreServer : public testing::Test {
+class ScoreServer : public InFreshFolder {
 protected:
   void SetUp() override
   {
-    capability_setup();
-    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-    ASSERT_EQ(chdir(temp_dir_make().c_str()), 0);
+    InFreshFolder::SetUp();
     s = server_start({});
     console_set(s, "xsize", "40", "40");
     console_set(s, "ysize", "25", "25");
     console_set(s, "saveturns", "0", "0");
   }
 
-  void TearDown() override { EXPECT_EQ(chdir(cwd), 0); }
-
-  char cwd[4096];
   running_server s;
 };
 
@@ -150,6 +141,102 @@ TEST_F(ScoreServer, TheGameEndsWithTheFinalRankingAndTheWholeMap)
   process_send(s.child, "show endyear\n");
   EXPECT_TRUE(process_wait_output(s.child, "endyear"));
   quit(s, ann);
+}
+
+// The score log of a game of two computer players made by a script: three
+// turns, each year's lines for both; the file made anew by the same game
+// again; and a game loaded from an autosave whose year the log holds
+// already leaves the file as it was.
+class ScoreLogServer : public InFreshFolder {
+protected:
+  void SetUp() override
+  {
+    InFreshFolder::SetUp();
+    file_write_all("two.serv", "set scorelog 1\nset endyear -3900\nset saveturns 0\n"
+                               "set barbarians 0\ncreate Alpha\ncreate Beta\n");
+  }
+
+  // Plays the game to its end.
+  void game_played(running_server &s, const std::string &start_lines)
+  {
+    process_send(s.child, start_lines);
+    ASSERT_TRUE(wait_line(s, "Starting game."));
+    for (int turn = 1; turn <= 3; turn++) {
+      ASSERT_TRUE(process_wait_output(s.child, "End/start-turn server/ai activities")) << turn;
+    }
+    game_over_wait(s);
+  }
+
+  // The score command tells when the game is over.
+  static void game_over_wait(running_server &s)
+  {
+    for (int attempt = 0;; attempt++) {
+      ASSERT_LT(attempt, 100) << "the game does not end";
+      process_send(s.child, "score\n");
+      if (process_wait_output(s.child, "The game must be running before you can see the score.",
+                              0.2)) {
+        break;
+      }
+    }
+  }
+
+  static void quit_server(running_server &s)
+  {
+    process_send(s.child, "quit\n");
+    process_result r = process_finish(s.child);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+  }
+};
+
+void scorelog_check(const std::string &text)
+{
+  texts lines = lines_of(text);
+  ASSERT_EQ(lines.size(), 103u);
+  texts head = {"#MAROVAN SCORELOG Marovan version 1.11.4",
+                "0 pop", "1 bnp", "2 mfg", "3 cities", "4 techs", "5 munits", "6 settlers",
+                "7 wonders", "8 techout", "9 landarea", "10 settledarea", "11 pollution",
+                "12 literacy", "13 spaceship", "end", "0 Alpha", "1 Beta", "end"};
+  EXPECT_EQ(texts(lines.begin(), lines.begin() + 19), head);
+  size_t at = 19;
+  for (int year : {-4000, -3950, -3900}) {
+    for (int tag = 0; tag < 14; tag++) {
+      for (int player = 0; player < 2; player++) {
+        std::string start = std::to_string(tag) + " " + std::to_string(player) + " " +
+                            std::to_string(year) + " ";
+        EXPECT_EQ(lines[at].rfind(start, 0), 0u) << lines[at] << " for " << start;
+        EXPECT_EQ(lines[at].find_first_not_of("0123456789", start.size()), std::string::npos)
+            << lines[at];
+        at++;
+      }
+    }
+  }
+  for (const std::string &line : lines) {
+    EXPECT_LE(line.size(), 63u) << line;
+  }
+}
+
+TEST_F(ScoreLogServer, AScriptedGameLogsEveryTurnAndALoadedOneDoesNotRepeatAYear)
+{
+  running_server first = server_start({"--debug", "2"});
+  // A start inside the script would be undone by the start-up; the console
+  // starts the game.
+  game_played(first, "read two.serv\nstart\n");
+  quit_server(first);
+  scorelog_check(file_read_all("qelscore.log"));
+
+  // The same game again, saved after every turn this time.
+  running_server second = server_start({"--debug", "2"});
+  game_played(second, "read two.serv\nset saveturns 1\nset compress 0\nstart\n");
+  quit_server(second);
+  std::string logged = file_read_all("qelscore.log");
+  scorelog_check(logged);
+
+  running_server loaded = server_start({"--debug", "2", "-f", "qelgame-3950.sav"});
+  process_send(loaded.child, "start\n");
+  EXPECT_TRUE(wait_line(loaded, "1: Scorelog years overlap -- logging disabled!"));
+  game_over_wait(loaded);  // and the turn of -3900 writes nothing either
+  quit_server(loaded);
+  EXPECT_EQ(file_read_all("qelscore.log"), logged);
 }
 
 }  // namespace
