@@ -9,6 +9,11 @@
 #include "held_output.h"
 #include "scorelog.h"
 
+struct page_seen {
+  std::string text;
+  int event;
+};
+
 // Pages as each player receives them.
 class Pages : public CityTurnTest {
 protected:
@@ -26,17 +31,22 @@ protected:
     CityTurnTest::TearDown();
   }
 
-  std::vector<generic_message_packet> pages_to(int player_no)
+  std::vector<page_seen> pages_to(int player_no)
   {
-    return peers.take(player_no).pages;
+    held_output::sent_log log = peers.take(player_no);
+    std::vector<page_seen> pages;
+    for (size_t i = 0; i < log.pages.size(); i++) {
+      pages.push_back({log.pages[i], log.page_events[i]});
+    }
+    return pages;
   }
 
   // The one page the player was sent since the last look.
   std::string page_to(int player_no)
   {
-    std::vector<generic_message_packet> pages = pages_to(player_no);
+    std::vector<page_seen> pages = pages_to(player_no);
     EXPECT_EQ(pages.size(), 1u);
-    return pages.empty() ? "" : pages[0].message;
+    return pages.empty() ? "" : pages[0].text;
   }
 
   // n players, each with its held connection.

@@ -258,12 +258,12 @@ TEST_F(Pages, TheHistorianPublishesNowAndThen)
   std::vector<int> turns;
   for (int turn = 1; turn <= 200; turn++) {
     scorelog_turn_write();
-    std::vector<generic_message_packet> pages = pages_to(0);
+    std::vector<page_seen> pages = pages_to(0);
     ASSERT_LE(pages.size(), 1u);
     if (pages.empty()) {
       continue;
     }
-    std::string text = pages[0].message;
+    std::string text = pages[0].text;
     EXPECT_EQ(text.rfind("Historian Publishes!\n", 0), 0u) << text;
     std::string kind = std::string(" report on the ") + kinds[turns.size() % 5] +
                        " Civilizations in the World.\n";
@@ -300,7 +300,7 @@ TEST_F(Pages, EqualValuesShareARank)
   game.players[3].is_alive = 0;
   game.players[4].ai.is_barbarian = 1;
   historian_report(0);
-  std::string text = pages_to(0).at(0).message;
+  std::string text = pages_to(0).at(0).text;
   std::string body = text.substr(text.find("World.\n") + 7);
   EXPECT_EQ(body, " 1: The Magnificent Belori\n 1: The Magnificent Corveni\n 3: The Great Ardani\n");
 }
@@ -317,9 +317,9 @@ TEST_F(Pages, TheFinalReportRanksEveryNationButBarbarians)
   aaa->citizens_content[CITY_MOOD_FINAL] = 4;  // Corveni: 4 + 2 points
   final_scores_report();
   for (int receiver : {0, 3}) {
-    std::vector<generic_message_packet> pages = pages_to(receiver);
+    std::vector<page_seen> pages = pages_to(receiver);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_STREQ(pages[0].message, "Final Report:\nThe Greatest Civilizations in the world.\n"
+    EXPECT_EQ(pages[0].text, "Final Report:\nThe Greatest Civilizations in the world.\n"
                                    " 1: The Magnificent Corveni scored 6 points\n"
                                    " 2: The Glorious Belori scored 4 points\n"
                                    " 3: The Great Ardani scored 2 points\n");
