@@ -9,16 +9,20 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "capability.h"
 #include "join_client.h"
 #include "packets.h"
+#include "packets_catalogue.h"
 #include "packets_generic.h"
 #include "packets_request.h"
+#include "packets_world.h"
 #include "server_process.h"
 #include "test_process.h"
 
-inline test_client game_started(running_server &s)
+// The units Ann was sent at the start go to `units` when given.
+inline test_client game_started(running_server &s, std::vector<unit_info_packet> *units = nullptr)
 {
   test_client ann = client_connect(s.port);
   client_join(ann, "Ann");
@@ -29,8 +33,35 @@ inline test_client game_started(running_server &s)
   client_notices(ann, 5000);
   alloc_nation_packet choice = {0, "Edrith Vael", 1, 0};
   write_packet_alloc_nation(ann.pc, &choice);
-  EXPECT_FALSE(client_packets_until(ann, "<type 38: 4>", 20000).empty());
+  for (;;) {
+    int type = -1;
+    void *record = client_next_packet(ann, &type, 20000);
+    EXPECT_NE(record, nullptr) << "the game does not run";
+    if (!record) {
+      break;
+    }
+    if (units && type == PKT_UNIT_INFO) {
+      units->push_back(*static_cast<unit_info_packet *>(record));
+    }
+    std::string shown = packet_shown(type, record);
+    packet_record_free(type, record);
+    if (shown == "<type 38: 4>") {
+      break;
+    }
+  }
   return ann;
+}
+
+// The number of the unit type of that name among the rules the client
+// was sent; -1 when none.
+inline int unit_type_named(const test_client &client, const std::string &name)
+{
+  for (const rules_entry &entry : client.rules) {
+    if (entry.type == PKT_RULESET_UNIT && entry.name == name) {
+      return entry.id;
+    }
+  }
+  return -1;
 }
 
 inline void turn_done_send(test_client &client)

@@ -3,6 +3,7 @@
 // map shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -50,10 +51,26 @@ protected:
 
 TEST_F(ScoreServer, ReportsThatAPlayerAsksFor)
 {
-  test_client ann = game_started(s);
+  std::vector<unit_info_packet> units;
+  test_client ann = game_started(s, &units);
   EXPECT_EQ(client_report_page(ann, 0), "Traveler's Report:\nWonders of the World\n");
   EXPECT_EQ(client_report_page(ann, 1),
             "Traveler's Report:\nThe Five Greatest Cities in the World!\n");
+
+  // Her founders found Aaa.
+  int founders = unit_type_named(ann, "Founders");
+  auto founder = std::find_if(units.begin(), units.end(),
+                              [founders](const unit_info_packet &u) { return u.type == founders; });
+  ASSERT_NE(founder, units.end());
+  unit_request_packet found = {founder->id, 0, founder->x, founder->y, "Aaa"};
+  write_packet_unit_request(ann.pc, &found, PKT_UNIT_BUILD_CITY);
+  client_packets_until(ann, "<type 15>");  // the city
+  client_packets(ann, 200);
+  std::string top = client_report_page(ann, 1);
+  EXPECT_EQ(top.rfind("Traveler's Report:\nThe Five Greatest Cities in the World!\n 1: The ", 0), 0u)
+      << top;
+  EXPECT_TRUE(top.ends_with(" City of Aaa of size 1, with 0 wonders\n")) << top;
+  EXPECT_EQ(lines_of(top).size(), 3u) << top;
 
   // Every row of the default setting, padded, first among one nation.
   texts lines = lines_of(client_report_page(ann, 2));
