@@ -16,6 +16,7 @@
 #include "gotohand.h"
 #include "plrhand.h"
 #include "spacerace.h"
+#include "techtools.h"
 #include "unithand.h"
 #include "unitmove.h"
 #include "unittools.h"
@@ -23,7 +24,6 @@
 struct city;
 struct diplomat_action_packet;
 struct player;
-struct player_request_packet;
 struct unit;
 struct unit_info_packet;
 struct unit_request_packet;
@@ -49,10 +49,3 @@ void city_sell_impr(player *pplayer, city *pcity, int id);
 void handle_city_refresh(player *pplayer, int city_id);
 // A name for the player's next city that no city bears.
 const char *city_name_suggest(player *pplayer);
-
-// Switches research, losing the penalty's share of the bulbs.
-void player_set_research(player *pplayer, int tech);
-// Sets the goal and tells the player.
-void player_set_tech_goal(player *pplayer, int tech);
-// PKT_PLAYER_GOVERNMENT.
-void handle_player_government(player *pplayer, const player_request_packet *packet);

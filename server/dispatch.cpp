@@ -13,6 +13,7 @@
 #include "packets_request.h"
 #include "packets_player.h"
 #include "player.h"
+#include "plrhand.h"
 #include "report.h"
 #include "spacerace.h"
 #include "srv_turn.h"
@@ -48,6 +49,36 @@ void spaceship_action_dispatch(player *pplayer, void *packet)
   handle_spaceship_action(pplayer, request->action, request->num);
 }
 
+void player_rates_dispatch(player *pplayer, void *packet)
+{
+  handle_player_rates(pplayer, static_cast<player_request_packet *>(packet));
+}
+
+void player_revolution_dispatch(player *pplayer, void *)
+{
+  handle_player_revolution(pplayer);
+}
+
+void player_government_dispatch(player *pplayer, void *packet)
+{
+  handle_player_government(pplayer, static_cast<player_request_packet *>(packet));
+}
+
+void player_research_dispatch(player *pplayer, void *packet)
+{
+  handle_player_research(pplayer, static_cast<player_request_packet *>(packet));
+}
+
+void player_worklist_dispatch(player *pplayer, void *packet)
+{
+  handle_player_worklist(pplayer, static_cast<player_request_packet *>(packet));
+}
+
+void player_tech_goal_dispatch(player *pplayer, void *packet)
+{
+  handle_player_tech_goal(pplayer, static_cast<player_request_packet *>(packet));
+}
+
 // Placeholder until the handlers of unit, city, player and diplomacy
 // requests are built: their requests are taken and have no effect yet.
 void handle_request_pending(player *, void *)
@@ -81,11 +112,11 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 21 PKT_CITY_MAKE_WORKER: handle_city_make_worker
   handle_request_pending,   // 22 PKT_CITY_CHANGE_SPECIALIST: handle_city_change_specialist
   handle_request_pending,   // 23 PKT_CITY_RENAME: handle_city_rename
-  handle_request_pending,   // 24 PKT_PLAYER_RATES: handle_player_rates
-  handle_request_pending,   // 25 PKT_PLAYER_REVOLUTION: handle_player_revolution
-  handle_request_pending,   // 26 PKT_PLAYER_GOVERNMENT: handle_player_government
-  handle_request_pending,   // 27 PKT_PLAYER_RESEARCH: handle_player_research
-  handle_request_pending,   // 28 PKT_PLAYER_WORKLIST: handle_player_worklist
+  player_rates_dispatch,    // 24 PKT_PLAYER_RATES
+  player_revolution_dispatch, // 25 PKT_PLAYER_REVOLUTION
+  player_government_dispatch, // 26 PKT_PLAYER_GOVERNMENT
+  player_research_dispatch, // 27 PKT_PLAYER_RESEARCH
+  player_worklist_dispatch, // 28 PKT_PLAYER_WORKLIST
   handle_request_pending,   // 29 PKT_UNIT_BUILD_CITY: handle_unit_build_city
   handle_request_pending,   // 30 PKT_UNIT_DISBAND: handle_unit_disband
   nullptr,                  // 31 PKT_REMOVE_UNIT
@@ -111,7 +142,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 51 PKT_REMOVE_PLAYER
   handle_request_pending,   // 52 PKT_UNIT_UPGRADE_ALL: handle_unit_upgrade_all
   handle_request_pending,   // 53 PKT_UNIT_UNLOAD: handle_unit_unload
-  handle_request_pending,   // 54 PKT_PLAYER_TECH_GOAL: handle_player_tech_goal
+  player_tech_goal_dispatch, // 54 PKT_PLAYER_TECH_GOAL
   handle_request_pending,   // 55 PKT_CITY_REFRESH: handle_city_refresh
   handle_request_pending,   // 56 PKT_INCITE_BRIBE_INQUIRY: handle_incite_bribe_inquiry
   nullptr,                  // 57 PKT_INCITE_BRIBE_COST

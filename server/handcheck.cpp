@@ -1,6 +1,7 @@
 #include "handcheck.h"
 
 #include "game.h"
+#include "improvement.h"
 #include "nation.h"
 #include "packets.h"
 #include "packets_generic.h"
@@ -9,6 +10,8 @@
 #include "plrhand.h"
 #include "shared.h"
 #include "srv_main.h"
+#include "tech.h"
+#include "worklist.h"
 
 namespace {
 
@@ -42,6 +45,49 @@ bool nation_choice_check(player *pplayer, const void *packet)
          && choice->name[0] != '\0' && printable_name(choice->name);
 }
 
+bool tech_index_check(player *, const void *packet)
+{
+  int tech = static_cast<const player_request_packet *>(packet)->tech;
+  return tech >= 0 && tech < game.num_tech_types && tech < A_LAST;
+}
+
+bool government_index_check(player *, const void *packet)
+{
+  int gov = static_cast<const player_request_packet *>(packet)->government;
+  return gov >= 0 && gov < game.government_count;
+}
+
+// Every entry before the end mark names an improvement or a unit type of
+// the rules; what follows the end mark is never read.
+bool worklist_entries_check(const worklist *pwl)
+{
+  for (int id : pwl->ids) {
+    if (id == WORKLIST_END) {
+      return true;
+    }
+    bool improvement = id >= 0 && id < B_LAST;
+    bool unit_type = id >= WORKLIST_UNIT_BASE && id < WORKLIST_UNIT_BASE + game.num_unit_types;
+    if (!improvement && !unit_type) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool player_worklist_check(player *, const void *packet)
+{
+  const auto *request = static_cast<const player_request_packet *>(packet);
+  return request->wl_idx >= 0 && request->wl_idx < MAX_NUM_WORKLISTS
+         && worklist_entries_check(&request->worklist);
+}
+
+// The other party of a pact is another player of the game.
+bool cancel_pact_check(player *pplayer, const void *packet)
+{
+  int other = static_cast<const generic_integer_packet *>(packet)->value;
+  return other >= 0 && other < game.nplayers && other != pplayer->player_no;
+}
+
 // The check of each type whose handler uses what the packet carries; each
 // handler still to be built brings its check along.
 request_check_fn request_check_of(int type)
@@ -51,6 +97,15 @@ request_check_fn request_check_of(int type)
     return report_request_check;
   case PKT_ALLOC_NATION:
     return nation_choice_check;
+  case PKT_PLAYER_RESEARCH:
+  case PKT_PLAYER_TECH_GOAL:
+    return tech_index_check;
+  case PKT_PLAYER_GOVERNMENT:
+    return government_index_check;
+  case PKT_PLAYER_WORKLIST:
+    return player_worklist_check;
+  case PKT_PLAYER_CANCEL_PACT:
+    return cancel_pact_check;
   default:
     return nullptr;
   }
