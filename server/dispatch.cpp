@@ -4,6 +4,7 @@
 
 #include "chat.h"
 #include "connecthand.h"
+#include "diplhand.h"
 #include "handcheck.h"
 #include "log.h"
 #include "nationhand.h"
@@ -49,38 +50,26 @@ void spaceship_action_dispatch(player *pplayer, void *packet)
   handle_spaceship_action(pplayer, request->action, request->num);
 }
 
-void player_rates_dispatch(player *pplayer, void *packet)
+// A handler that takes its packet's record as it was decoded.
+template <typename Packet, void (*handler)(player *, const Packet *)>
+void record_dispatch(player *pplayer, void *packet)
 {
-  handle_player_rates(pplayer, static_cast<player_request_packet *>(packet));
+  handler(pplayer, static_cast<const Packet *>(packet));
 }
+
+template <void (*handler)(player *, const diplomacy_info_packet *)>
+constexpr packet_handler_fn meeting_dispatch = record_dispatch<diplomacy_info_packet, handler>;
+
+template <void (*handler)(player *, const player_request_packet *)>
+constexpr packet_handler_fn player_request_dispatch = record_dispatch<player_request_packet, handler>;
 
 void player_revolution_dispatch(player *pplayer, void *)
 {
   handle_player_revolution(pplayer);
 }
 
-void player_government_dispatch(player *pplayer, void *packet)
-{
-  handle_player_government(pplayer, static_cast<player_request_packet *>(packet));
-}
-
-void player_research_dispatch(player *pplayer, void *packet)
-{
-  handle_player_research(pplayer, static_cast<player_request_packet *>(packet));
-}
-
-void player_worklist_dispatch(player *pplayer, void *packet)
-{
-  handle_player_worklist(pplayer, static_cast<player_request_packet *>(packet));
-}
-
-void player_tech_goal_dispatch(player *pplayer, void *packet)
-{
-  handle_player_tech_goal(pplayer, static_cast<player_request_packet *>(packet));
-}
-
-// Placeholder until the handlers of unit, city, player and diplomacy
-// requests are built: their requests are taken and have no effect yet.
+// Placeholder until the handlers of unit, city and player requests are
+// built: their requests are taken and have no effect yet.
 void handle_request_pending(player *, void *)
 {
 }
@@ -112,11 +101,11 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 21 PKT_CITY_MAKE_WORKER: handle_city_make_worker
   handle_request_pending,   // 22 PKT_CITY_CHANGE_SPECIALIST: handle_city_change_specialist
   handle_request_pending,   // 23 PKT_CITY_RENAME: handle_city_rename
-  player_rates_dispatch,    // 24 PKT_PLAYER_RATES
-  player_revolution_dispatch, // 25 PKT_PLAYER_REVOLUTION
-  player_government_dispatch, // 26 PKT_PLAYER_GOVERNMENT
-  player_research_dispatch, // 27 PKT_PLAYER_RESEARCH
-  player_worklist_dispatch, // 28 PKT_PLAYER_WORKLIST
+  player_request_dispatch<handle_player_rates>,       // 24 PKT_PLAYER_RATES
+  player_revolution_dispatch,                         // 25 PKT_PLAYER_REVOLUTION
+  player_request_dispatch<handle_player_government>,  // 26 PKT_PLAYER_GOVERNMENT
+  player_request_dispatch<handle_player_research>,    // 27 PKT_PLAYER_RESEARCH
+  player_request_dispatch<handle_player_worklist>,    // 28 PKT_PLAYER_WORKLIST
   handle_request_pending,   // 29 PKT_UNIT_BUILD_CITY: handle_unit_build_city
   handle_request_pending,   // 30 PKT_UNIT_DISBAND: handle_unit_disband
   nullptr,                  // 31 PKT_REMOVE_UNIT
@@ -131,18 +120,18 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 40 PKT_DIPLOMAT_ACTION: handle_diplomat_request
   nullptr,                  // 41 PKT_PAGE_MSG
   report_request_dispatch,  // 42 PKT_REPORT_REQUEST
-  handle_request_pending,   // 43 PKT_DIPLOMACY_INIT_MEETING: handle_diplomacy_init_meeting
-  handle_request_pending,   // 44 PKT_DIPLOMACY_CREATE_CLAUSE: handle_diplomacy_create_clause
-  handle_request_pending,   // 45 PKT_DIPLOMACY_REMOVE_CLAUSE: handle_diplomacy_remove_clause
-  handle_request_pending,   // 46 PKT_DIPLOMACY_CANCEL_MEETING: handle_diplomacy_cancel_meeting
-  handle_request_pending,   // 47 PKT_DIPLOMACY_ACCEPT_TREATY: handle_diplomacy_accept_treaty
+  meeting_dispatch<handle_diplomacy_init_meeting>, // 43 PKT_DIPLOMACY_INIT_MEETING
+  meeting_dispatch<handle_diplomacy_create_clause>, // 44 PKT_DIPLOMACY_CREATE_CLAUSE
+  meeting_dispatch<handle_diplomacy_remove_clause>, // 45 PKT_DIPLOMACY_REMOVE_CLAUSE
+  meeting_dispatch<handle_diplomacy_cancel_meeting>, // 46 PKT_DIPLOMACY_CANCEL_MEETING
+  meeting_dispatch<handle_diplomacy_accept_treaty>, // 47 PKT_DIPLOMACY_ACCEPT_TREATY
   nullptr,                  // 48 PKT_UNUSED_48
   handle_request_pending,   // 49 PKT_UNIT_AUTO: handle_unit_auto
   nullptr,                  // 50 PKT_END_OF_TURN_NOTICE
   nullptr,                  // 51 PKT_REMOVE_PLAYER
   handle_request_pending,   // 52 PKT_UNIT_UPGRADE_ALL: handle_unit_upgrade_all
   handle_request_pending,   // 53 PKT_UNIT_UNLOAD: handle_unit_unload
-  player_tech_goal_dispatch, // 54 PKT_PLAYER_TECH_GOAL
+  player_request_dispatch<handle_player_tech_goal>,   // 54 PKT_PLAYER_TECH_GOAL
   handle_request_pending,   // 55 PKT_CITY_REFRESH: handle_city_refresh
   handle_request_pending,   // 56 PKT_INCITE_BRIBE_INQUIRY: handle_incite_bribe_inquiry
   nullptr,                  // 57 PKT_INCITE_BRIBE_COST

@@ -198,6 +198,24 @@ TEST_F(ConsoleCommands, MapSettingsStopChangingWhenTheGameHasAMap)
   client_close(ann);
 }
 
+TEST_F(ConsoleCommands, APregameSaveHoldsTheSettings)
+{
+  std::string dir = temp_dir_make();
+  running_server s = server_start({});
+  process_send(s.child, "set compress 0\nset timeout 77\nsave " + dir + "/p.sav\n");
+  ASSERT_TRUE(wait_line(s, "Game saved as " + dir + "/p.sav"));
+  std::string saved = file_read_all(dir + "/p.sav");
+  EXPECT_TRUE(saved.starts_with("\n[game]\nversion=11104\nserver_state=0\n")) << saved;
+  EXPECT_NE(saved.find("\noptions=\"1.7 startoptions spacerace2 rulesets diplchance_percent\"\n"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("\ntimeout=77\n"), std::string::npos);
+  EXPECT_EQ(saved.find("[random]"), std::string::npos);
+  EXPECT_EQ(saved.find("[player0]"), std::string::npos);
+  process_send(s.child, "quit\n");
+  EXPECT_EQ(process_finish(s.child).exit_status, 0);
+}
+
 // The page's text, or what came instead.
 std::string page_of(test_client &client, int report)
 {
