@@ -20,6 +20,7 @@
 #include "player.h"
 #include "plrhand.h"
 #include "savegame_fixture.h"
+#include "srv_main.h"
 #include "tech.h"
 #include "techtools.h"
 #include "test_process.h"
@@ -334,6 +335,57 @@ TEST_F(Research, AGovernmentWonderShortensTheAnarchyToOneTurn)
     handle_player_government(&ann(), &choice);
     EXPECT_EQ(ann().government, turns == 1 ? G_MONARCHY : G_ANARCHY) << wonder;
   }
+}
+
+TEST_F(Research, RatesNameTheFirstThatExceedsAndTheLimitAdjustsThem)
+{
+  server_state = RUN_GAME_STATE;
+  test_governments[G_MONARCHY].max_single_rate = 40;
+  const struct {
+    int tax, luxury, science;
+    const char *refusal;
+  } requests[] = {
+    {45, 45, 10, "Game: Tax rate exceeds the max rate for Monarchy."},
+    {10, 45, 45, "Game: Luxury rate exceeds the max rate for Monarchy."},
+    {40, 20, 40, nullptr},
+  };
+  for (const auto &r : requests) {
+    kept_notices.clear();
+    player_request_packet request = {};
+    request.tax = r.tax;
+    request.luxury = r.luxury;
+    request.science = r.science;
+    handle_player_rates(&ann(), &request);
+    EXPECT_EQ(notices_to(0), r.refusal ? texts{r.refusal} : texts{});
+  }
+  EXPECT_EQ(ann().economic.tax, 40);
+  EXPECT_EQ(ann().economic.luxury, 20);
+
+  // The adjusted rates are told in the order tax, science, luxury.
+  const struct {
+    int limit;
+    player_economic before, after;  // gold, tax, science, luxury
+    texts told;
+  } limits[] = {
+    {40, {0, 50, 20, 30}, {0, 40, 20, 40},
+     {"Game: Tax rate exceeded the max rate for Monarchy; adjusted.",
+      "Game: Luxury rate exceeded the max rate for Monarchy; adjusted."}},
+    {60, {0, 0, 100, 0}, {0, 40, 60, 0},
+     {"Game: Tax rate exceeded the max rate for Monarchy; adjusted.",
+      "Game: Science rate exceeded the max rate for Monarchy; adjusted."}},
+    {60, {0, 40, 60, 0}, {0, 40, 60, 0}, {}},
+  };
+  for (const auto &l : limits) {
+    kept_notices.clear();
+    test_governments[G_MONARCHY].max_single_rate = l.limit;
+    ann().economic = l.before;
+    player_limit_rates(&ann());
+    EXPECT_EQ(ann().economic.tax, l.after.tax) << l.before.tax;
+    EXPECT_EQ(ann().economic.science, l.after.science) << l.before.tax;
+    EXPECT_EQ(ann().economic.luxury, l.after.luxury) << l.before.tax;
+    EXPECT_EQ(notices_to(0), l.told) << l.before.tax;
+  }
+  server_state = PRE_GAME_STATE;
 }
 
 class Defeat : public Research {
