@@ -1,5 +1,7 @@
-// The city refresh of one city that works all 21 squares, and the city
-// turn of 500 cities of one player: time per city.
+// The city refresh of one city that works all 21 squares, the city turn
+// of 500 cities of one player (time per city), and a change of rates of
+// that player, which refreshes and sends all 500 to its client over
+// loopback TCP.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,14 +10,18 @@
 #include "city_world.h"
 #include "cityrefresh.h"
 #include "cityturn.h"
+#include "drained_peer.h"
 #include "game.h"
 #include "government.h"
 #include "idex.h"
 #include "map.h"
 #include "mem.h"
 #include "nation.h"
+#include "packets_request.h"
 #include "player.h"
+#include "plrhand.h"
 #include "srv_ids.h"
+#include "srv_main.h"
 #include "support.h"
 #include "unit.h"
 #include "unittools.h"
@@ -202,5 +208,27 @@ void BM_city_turn_500_cities(benchmark::State &state)
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_city_turn_500_cities)->Unit(benchmark::kMicrosecond);
+
+void BM_player_rates_500_cities(benchmark::State &state)
+{
+  empire_make(PASS_CITIES, 5);
+  server_state = RUN_GAME_STATE;
+  drained_peer peer(0, true);
+  player_request_packet rates[2] = {};
+  rates[0].tax = 40;
+  rates[0].luxury = 20;
+  rates[0].science = 40;
+  rates[1].tax = 30;
+  rates[1].luxury = 20;
+  rates[1].science = 50;
+  int turn = 0;
+  for (auto _ : state) {
+    handle_player_rates(&game.players[0], &rates[turn++ % 2]);
+  }
+  state.counters["bytes_per_change"] =
+      static_cast<double>(peer.finish()) / static_cast<double>(state.iterations());
+  server_state = PRE_GAME_STATE;
+}
+BENCHMARK(BM_player_rates_500_cities)->Unit(benchmark::kMillisecond);
 
 }  // namespace
