@@ -102,6 +102,9 @@ void mapcanvas_redraw_area(int, int, int, int, int) {}
 void mapcanvas_refresh_tile(int, int, int) {}
 void draw_city_workers_overlay(city *, int) {}
 void overview_set_size(int, int) {}
+void overview_refresh() {}
+void overview_refresh_viewrect() {}
+void mapcanvas_center_on(int, int) {}
 void menus_refresh() {}
 void info_label_refresh() {}
 void unit_info_label_refresh(unit *) {}
@@ -111,7 +114,9 @@ void city_dialogs_refresh_for_unit(unit *) {}
 void city_dialog_close(city *) {}
 void city_dialogs_close_all() {}
 void city_report_dialog_refresh() {}
+void races_dialog_open() {}
 void races_dialog_close() {}
+void races_toggles_set_sensitive(int, int) {}
 void government_dialog_open() {}
 void players_dialog_refresh() {}
 void worklists_dialog_refresh() {}
@@ -134,3 +139,4 @@ const char **graphics_file_extensions()
 sprite *graphics_load_file(const char *) { return nullptr; }
 sprite *graphics_crop_sprite(const sprite *, int, int, int, int) { return nullptr; }
 void graphics_free_sprite(sprite *) {}
+void intro_pictures_release() {}

@@ -36,6 +36,10 @@ void mapcanvas_refresh_tile(int map_x, int map_y, int to_window);
 // Colour -1 picks the next overlay colour.
 void draw_city_workers_overlay(city *pcity, int colour);
 void overview_set_size(int map_width, int map_height);
+// The whole overview again, then the frame of the visible part.
+void overview_refresh();
+void overview_refresh_viewrect();
+void mapcanvas_center_on(int map_x, int map_y);
 
 void menus_refresh();
 // The one way the client shows a line of text; the caller keeps the text.
@@ -52,7 +56,11 @@ void city_dialogs_close_all();
 void city_report_dialog_refresh();
 
 void connect_dialog_open();
+void races_dialog_open();
 void races_dialog_close();
+// One bit per nation: nations 0 to 31 in taken_low, 32 to 62 in
+// taken_high.
+void races_toggles_set_sensitive(int taken_low, int taken_high);
 void government_dialog_open();
 void players_dialog_refresh();
 void worklists_dialog_refresh();
@@ -77,3 +85,5 @@ const char **graphics_file_extensions();
 sprite *graphics_load_file(const char *filename);
 sprite *graphics_crop_sprite(const sprite *source, int x, int y, int width, int height);
 void graphics_free_sprite(sprite *picture);
+// The start-up pictures are not shown again once a game runs.
+void intro_pictures_release();

@@ -4,5 +4,4 @@
 #include "gui_iface.h"
 
 void rates_icon_callback(Widget, XtPointer, XtPointer) {}
-void races_dialog_close() {}
 void government_dialog_open() {}

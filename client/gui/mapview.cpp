@@ -23,3 +23,4 @@ int map_to_canvas_y(int map_y) { return map_y; }
 void mapcanvas_redraw_area(int, int, int, int, int) {}
 void mapcanvas_refresh_tile(int, int, int) {}
 void draw_city_workers_overlay(city *, int) {}
+void mapcanvas_center_on(int, int) {}

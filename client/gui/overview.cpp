@@ -6,3 +6,5 @@
 void overview_canvas_expose(Widget, XEvent *, Region, XtPointer) {}
 void overview_store_fill(int) {}
 void overview_set_size(int, int) {}
+void overview_refresh() {}
+void overview_refresh_viewrect() {}

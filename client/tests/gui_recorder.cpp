@@ -102,6 +102,12 @@ void overview_set_size(int width, int height)
 {
   record("overview_set_size" + ints({width, height}));
 }
+void overview_refresh() { record("overview_refresh"); }
+void overview_refresh_viewrect() { record("overview_refresh_viewrect"); }
+void mapcanvas_center_on(int map_x, int map_y)
+{
+  record("mapcanvas_center_on" + ints({map_x, map_y}));
+}
 void menus_refresh() { record("menus_refresh"); }
 void output_window_append(const char *text) { record(OUTPUT_CALL + text); }
 void info_label_refresh() { record("info_label_refresh"); }
@@ -122,13 +128,19 @@ void city_dialog_close(city *pcity) { record("city_dialog_close" + ints({city_id
 void city_dialogs_close_all() { record("city_dialogs_close_all"); }
 void city_report_dialog_refresh() { record("city_report_dialog_refresh"); }
 void connect_dialog_open() { record("connect_dialog_open"); }
+void races_dialog_open() { record("races_dialog_open"); }
 void races_dialog_close() { record("races_dialog_close"); }
+void races_toggles_set_sensitive(int taken_low, int taken_high)
+{
+  record("races_toggles_set_sensitive" + ints({taken_low, taken_high}));
+}
 void government_dialog_open() { record("government_dialog_open"); }
 void players_dialog_refresh() { record("players_dialog_refresh"); }
 void worklists_dialog_refresh() { record("worklists_dialog_refresh"); }
 void science_dialog_open(int modal) { record("science_dialog_open" + ints({modal})); }
 void science_dialog_refresh() { record("science_dialog_refresh"); }
 void meswin_clear() { record("meswin_clear"); }
+void intro_pictures_release() { record("intro_pictures_release"); }
 void diplodlg_handle_init_meeting(const diplomacy_info_packet *p)
 {
   record("diplodlg_handle_init_meeting" + meeting(p));
