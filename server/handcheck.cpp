@@ -46,6 +46,13 @@ bool nation_choice_check(player *pplayer, const void *packet)
          && choice->name[0] != '\0' && printable_name(choice->name);
 }
 
+// Before the game runs there is no government to overthrow: a new game
+// would start in anarchy.
+bool revolution_check(player *, const void *)
+{
+  return server_state == RUN_GAME_STATE;
+}
+
 bool tech_index_check(player *, const void *packet)
 {
   int tech = static_cast<const player_request_packet *>(packet)->tech;
@@ -140,6 +147,8 @@ request_check_fn request_check_of(int type)
     return report_request_check;
   case PKT_ALLOC_NATION:
     return nation_choice_check;
+  case PKT_PLAYER_REVOLUTION:
+    return revolution_check;
   case PKT_PLAYER_RESEARCH:
   case PKT_PLAYER_TECH_GOAL:
     return tech_index_check;

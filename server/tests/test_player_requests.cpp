@@ -41,8 +41,9 @@ struct client_log {
   std::vector<player_info_packet> players;
   int cities = 0;
 
-  // The last record of the player, which must have come.
-  const player_info_packet &player(int player_no) const
+  // The last record of the player, which must have come; a copy, which
+  // outlives the log.
+  player_info_packet player(int player_no) const
   {
     for (auto it = players.rbegin(); it != players.rend(); ++it) {
       if (it->playerno == player_no) {
@@ -50,8 +51,7 @@ struct client_log {
       }
     }
     ADD_FAILURE() << "no record of player " << player_no;
-    static player_info_packet none;
-    return none;
+    return player_info_packet{};
   }
 
   bool silent() const { return notices.empty() && players.empty() && cities == 0; }
@@ -298,7 +298,7 @@ protected:
   std::vector<client_log> start_logs;  // of a new game, up to the running state
 };
 
-TEST_F(PlayerRequests, RatesWaitForTheGameToStart)
+TEST_F(PlayerRequests, RatesAndRevolutionsWaitForTheGameToStart)
 {
   server = server_start({});
   running = true;
@@ -310,6 +310,15 @@ TEST_F(PlayerRequests, RatesWaitForTheGameToStart)
   EXPECT_EQ(log.events, std::vector<int>{E_NOEVENT});
   EXPECT_TRUE(log.players.empty());
   EXPECT_TRUE(wait_line(server, "1: received player_rates packet from Ann before start"));
+  // Nor is there a government to overthrow yet.
+  request_send(ann(), PKT_PLAYER_REVOLUTION, player_request());
+  EXPECT_TRUE(answers(ann()).silent());
+  process_send(server.child, "start\n");
+  alloc_nation_packet choice = {0, "Edrith Vael", 1, 0};
+  write_packet_alloc_nation(ann().pc, &choice);
+  client_log started = read_until(ann(), "", PKT_GAME_STATE);
+  EXPECT_EQ(started.player(0).government, CHIEFDOM);
+  EXPECT_EQ(started.player(0).revolution, 0);
 }
 
 TEST_F(PlayerRequests, RatesStayWithinTheGovernmentsLimit)
