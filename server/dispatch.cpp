@@ -69,6 +69,11 @@ void player_revolution_dispatch(player *pplayer, void *)
   handle_player_revolution(pplayer);
 }
 
+void cancel_pact_dispatch(player *pplayer, void *packet)
+{
+  handle_player_cancel_pact(pplayer, static_cast<generic_integer_packet *>(packet)->value);
+}
+
 // Placeholder until the handlers of unit, city and player requests are
 // built: their requests are taken and have no effect yet.
 void handle_request_pending(player *, void *)
@@ -137,7 +142,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 56 PKT_INCITE_BRIBE_INQUIRY: handle_incite_bribe_inquiry
   nullptr,                  // 57 PKT_INCITE_BRIBE_COST
   handle_request_pending,   // 58 PKT_UNIT_UPGRADE: handle_unit_upgrade
-  handle_request_pending,   // 59 PKT_PLAYER_CANCEL_PACT: handle_player_cancel_pact
+  cancel_pact_dispatch,     // 59 PKT_PLAYER_CANCEL_PACT
   nullptr,                  // 60 PKT_RULESET_TECH
   nullptr,                  // 61 PKT_RULESET_UNIT
   nullptr,                  // 62 PKT_RULESET_BUILDING

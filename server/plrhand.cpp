@@ -225,6 +225,123 @@ void player_remove(player *pplayer)
   game_shift_players_down(player_no);
 }
 
+namespace {
+
+// What cancelling each pact leads to, one step nearer to war, and what it
+// costs in reputation.
+struct pact_cancel_step {
+  int state;
+  int next;
+  int reputation_loss;
+};
+
+constexpr pact_cancel_step pact_cancel_steps[] = {
+  {DS_NEUTRAL, DS_WAR, 0},
+  {DS_CEASEFIRE, DS_NEUTRAL, 166},
+  {DS_PEACE, DS_NEUTRAL, 200},
+  {DS_ALLIANCE, DS_PEACE, 250},
+};
+
+// None for a state that is no pact.
+const pact_cancel_step *pact_cancel_step_of(int state)
+{
+  for (const pact_cancel_step &step : pact_cancel_steps) {
+    if (step.state == state) {
+      return &step;
+    }
+  }
+  return nullptr;
+}
+
+// A reason to cancel (the other side's provocations) is used up instead
+// of the reputation; a senate may not stand for a broken word.
+void pact_break_reputation(player *pplayer, player *other, int loss)
+{
+  player_diplstate *state = player_diplstate_toward(pplayer, other);
+  bool senate = government_flag_set(player_government(pplayer), G_HAS_SENATE);
+  if (state->has_reason_to_cancel > 0) {
+    state->has_reason_to_cancel = 0;
+    if (senate) {
+      player_notify(pplayer,
+                    "The senate passes your bill because of the constant provocations of the %s.",
+                    get_nation_name_plural(other->race));
+    }
+    return;
+  }
+  pplayer->reputation = std::max(0, pplayer->reputation - loss);
+  player_notify(pplayer, "Game: Your reputation is now %s.", reputation_label(pplayer->reputation));
+  if (senate && pplayer->reputation < static_cast<int>(rand_next(1000))) {
+    player_notify(pplayer,
+                  "Game: The senate decides to dissolve rather than support your actions any "
+                  "longer.");
+    handle_player_revolution(pplayer);
+  }
+}
+
+// Placeholder until the unit tools are built: the units of two former
+// allies that share a square stay where they are.
+void former_allies_stacks_resolve(player *, player *)
+{
+}
+
+}  // namespace
+
+void cancel_pacts_until_war(player *pplayer)
+{
+  if (game.fresh_game) {
+    return;
+  }
+  for (int i = 0; i < game.nplayers; i++) {
+    player *other = &game.players[i];
+    if (other == pplayer || !other->is_alive) {
+      continue;
+    }
+    const player_diplstate *state = player_diplstate_toward(pplayer, other);
+    // Each cancellation moves one step; a step that changes nothing ends
+    // the walk rather than the server.
+    while (pact_cancel_step_of(state->type)) {
+      int before = state->type;
+      handle_player_cancel_pact(pplayer, i);
+      if (state->type == before) {
+        break;
+      }
+    }
+  }
+}
+
+void handle_player_cancel_pact(player *pplayer, int other_no)
+{
+  player *other = player_by_number(other_no);
+  if (other == pplayer) {
+    return;
+  }
+  const pact_cancel_step *step = pact_cancel_step_of(player_diplstate_toward(pplayer, other)->type);
+  if (!step) {
+    log_message(LOG_VERBOSE, "non-pact diplstate in handle_player_cancel_pact");
+    return;
+  }
+  pact_break_reputation(pplayer, other, step->reputation_loss);
+  for (player_diplstate *state :
+       {player_diplstate_toward(pplayer, other), player_diplstate_toward(other, pplayer)}) {
+    state->type = step->next;
+    state->turns_left = 16;
+  }
+  player_info_send(pplayer, nullptr);
+  player_info_send(other, nullptr);
+  if (step->state == DS_ALLIANCE) {
+    former_allies_stacks_resolve(pplayer, other);
+  }
+  const char *own_plural = get_nation_name_plural(pplayer->race);
+  const char *other_plural = get_nation_name_plural(other->race);
+  const char *state_name = diplstate_text(step->next);
+  player_notify(pplayer, "Game: The diplomatic state between the %s and the %s is now %s.",
+                own_plural, other_plural, state_name);
+  player_notify(other, "Game: %s cancelled the diplomatic agreement!", pplayer->name);
+  player_notify_at(other, 0, 0, E_CANCEL_PACT,
+                   "Game: The diplomatic state between the %s and the %s is now %s.",
+                   other_plural, own_plural, state_name);
+}
+
 void player_turn_begin(player *pplayer)
 {
   player_cities_remember_production(pplayer);
@@ -407,25 +524,6 @@ void player_first_contact(player *, player *, int, int)
 {
 }
 
-// Placeholder until the cancellation of pacts is built: the two players
-// are at war at once, without the notices and reputation effects of each
-// step.
-void cancel_pacts_until_war(player *pplayer)
-{
-  if (game.fresh_game) {
-    return;
-  }
-  for (int i = 0; i < game.nplayers; i++) {
-    player *other = &game.players[i];
-    player_diplstate *toward = player_diplstate_toward(pplayer, other);
-    if (other == pplayer || !other->is_alive || toward->type == DS_NO_CONTACT
-        || toward->type == DS_WAR) {
-      continue;
-    }
-    toward->type = DS_WAR;
-    player_diplstate_toward(other, pplayer)->type = DS_WAR;
-  }
-}
 
 void contact_check_around(int x, int y, int player_no)
 {

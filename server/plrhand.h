@@ -80,6 +80,9 @@ void player_server_setup(player *pplayer, bool with_map);
 // Only before a new game starts; the later slots move down one place.
 void player_remove(player *pplayer);
 
+// Every pact of the player with each live player it has met is cancelled
+// step by step until the two are at war; nothing before a new game starts.
+void cancel_pacts_until_war(player *pplayer);
 // A player's own start and end of each turn.
 void player_turn_begin(player *pplayer);
 void player_turn_end_update(player *pplayer);
@@ -91,9 +94,6 @@ void player_defeat_check(player *pplayer);
 
 // The player meets the other (x, y: where), unless they have met already.
 void player_first_contact(player *pplayer, player *other, int x, int y);
-// Every pact of the player with a live player it has met is cancelled
-// step by step until the two are at war; nothing in a new game.
-void cancel_pacts_until_war(player *pplayer);
 // The player meets the owners of the cities and units on the 3 x 3 block
 // around (x, y).
 void contact_check_around(int x, int y, int player_no);
@@ -117,3 +117,7 @@ void handle_player_government(player *pplayer, const player_request_packet *pack
 void handle_player_research(player *pplayer, const player_request_packet *packet);
 void handle_player_tech_goal(player *pplayer, const player_request_packet *packet);
 void handle_player_worklist(player *pplayer, const player_request_packet *packet);
+// PKT_PLAYER_CANCEL_PACT, and each step of cancel_pacts_until_war: the pact
+// with the player of that number one step nearer to war, at the price in
+// reputation that the senate may not stand for.
+void handle_player_cancel_pact(player *pplayer, int other_no);
