@@ -617,4 +617,73 @@ TEST_F(PlayerRequests, RequestsThatNameNothingAreIgnored)
   EXPECT_EQ(record.tech_goal, 0);
 }
 
+// Ann cancels her pact with Boris, each case in a game of its own.
+TEST_F(PlayerRequests, CancellingAPactCostsReputationOrAReasonAndMayBringDownASenate)
+{
+  const std::string now = "Game: The diplomatic state between the Arvessians and the Brennfolk is now ";
+  const std::string boris_now = "Game: The diplomatic state between the Brennfolk and the Arvessians is now ";
+  const std::string senate_passes =
+      "The senate passes your bill because of the constant provocations of the Brennfolk.";
+  const struct {
+    const char *name;
+    int state;
+    int reputation;
+    int reason;
+    int government;
+    int next;
+    int reputation_after;
+    texts ann_told;  // before the state's text
+  } cases[] = {
+    {"neutral", DS_NEUTRAL, 1000, 0, CHIEFDOM, DS_WAR, 1000, {"Game: Your reputation is now Spotless."}},
+    {"cease-fire", DS_CEASEFIRE, 1000, 0, CHIEFDOM, DS_NEUTRAL, 834,
+     {"Game: Your reputation is now Honorable."}},
+    {"peace", DS_PEACE, 1000, 0, CHIEFDOM, DS_NEUTRAL, 800, {"Game: Your reputation is now Honorable."}},
+    {"alliance", DS_ALLIANCE, 1000, 0, CHIEFDOM, DS_PEACE, 750,
+     {"Game: Your reputation is now Questionable."}},
+    {"never below 0", DS_ALLIANCE, 100, 0, CHIEFDOM, DS_PEACE, 0,
+     {"Game: Your reputation is now Atrocious."}},
+    {"a reason", DS_PEACE, 1000, 2, CHIEFDOM, DS_NEUTRAL, 1000, {}},
+    {"a reason under a senate", DS_PEACE, 1000, 2, COMMONWEALTH, DS_NEUTRAL, 1000, {senate_passes}},
+    {"a senate that dissolves", DS_PEACE, 100, 0, COMMONWEALTH, DS_NEUTRAL, 0,
+     {"Game: Your reputation is now Atrocious.",
+      "Game: The senate decides to dissolve rather than support your actions any longer.",
+      "Game: The Arvessians have incited a revolt!"}},
+  };
+  for (const auto &c : cases) {
+    savegame_fixture file = pact_set(ann_and_boris_file(), c.state);
+    file.set("player0.reputation", c.reputation).set("player0.government", c.government)
+        .set("player0.diplstate1.has_reason_to_cancel", c.reason);
+    load(file, {"Ann", "Boris"});
+    int other = 1;
+    write_packet_generic_integer(ann().pc, PKT_PLAYER_CANCEL_PACT, &other);
+    client_log ann_log = answers(ann());
+    texts ann_told = c.ann_told;
+    ann_told.push_back(now + diplstate_text(c.next) + ".");
+    EXPECT_EQ(ann_log.notices, ann_told) << c.name;
+    const player_info_packet &record = ann_log.player(0);
+    EXPECT_EQ(record.reputation, c.reputation_after) << c.name;
+    EXPECT_EQ(record.diplstates[1].type, c.next) << c.name;
+    EXPECT_EQ(record.diplstates[1].turns_left, 16) << c.name;
+    EXPECT_EQ(record.diplstates[1].has_reason_to_cancel, 0) << c.name;
+    bool dissolved = c.ann_told.size() == 3;
+    EXPECT_EQ(record.government, dissolved ? INTERREGNUM : c.government) << c.name;
+
+    client_log boris_log = answers(boris());
+    EXPECT_EQ(boris_log.notices, (texts{"Game: Ann cancelled the diplomatic agreement!",
+                                        boris_now + diplstate_text(c.next) + "."}))
+        << c.name;
+    EXPECT_EQ(boris_log.events, (std::vector<int>{E_NOEVENT, E_CANCEL_PACT})) << c.name;
+    // Both records go to everybody.
+    EXPECT_EQ(boris_log.player(0).diplstates[1].type, c.next) << c.name;
+    EXPECT_EQ(boris_log.player(1).diplstates[0].type, c.next) << c.name;
+  }
+
+  // War is no pact: nothing happens.
+  load(pact_set(ann_and_boris_file(), DS_WAR), {"Ann", "Boris"});
+  int other = 1;
+  write_packet_generic_integer(ann().pc, PKT_PLAYER_CANCEL_PACT, &other);
+  EXPECT_TRUE(answers(ann()).silent());
+  EXPECT_TRUE(answers(boris()).silent());
+}
+
 }  // namespace
