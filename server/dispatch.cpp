@@ -20,6 +20,7 @@
 #include "unithand.h"
 #include "srv_turn.h"
 #include "settings.h"
+#include "unithand.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void player_revolution_dispatch(player *pplayer, void *)
   handle_player_revolution(pplayer);
 }
 
-void cancel_pact_dispatch(player *pplayer, void *packet)
+void player_cancel_pact_dispatch(player *pplayer, void *packet)
 {
   handle_player_cancel_pact(pplayer, static_cast<generic_integer_packet *>(packet)->value);
 }
@@ -112,7 +113,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   player_request_dispatch<handle_player_government>,  // 26 PKT_PLAYER_GOVERNMENT
   player_request_dispatch<handle_player_research>,    // 27 PKT_PLAYER_RESEARCH
   player_request_dispatch<handle_player_worklist>,    // 28 PKT_PLAYER_WORKLIST
-  handle_request_pending,   // 29 PKT_UNIT_BUILD_CITY: handle_unit_build_city
+  record_dispatch<unit_request_packet, handle_unit_build_city>, // 29 PKT_UNIT_BUILD_CITY
   handle_request_pending,   // 30 PKT_UNIT_DISBAND: handle_unit_disband
   nullptr,                  // 31 PKT_REMOVE_UNIT
   nullptr,                  // 32 PKT_REMOVE_CITY
@@ -142,7 +143,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 56 PKT_INCITE_BRIBE_INQUIRY: handle_incite_bribe_inquiry
   nullptr,                  // 57 PKT_INCITE_BRIBE_COST
   handle_request_pending,   // 58 PKT_UNIT_UPGRADE: handle_unit_upgrade
-  cancel_pact_dispatch,     // 59 PKT_PLAYER_CANCEL_PACT
+  player_cancel_pact_dispatch, // 59 PKT_PLAYER_CANCEL_PACT
   nullptr,                  // 60 PKT_RULESET_TECH
   nullptr,                  // 61 PKT_RULESET_UNIT
   nullptr,                  // 62 PKT_RULESET_BUILDING

@@ -90,7 +90,15 @@ bool player_worklist_check(player *, const void *packet)
          && worklist_entries_check(&request->worklist);
 }
 
-// The other party of a pact is another player of the game.
+// A unit request names one of the sender's own units; any other id is
+// ignored without an answer.
+bool own_unit_check(player *pplayer, const void *packet)
+{
+  const auto *request = static_cast<const unit_request_packet *>(packet);
+  return player_unit_by_id(pplayer, request->unit_id) != nullptr;
+}
+
+// A pact is cancelled with another player of the game.
 bool cancel_pact_check(player *pplayer, const void *packet)
 {
   int other = static_cast<const generic_integer_packet *>(packet)->value;
@@ -187,6 +195,8 @@ request_check_fn request_check_of(int type)
     return government_index_check;
   case PKT_PLAYER_WORKLIST:
     return player_worklist_check;
+  case PKT_UNIT_BUILD_CITY:
+    return own_unit_check;
   case PKT_PLAYER_CANCEL_PACT:
     return cancel_pact_check;
   case PKT_DIPLOMAT_ACTION:

@@ -77,12 +77,16 @@ void player_info_pack(const player *pplayer, player_info_packet *packet);
 // A slot made ready for a new player; with_map also gives it its own map.
 void player_server_setup(player *pplayer, bool with_map);
 
-// Only before a new game starts; the later slots move down one place.
-void player_remove(player *pplayer);
+// Only before a new game starts: the player is told, its connection
+// closed, everybody told, and the later slots move down one place. A game
+// that has started (or was loaded) keeps its players: false, and only a
+// log line.
+bool player_remove(player *pplayer);
 
 // Every pact of the player with each live player it has met is cancelled
 // step by step until the two are at war; nothing before a new game starts.
 void cancel_pacts_until_war(player *pplayer);
+
 // A player's own start and end of each turn.
 void player_turn_begin(player *pplayer);
 void player_turn_end_update(player *pplayer);
