@@ -5,7 +5,9 @@
 // back, so that no arrival ends the game), and the turns run with
 // `timeout` 0, timed one by one. Prints the growth of the time with units +
 // cities by stretches, then the summary line of turn_timing.h. Run as
-// `bench_turn_time [turns]` (50 by default).
+// `bench_turn_time [turns [cities]]` (50 turns; 50 cities a player, and
+// four units a city): smaller games show how the time grows with units +
+// cities.
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,15 +44,20 @@ void rulesets_kept()
 int main(int argc, char **argv)
 {
   int turns = argc > 1 ? atoi(argv[1]) : DEFAULT_TURNS;
-  if (turns <= 0) {
-    fprintf(stderr, "usage: %s [turns]\n", argv[0]);
+  savegame_world_options options = benchmark_game_options();
+  if (argc > 2) {
+    options.cities_per_player = atoi(argv[2]);
+    options.units_per_player = 4 * options.cities_per_player;
+  }
+  if (turns <= 0 || options.cities_per_player <= 0) {
+    fprintf(stderr, "usage: %s [turns [cities]]\n", argv[0]);
     return EXIT_FAILURE;
   }
   setenv("MAROVAN_PATH", QEL_DATA_DIR, 1);
   log_setup(nullptr, LOG_NORMAL, log_discard);
   game_set_defaults();
   rulesets_read_all();
-  savegame_world_build(benchmark_game_options());
+  savegame_world_build(options);
   std::string path = temp_dir_make() + "/benchmark.sav";
   benchmark_game_save(path, 0);
   savegame_world_clear();
