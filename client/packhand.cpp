@@ -21,6 +21,7 @@
 #include "packets_generic.h"
 #include "packets_player.h"
 #include "packets_request.h"
+#include "packets_ruleset.h"
 #include "packets_world.h"
 #include "player.h"
 #include "qelclient.h"
@@ -43,6 +44,13 @@ template <typename Record, void (*handler)(const Record *)>
 void dispatch_to(void *packet)
 {
   handler(static_cast<const Record *>(packet));
+}
+
+// For the handlers that take over what the record owns.
+template <typename Record, void (*handler)(Record *)>
+void dispatch_owning(void *packet)
+{
+  handler(static_cast<Record *>(packet));
 }
 
 bool player_number_in_use(int player_no)
@@ -644,26 +652,26 @@ constexpr client_packet_handler_fn client_packet_handlers[PKT_LAST] = {
   nullptr, nullptr, nullptr, nullptr, nullptr,                   // 52..56 requests
   dispatch_to<generic_values_packet, handle_incite_bribe_cost>,  // 57
   nullptr, nullptr,                                              // 58, 59 requests
-  dispatch_to<void, handle_ruleset_tech>,                        // 60
-  dispatch_to<void, handle_ruleset_unit>,                        // 61
-  dispatch_to<void, handle_ruleset_building>,                    // 62
+  dispatch_owning<ruleset_tech_packet, handle_ruleset_tech>,     // 60
+  dispatch_owning<ruleset_unit_packet, handle_ruleset_unit>,     // 61
+  dispatch_owning<ruleset_building_packet, handle_ruleset_building>, // 62
   dispatch_to<generic_values_packet, packhand_city_options>,     // 63
   dispatch_to<spaceship_info_packet, handle_spaceship_info>,     // 64
   nullptr, nullptr,                                              // 65, 66 requests
-  dispatch_to<void, handle_ruleset_terrain>,                     // 67
-  dispatch_to<void, handle_ruleset_terrain_control>,             // 68
-  dispatch_to<void, handle_ruleset_government>,                  // 69
-  dispatch_to<void, handle_ruleset_ruler_title>,                 // 70
-  dispatch_to<void, handle_ruleset_control>,                     // 71
+  dispatch_owning<ruleset_terrain_packet, handle_ruleset_terrain>, // 67
+  dispatch_owning<terrain_rules_record, handle_ruleset_terrain_control>, // 68
+  dispatch_owning<ruleset_government_packet, handle_ruleset_government>, // 69
+  dispatch_to<ruleset_ruler_title_packet, handle_ruleset_ruler_title>, // 70
+  dispatch_to<ruleset_control_packet, handle_ruleset_control>,   // 71
   nullptr,                                                       // 72 name request
   dispatch_to<city_name_suggestion_packet, handle_city_name_suggest_reply>, // 73
-  dispatch_to<void, handle_ruleset_nation>,                      // 74
+  dispatch_to<ruleset_nation_packet, handle_ruleset_nation>,     // 74
   nullptr,                                                       // 75 paradrop
-  dispatch_to<void, handle_ruleset_city>,                        // 76
+  dispatch_to<ruleset_city_packet, handle_ruleset_city>,         // 76
   nullptr,                                                       // 77 connect
   dispatch_to<sabotage_list_packet, handle_sabotage_list>,       // 78
   dispatch_to<generic_integer_packet, handle_focus_advance_request>, // 79
-  dispatch_to<void, handle_ruleset_game>,                        // 80
+  dispatch_to<ruleset_game_packet, handle_ruleset_game>,         // 80
 };
 
 }  // namespace

@@ -21,6 +21,17 @@ struct move_unit_packet;
 struct new_year_packet;
 struct nuke_tile_packet;
 struct player_info_packet;
+struct ruleset_building_packet;
+struct ruleset_city_packet;
+struct ruleset_control_packet;
+struct ruleset_game_packet;
+struct ruleset_government_packet;
+struct ruleset_nation_packet;
+struct ruleset_ruler_title_packet;
+struct ruleset_tech_packet;
+struct ruleset_terrain_packet;
+struct ruleset_unit_packet;
+struct terrain_rules_record;
 struct sabotage_list_packet;
 struct spaceship_info_packet;
 struct tile_info_packet;
@@ -70,15 +81,17 @@ void handle_city_name_suggest_reply(const city_name_suggestion_packet *packet);
 void packhand_city_options(const generic_values_packet *packet);
 void handle_spaceship_info(const spaceship_info_packet *packet);
 
-// The handlers of the rulesets.
-void handle_ruleset_tech(const void *packet);
-void handle_ruleset_unit(const void *packet);
-void handle_ruleset_building(const void *packet);
-void handle_ruleset_terrain(const void *packet);
-void handle_ruleset_terrain_control(const void *packet);
-void handle_ruleset_government(const void *packet);
-void handle_ruleset_ruler_title(const void *packet);
-void handle_ruleset_control(const void *packet);
-void handle_ruleset_nation(const void *packet);
-void handle_ruleset_city(const void *packet);
-void handle_ruleset_game(const void *packet);
+// The handlers of the rulesets (packhand_ruleset.cpp). Those given a
+// record they may change take its help text and lists over and clear the
+// record's pointers.
+void handle_ruleset_control(const ruleset_control_packet *packet);
+void handle_ruleset_game(const ruleset_game_packet *packet);
+void handle_ruleset_tech(ruleset_tech_packet *packet);
+void handle_ruleset_government(ruleset_government_packet *packet);
+void handle_ruleset_ruler_title(const ruleset_ruler_title_packet *packet);
+void handle_ruleset_unit(ruleset_unit_packet *packet);
+void handle_ruleset_terrain_control(terrain_rules_record *packet);
+void handle_ruleset_terrain(ruleset_terrain_packet *packet);
+void handle_ruleset_building(ruleset_building_packet *packet);
+void handle_ruleset_nation(const ruleset_nation_packet *packet);
+void handle_ruleset_city(const ruleset_city_packet *packet);

@@ -7,10 +7,6 @@ void handle_year_advance(const new_year_packet *) {}
 // Placeholder until the turn, notice and interaction handlers are built.
 void handle_end_of_turn_notice(const void *) {}
 // Placeholder until the turn, notice and interaction handlers are built.
-void handle_game_state(const generic_integer_packet *) {}
-// Placeholder until the turn, notice and interaction handlers are built.
-void handle_select_nation(const generic_values_packet *) {}
-// Placeholder until the turn, notice and interaction handlers are built.
 void packhand_chat_msg(const generic_message_packet *) {}
 // Placeholder until the turn, notice and interaction handlers are built.
 void handle_report_page(const generic_message_packet *) {}
@@ -30,26 +26,3 @@ void handle_city_name_suggest_reply(const city_name_suggestion_packet *) {}
 void packhand_city_options(const generic_values_packet *) {}
 // Placeholder until the turn, notice and interaction handlers are built.
 void handle_spaceship_info(const spaceship_info_packet *) {}
-
-// Placeholder until the ruleset handlers are built.
-void handle_ruleset_tech(const void *) {}
-// Placeholder until the ruleset handlers are built.
-void handle_ruleset_unit(const void *) {}
-// Placeholder until the ruleset handlers are built.
-void handle_ruleset_building(const void *) {}
-// Placeholder until the ruleset handlers are built.
-void handle_ruleset_terrain(const void *) {}
-// Placeholder until the ruleset handlers are built.
-void handle_ruleset_terrain_control(const void *) {}
-// Placeholder until the ruleset handlers are built.
-void handle_ruleset_government(const void *) {}
-// Placeholder until the ruleset handlers are built.
-void handle_ruleset_ruler_title(const void *) {}
-// Placeholder until the ruleset handlers are built.
-void handle_ruleset_control(const void *) {}
-// Placeholder until the ruleset handlers are built.
-void handle_ruleset_nation(const void *) {}
-// Placeholder until the ruleset handlers are built.
-void handle_ruleset_city(const void *) {}
-// Placeholder until the ruleset handlers are built.
-void handle_ruleset_game(const void *) {}

@@ -28,6 +28,14 @@ struct unit;
 // The unit has stepped into the city: a city of a player at war with its
 // owner is taken or destroyed.
 void city_conquest(unit *punit, city *pcity);
+// The city passes from giver to taker; the new city, or none when the city
+// is missing, the taker is the giver or the city is not the giver's.
+// kill_outside: the distance within which the city's units outside cities
+// survive (-1 all of them); verbose: the giver hears of each unit;
+// resolve_stacks: the squares of the city's units are cleared of units
+// that may no longer stand together; raze: buildings may be destroyed.
+city *city_give_to_player(player *taker, player *giver, city *pcity, int kill_outside,
+                          bool verbose, bool resolve_stacks, bool raze);
 // Moves the units of the old city to the new one (none: they are lost).
 void city_units_transfer(player *taker, player *giver, city *new_city, city *old_city,
                          int kill_outside, bool verbose);

@@ -4,6 +4,7 @@
 
 #include "chat.h"
 #include "connecthand.h"
+#include "diplhand.h"
 #include "handcheck.h"
 #include "log.h"
 #include "nationhand.h"
@@ -48,8 +49,18 @@ void spaceship_action_dispatch(player *pplayer, void *packet)
   handle_spaceship_action(pplayer, request->action, request->num);
 }
 
-// Placeholder until the handlers of unit, city, player and diplomacy
-// requests are built: their requests are taken and have no effect yet.
+// A handler that takes its packet's record as it was decoded.
+template <typename Packet, void (*handler)(player *, const Packet *)>
+void record_dispatch(player *pplayer, void *packet)
+{
+  handler(pplayer, static_cast<const Packet *>(packet));
+}
+
+template <void (*handler)(player *, const diplomacy_info_packet *)>
+constexpr packet_handler_fn meeting_dispatch = record_dispatch<diplomacy_info_packet, handler>;
+
+// Placeholder until the handlers of unit, city and player requests are
+// built: their requests are taken and have no effect yet.
 void handle_request_pending(player *, void *)
 {
 }
@@ -100,11 +111,11 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 40 PKT_DIPLOMAT_ACTION: handle_diplomat_request
   nullptr,                  // 41 PKT_PAGE_MSG
   report_request_dispatch,  // 42 PKT_REPORT_REQUEST
-  handle_request_pending,   // 43 PKT_DIPLOMACY_INIT_MEETING: handle_diplomacy_init_meeting
-  handle_request_pending,   // 44 PKT_DIPLOMACY_CREATE_CLAUSE: handle_diplomacy_create_clause
-  handle_request_pending,   // 45 PKT_DIPLOMACY_REMOVE_CLAUSE: handle_diplomacy_remove_clause
-  handle_request_pending,   // 46 PKT_DIPLOMACY_CANCEL_MEETING: handle_diplomacy_cancel_meeting
-  handle_request_pending,   // 47 PKT_DIPLOMACY_ACCEPT_TREATY: handle_diplomacy_accept_treaty
+  meeting_dispatch<handle_diplomacy_init_meeting>, // 43 PKT_DIPLOMACY_INIT_MEETING
+  meeting_dispatch<handle_diplomacy_create_clause>, // 44 PKT_DIPLOMACY_CREATE_CLAUSE
+  meeting_dispatch<handle_diplomacy_remove_clause>, // 45 PKT_DIPLOMACY_REMOVE_CLAUSE
+  meeting_dispatch<handle_diplomacy_cancel_meeting>, // 46 PKT_DIPLOMACY_CANCEL_MEETING
+  meeting_dispatch<handle_diplomacy_accept_treaty>, // 47 PKT_DIPLOMACY_ACCEPT_TREATY
   nullptr,                  // 48 PKT_UNUSED_48
   handle_request_pending,   // 49 PKT_UNIT_AUTO: handle_unit_auto
   nullptr,                  // 50 PKT_END_OF_TURN_NOTICE

@@ -1,5 +1,6 @@
 #include "handcheck.h"
 
+#include "diptreaty.h"
 #include "game.h"
 #include "nation.h"
 #include "packets.h"
@@ -42,6 +43,48 @@ bool nation_choice_check(player *pplayer, const void *packet)
          && choice->name[0] != '\0' && printable_name(choice->name);
 }
 
+// A meeting's two parties are players of the game, two of them, and the
+// sender is one: nobody speaks for others in a meeting.
+bool meeting_parties_valid(const player *pplayer, const diplomacy_info_packet *packet)
+{
+  auto in_game = [](int player_no) { return player_no >= 0 && player_no < game.nplayers; };
+  return in_game(packet->plrno0) && in_game(packet->plrno1) && packet->plrno0 != packet->plrno1
+         && (pplayer->player_no == packet->plrno0 || pplayer->player_no == packet->plrno1);
+}
+
+bool meeting_check(player *pplayer, const void *packet)
+{
+  return meeting_parties_valid(pplayer, static_cast<const diplomacy_info_packet *>(packet));
+}
+
+// Only the opener asks for a meeting.
+bool meeting_opening_check(player *pplayer, const void *packet)
+{
+  const auto *request = static_cast<const diplomacy_info_packet *>(packet);
+  return meeting_parties_valid(pplayer, request) && request->plrno0 == pplayer->player_no;
+}
+
+// A clause is given by one of the parties and names an advance of the
+// rules or an amount of gold that is not negative: a negative amount would
+// move gold from the receiver to the giver.
+bool clause_check(player *pplayer, const void *packet)
+{
+  const auto *request = static_cast<const diplomacy_info_packet *>(packet);
+  if (!meeting_parties_valid(pplayer, request)
+      || (request->plrno_from != request->plrno0 && request->plrno_from != request->plrno1)
+      || request->clause_type < 0 || request->clause_type >= CLAUSE_LAST) {
+    return false;
+  }
+  switch (request->clause_type) {
+  case CLAUSE_ADVANCE:
+    return request->value >= 0 && request->value < game.num_tech_types;
+  case CLAUSE_GOLD:
+    return request->value >= 0;
+  default:
+    return true;
+  }
+}
+
 // The check of each type whose handler uses what the packet carries; each
 // handler still to be built brings its check along.
 request_check_fn request_check_of(int type)
@@ -51,6 +94,14 @@ request_check_fn request_check_of(int type)
     return report_request_check;
   case PKT_ALLOC_NATION:
     return nation_choice_check;
+  case PKT_DIPLOMACY_INIT_MEETING:
+    return meeting_opening_check;
+  case PKT_DIPLOMACY_CREATE_CLAUSE:
+  case PKT_DIPLOMACY_REMOVE_CLAUSE:
+    return clause_check;
+  case PKT_DIPLOMACY_CANCEL_MEETING:
+  case PKT_DIPLOMACY_ACCEPT_TREATY:
+    return meeting_check;
   default:
     return nullptr;
   }

@@ -239,11 +239,27 @@ void player_gain_tech(player *pplayer, int tech, bool, bool)
   research_recompute_states(pplayer);
 }
 
-void research_penalty_conquest(player *pplayer)
+namespace {
+
+// The share in percent of the next advance's price that an advance gained
+// without research costs; the points may go below zero.
+void research_penalty_apply(player *pplayer, int percent)
 {
   long long cost = research_points_needed(pplayer);
-  long long researched = pplayer->research.researched - cost * game.conquercost / 100;
+  long long researched = pplayer->research.researched - cost * percent / 100;
   pplayer->research.researched = clamp_to_int(researched);
+}
+
+}  // namespace
+
+void research_penalty_conquest(player *pplayer)
+{
+  research_penalty_apply(pplayer, game.conquercost);
+}
+
+void research_penalty_diplomacy(player *pplayer)
+{
+  research_penalty_apply(pplayer, game.diplcost);
 }
 
 // Placeholder until revolutions are built: the model goes into anarchy for

@@ -106,4 +106,6 @@ void player_gain_tech(player *pplayer, int tech, bool railroad_notices, bool kee
 // An advance taken from a conquered city costs the conquercost share of
 // the next advance's price.
 void research_penalty_conquest(player *pplayer);
+// An advance from a treaty costs the diplcost share.
+void research_penalty_diplomacy(player *pplayer);
 void handle_player_revolution(player *pplayer);

@@ -1,4 +1,4 @@
-// The small dialogs: notices, nations, governments, revolution, rates.
+// The small dialogs: notices, governments, revolution, rates.
 #pragma once
 
 #include <X11/Intrinsic.h>

@@ -75,6 +75,14 @@ void scale_row_copy(const char *source, char *target, const std::vector<int> &co
   }
 }
 
+void shell_forget_callback(Widget w, XtPointer client_data, XtPointer)
+{
+  auto *global = static_cast<Widget *>(client_data);
+  if (*global == w) {
+    *global = nullptr;
+  }
+}
+
 }  // namespace
 
 const char *text_unwrap(const char *text)
@@ -117,6 +125,23 @@ Widget unwrap_text_keep_width(Widget w)
 {
   resource_unwrap(w, XtNstring, true, true);
   return w;
+}
+
+Widget labelled_widget_create(const char *name, WidgetClass widget_class, Widget parent)
+{
+  return unwrap_label(XtVaCreateManagedWidget(name, widget_class, parent, nullptr));
+}
+
+const char *text_field_value(Widget w)
+{
+  const char *text = nullptr;
+  XtVaGetValues(w, XtNstring, &text, nullptr);
+  return text ? text : "";
+}
+
+void shell_forget_on_destroy(Widget shell, Widget *global)
+{
+  XtAddCallback(shell, XtNdestroyCallback, shell_forget_callback, global);
 }
 
 void label_text_set(Widget w, const char *text)

@@ -19,6 +19,16 @@ Widget unwrap_shell_title(Widget shell);
 Widget unwrap_icon_name(Widget shell);
 Widget unwrap_text_keep_width(Widget w);
 
+// A managed widget of the class with its label unwrapped: the labels,
+// buttons and toggles of the dialogs.
+Widget labelled_widget_create(const char *name, WidgetClass widget_class, Widget parent);
+// The text of an Athena text widget; "" when it has none.
+const char *text_field_value(Widget w);
+
+// The shell's global becomes none when the shell is destroyed, by
+// whoever destroys it; a later dialog in the same global stays.
+void shell_forget_on_destroy(Widget shell, Widget *global);
+
 void label_text_set(Widget w, const char *text);
 void label_bitmap_set(Widget w, Pixmap pixmap);
 void force_widget_expose(Widget w);

@@ -43,9 +43,9 @@ void draw_unit_upkeep(unit *punit, Pixmap pixmap);
 Pixmap citizen_pixmap_for(int i);
 Pixmap thumb_pixmap_for(int accepted);
 
+// Every view cell repainted, the store copied to the window and the city
+// names drawn; map_view_refresh (gui_iface.h) does the same.
 void visible_map_redraw();
-// The same as visible_map_redraw; the new turn asks for it by this name.
-void map_view_refresh();
 void city_names_draw();
 // A new store for the map canvas's size; its contents wait for a repaint.
 void map_canvas_resize();

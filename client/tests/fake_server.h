@@ -20,6 +20,15 @@ fake_server fake_server_start();
 // Connects the client core (server_connect) and accepts its connection;
 // the join request stays unread.
 void fake_server_connect_client(fake_server &server, const char *name = "tester");
+// Takes the connection that a client (in this process or another) made,
+// waiting up to millis for it; false when none came.
+bool fake_server_accept(fake_server &server, int millis = 20000);
+// The first count bytes the client sent, or fewer when the time runs out.
+std::vector<unsigned char> fake_server_raw(fake_server &server, size_t count,
+                                           int millis = 3000);
+// The join request as the client writes it under the name, byte for byte,
+// with this process's capabilities.
+std::vector<unsigned char> join_request_bytes(const std::string &name);
 void fake_server_stop(fake_server &server);
 // The next packet the client sent, or null when none came in the time.
 void *fake_server_next_packet(fake_server &server, int *type, int millis = 3000);

@@ -7,8 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "city.h"
 #include "client_fixture.h"
+#include "government.h"
+#include "map.h"
+#include "nation.h"
 #include "packets_request.h"
+#include "tech.h"
+#include "tilespec.h"
+#include "unittype.h"
 #include "server_process.h"
 #include "test_process.h"
 #include "test_socket.h"
@@ -50,6 +57,14 @@ protected:
   void pump_until_logged(const std::string &line)
   {
     for (int round = 0; round < 100 && !logged(line) && server_connection.sock >= 0; round++) {
+      client_pump(200);
+    }
+  }
+
+  template <typename Done>
+  void pump_until(Done done)
+  {
+    for (int round = 0; round < 150 && !done() && server_connection.sock >= 0; round++) {
       client_pump(200);
     }
   }
@@ -123,6 +138,78 @@ TEST_F(ClientWithServer, ATakenNameIsRefusedWithoutCapabilityLines)
                 "You were rejected from the game: Sorry, someone else already has that name.",
                 "Lost connection to server!"}));
   close(first);
+}
+
+namespace {
+
+// Every table the rulesets fill has its entries, and each item found its
+// pictures in the tile set.
+void ruleset_tables_check()
+{
+  ASSERT_GT(game.num_tech_types, 1);
+  for (int i = 0; i < game.num_tech_types; i++) {
+    EXPECT_STRNE(advances[i].name, "") << i;
+  }
+  ASSERT_GT(game.num_unit_types, 0);
+  for (int i = 0; i < game.num_unit_types; i++) {
+    EXPECT_NE(unit_types[i].sprite_ref, nullptr) << unit_types[i].name;
+  }
+  ASSERT_GT(game.government_count, 0);
+  for (int i = 0; i < game.government_count; i++) {
+    EXPECT_NE(governments[i].sprite_ref, nullptr) << governments[i].name;
+    EXPECT_GT(governments[i].num_ruler_titles, 0) << governments[i].name;
+  }
+  ASSERT_GT(game.nations_playable, 0);
+  for (int i = 0; i < game.nations_loaded; i++) {
+    EXPECT_NE(nations[i].flag_sprite, nullptr) << nations[i].name;
+    EXPECT_GT(nations[i].leader_count, 0) << nations[i].name;
+  }
+  for (int t = 0; t < T_LAST; t++) {
+    if (tile_types[t].terrain_name[0] != '\0') {
+      EXPECT_NE(tile_types[t].sprites[0], nullptr) << tile_types[t].terrain_name;
+    }
+  }
+  ASSERT_GT(game.city_style_count, 0);
+  for (int i = 0; i < game.city_style_count; i++) {
+    EXPECT_GT(sprite_table.city_style_tiles[i].num_steps, 0) << city_styles[i].name;
+  }
+  EXPECT_STRNE(impr_types[0].name, "");
+}
+
+}  // namespace
+
+TEST_F(ClientWithServer, TheDefaultRulesetsFillTheTablesAgainAfterAReconnect)
+{
+  tileset_read_main_file("vizodur");
+  tileset_load_all();
+  join_as("alice");
+  pump_until_logged("2: join game accept:Welcome alice.");
+  process_send(server.child, "start\n");
+  pump_until([] { return client_state_get() == CLIENT_SELECT_RACE_STATE; });
+  ASSERT_EQ(client_state_get(), CLIENT_SELECT_RACE_STATE);
+  EXPECT_EQ(gui_calls_starting("races_dialog_open").size(), 1u);
+  ruleset_tables_check();
+
+  alloc_nation_packet choice = {0, "Zorro", 1, 0};
+  write_packet_alloc_nation(&server_connection, &choice);
+  pump_until([] { return client_state_get() == CLIENT_GAME_RUNNING_STATE; });
+  ASSERT_EQ(client_state_get(), CLIENT_GAME_RUNNING_STATE);
+  EXPECT_TRUE(wait_line(server, "1: alice is the " + std::string(nations[0].name) +
+                                    " ruler Zorro."));
+
+  // Back in the running game, the rulesets come again and replace the
+  // tables.
+  server_disconnect();
+  join_as("Zorro");
+  pump_until([] { return client_state_get() == CLIENT_GAME_RUNNING_STATE; });
+  ASSERT_EQ(client_state_get(), CLIENT_GAME_RUNNING_STATE);
+  ruleset_tables_check();
+  for (const std::string &line : captured) {
+    EXPECT_EQ(line.find("Don't have graphics tags"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Received bad"), std::string::npos) << line;
+  }
+  server_disconnect();
+  tileset_free_all();
 }
 
 TEST(ClientProgramWithServer, JoinsAndEndsWhenTheServerQuits)

@@ -251,6 +251,11 @@ std::string packet_shown(int type, const void *record)
     const auto *values = static_cast<const generic_values_packet *>(record);
     shown += ": " + std::to_string(values->id) + " " + std::to_string(values->value1) + " "
              + std::to_string(values->value2);
+  } else if (packet_decoders[type] == read_packet_diplomacy_info) {
+    const auto *meeting = static_cast<const diplomacy_info_packet *>(record);
+    shown += ": " + std::to_string(meeting->plrno0) + " " + std::to_string(meeting->plrno1)
+             + " " + std::to_string(meeting->plrno_from) + " "
+             + std::to_string(meeting->clause_type) + " " + std::to_string(meeting->value);
   }
   return shown + ">";
 }

@@ -49,7 +49,8 @@ join_request_packet join_request_make(const char *name,
 void client_join(test_client &client, const char *name, const char *caps = nullptr);
 
 // A packet as the helpers below show it: a chat packet's text, other types
-// as "<type N>" with the values of the small families.
+// as "<type N>" with the values of the small families (a meeting's packet
+// as "<type N: plrno0 plrno1 from clause value>").
 std::string packet_shown(int type, const void *record);
 // Connected and joined, with the greeting read; the join must be accepted.
 test_client client_joined(int port, const char *name, const char *caps = nullptr);

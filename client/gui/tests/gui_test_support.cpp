@@ -14,11 +14,18 @@
 #include <sstream>
 #include <thread>
 
+#include <X11/Xaw/AsciiText.h>
+
+#include "clinet.h"
 #include "colors.h"
+#include "game.h"
 #include "graphics.h"
+#include "gui_iface.h"
 #include "gui_main.h"
 #include "mem.h"
+#include "qelclient.h"
 #include "test_process.h"
+#include "test_world.h"
 #include "tilespec.h"
 #include "xvfb.h"
 
@@ -84,7 +91,11 @@ void x_session_close()
 {
   // The connection stays open: the toolkit and its helpers keep caches per
   // screen that a closed and reopened display would make stale.
-  XUnmapWindow(display, XtWindow(toplevel));
+  if (XtIsRealized(toplevel)) {
+    XUnmapWindow(display, XtWindow(toplevel));
+    // Nothing flushes this connection again.
+    XSync(display, False);
+  }
   app_context = nullptr;
   toplevel = nullptr;
   display = nullptr;
@@ -108,6 +119,109 @@ bool x_events_run_until(bool (*done)(), int milliseconds)
     XtRemoveTimeOut(timer);
   }
   return done();
+}
+
+void MainWindowTest::SetUp()
+{
+  FatalCaptureTest::SetUp();
+  const std::string &data = test_data_path_set();
+  setenv("MAROVAN_OPT", (data + "/no-options").c_str(), 1);
+  tileset_setting = "qeltest";
+  world_reset();
+  client_state_set(CLIENT_BOOT_STATE);
+  // The client start-up reads the top-level file before the X start-up.
+  tileset_read_main_file(tileset_setting);
+  static char program[] = "qelclient";
+  char *argv[] = {program, nullptr};
+  gui_main_setup(1, argv);
+}
+
+void MainWindowTest::TearDown()
+{
+  for (const char *dialog : {"connectdialog", "metadialog", "racespopup"}) {
+    Widget shell = XtNameToWidget(toplevel, dialog);
+    if (shell) {
+      XtDestroyWidget(shell);
+    }
+  }
+  if (server_connection.sock >= 0) {
+    close(server_connection.sock);
+    server_connection.sock = -1;
+  }
+  net_input_unregister();
+  client_state_set(CLIENT_BOOT_STATE);
+  game.own_player = nullptr;
+  world_reset();
+  tileset_free_all();
+  x_session_close();
+  FatalCaptureTest::TearDown();
+}
+
+bool pre_game_reached()
+{
+  return x_events_run_until(
+      [] {
+        return client_state_get() == CLIENT_PRE_GAME_STATE
+               && XtNameToWidget(toplevel, "connectdialog") != nullptr;
+      },
+      10000);
+}
+
+std::string text_of(Widget w)
+{
+  const char *text = nullptr;
+  XtVaGetValues(w, XtNstring, &text, nullptr);
+  return text ? text : "";
+}
+
+std::string last_line_of(Widget w)
+{
+  std::string text = text_of(w);
+  size_t newline = text.rfind('\n');
+  return newline == std::string::npos ? text : text.substr(newline + 1);
+}
+
+void key_press(Widget w, unsigned long keysym)
+{
+  XKeyEvent event = {};
+  event.type = KeyPress;
+  event.display = XtDisplay(w);
+  event.window = XtWindow(w);
+  event.root = RootWindowOfScreen(XtScreen(w));
+  event.time = CurrentTime;
+  event.same_screen = True;
+  event.keycode = XKeysymToKeycode(XtDisplay(w), static_cast<KeySym>(keysym));
+  XtDispatchEvent(reinterpret_cast<XEvent *>(&event));
+  event.type = KeyRelease;
+  XtDispatchEvent(reinterpret_cast<XEvent *>(&event));
+}
+
+void xdotool_run(const std::vector<std::string> &args)
+{
+  std::vector<std::string> argv = {tool_path("xdotool")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  process_result r = process_run(argv, "", 30.0, {"DISPLAY=" + test_display()});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+}
+
+void xdotool_field_retype(const std::string &text)
+{
+  // Backspaces from the end of the line: the text widget's kill (ctrl+k)
+  // keeps a record of the killed text that the toolkit never frees.
+  xdotool_run({"key", "ctrl+e", "key", "--repeat", "40", "--delay", "0", "BackSpace", "type",
+               text});
+}
+
+void pointer_click(Widget w, int x, int y)
+{
+  // What this process asked for must be on the screen first.
+  XSync(XtDisplay(w), False);
+  x_events_run(50);
+  Position root_x = 0;
+  Position root_y = 0;
+  XtTranslateCoords(w, static_cast<Position>(x < 0 ? widget_width(w) / 2 : x),
+                    static_cast<Position>(y < 0 ? widget_height(w) / 2 : y), &root_x, &root_y);
+  xdotool_run({"mousemove", std::to_string(root_x), std::to_string(root_y), "click", "1"});
 }
 
 Dimension widget_width(Widget w)
@@ -230,8 +344,13 @@ Window client_window_wait(Display *dpy, int seconds)
     Window found = 0;
     for (unsigned i = 0; i < count && !found; i++) {
       XClassHint hint;
-      if (XGetClassHint(dpy, children[i], &hint)) {
-        if (std::string(hint.res_class) == "Marovan") {
+      // Windows of this process's earlier sessions stay, unmapped.
+      XWindowAttributes attributes;
+      bool viewable = XGetWindowAttributes(dpy, children[i], &attributes)
+                      && attributes.map_state == IsViewable;
+      if (viewable && XGetClassHint(dpy, children[i], &hint)) {
+        if (std::string(hint.res_class) == "Marovan"
+            && std::string(hint.res_name) == "qelclient") {
           found = children[i];
         }
         XFree(hint.res_name);
@@ -260,6 +379,91 @@ void client_window_close(Display *dpy, Window window)
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(dpy, window, False, NoEventMask, &event);
   XFlush(dpy);
+}
+
+namespace {
+
+Window titled_window_find(Display *dpy, const std::string &title)
+{
+  Window root_return;
+  Window parent;
+  Window *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(dpy, DefaultRootWindow(dpy), &root_return, &parent, &children, &count);
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; i++) {
+    char *name = nullptr;
+    if (XFetchName(dpy, children[i], &name) && name) {
+      XWindowAttributes attributes;
+      bool mapped = XGetWindowAttributes(dpy, children[i], &attributes)
+                    && attributes.map_state == IsViewable;
+      if (mapped && title == name) {
+        found = children[i];
+      }
+      XFree(name);
+    }
+  }
+  if (children) {
+    XFree(children);
+  }
+  return found;
+}
+
+}  // namespace
+
+Window titled_window_wait(Display *dpy, const std::string &title, int seconds)
+{
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    Window found = titled_window_find(dpy, title);
+    if (found) {
+      return found;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+bool titled_window_present(Display *dpy, const std::string &title)
+{
+  return titled_window_find(dpy, title) != 0;
+}
+
+Window child_window(Display *dpy, Window parent, const std::vector<int> &path)
+{
+  Window current = parent;
+  for (int index : path) {
+    Window root_return;
+    Window up;
+    Window *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, current, &root_return, &up, &children, &count)) {
+      return 0;
+    }
+    // Bottom to top; the toolkit makes the windows of a form's children
+    // last child first, so the first child is on top.
+    current = index >= 0 && static_cast<unsigned>(index) < count ? children[count - 1 - index]
+                                                                 : 0;
+    if (children) {
+      XFree(children);
+    }
+    if (!current) {
+      return 0;
+    }
+  }
+  return current;
+}
+
+void window_click(Display *dpy, Window window)
+{
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(dpy, window, &attributes));
+  int x = 0;
+  int y = 0;
+  Window child;
+  XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), attributes.width / 2,
+                        attributes.height / 2, &x, &y, &child);
+  xdotool_run({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
 int main(int argc, char **argv)

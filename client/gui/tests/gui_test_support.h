@@ -41,6 +41,33 @@ protected:
 void x_events_run(int milliseconds);
 bool x_events_run_until(bool (*done)(), int milliseconds);
 
+// The whole X start-up of qelclient in this process (gui_main_setup) with
+// the test tile set, from client state 0. The dialogs left up are
+// destroyed afterwards and a connection left open is closed.
+class MainWindowTest : public FatalCaptureTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+// Runs the event loop until the client is in pre-game with its connect
+// dialog up; false when that does not happen in time.
+bool pre_game_reached();
+
+// The text of an Athena text widget, and its last line.
+std::string text_of(Widget w);
+std::string last_line_of(Widget w);
+// A key as the X server would deliver it to the widget's window.
+void key_press(Widget w, unsigned long keysym);
+
+// Runs xdotool with the arguments against the test display, to its end.
+void xdotool_run(const std::vector<std::string> &args);
+// The keyboard empties the text field that has it and types the text.
+void xdotool_field_retype(const std::string &text);
+// The pointer moved to the middle of the widget's window (or to the
+// offset from its corner) and button 1 clicked there.
+void pointer_click(Widget w, int x = -1, int y = -1);
+
 Dimension widget_width(Widget w);
 Dimension widget_height(Widget w);
 
@@ -73,8 +100,19 @@ int window_screenshot(const std::string &display_name, Window window, const std:
 // The path of a file in the folder of the test output, which is made.
 std::string test_output_file(const std::string &name);
 
-// From a separate connection: the top-level window of class Marovan on
-// the display, waited for; 0 when none shows in time.
+// From a separate connection: the main window of a qelclient (class
+// Marovan) shown on the display, waited for; 0 when none shows in time.
 Window client_window_wait(Display *dpy, int seconds);
 // Sends the window manager's close message to the window.
 void client_window_close(Display *dpy, Window window);
+
+// From a separate connection: the window of the root whose title is the
+// text, waited for; 0 when none shows in time.
+Window titled_window_wait(Display *dpy, const std::string &title, int seconds);
+// Whether a window of the root has the title now.
+bool titled_window_present(Display *dpy, const std::string &title);
+// The window reached from the parent through the child indices, each in
+// the order the widgets were made; 0 when a step is missing.
+Window child_window(Display *dpy, Window parent, const std::vector<int> &path);
+// xdotool moves the pointer to the middle of the window and clicks.
+void window_click(Display *dpy, Window window);

@@ -27,30 +27,7 @@
 
 namespace {
 
-class MainWindow : public FatalCaptureTest {
-protected:
-  void SetUp() override
-  {
-    FatalCaptureTest::SetUp();
-    const std::string &data = test_data_path_set();
-    setenv("MAROVAN_OPT", (data + "/no-options").c_str(), 1);
-    tileset_setting = "qeltest";
-    world_reset();
-    // The client start-up reads the top-level file before the X start-up.
-    tileset_read_main_file(tileset_setting);
-    static char program[] = "qelclient";
-    char *argv[] = {program, nullptr};
-    gui_main_setup(1, argv);
-  }
-  void TearDown() override
-  {
-    game.own_player = nullptr;
-    world_reset();
-    tileset_free_all();
-    x_session_close();
-    FatalCaptureTest::TearDown();
-  }
-};
+using MainWindow = MainWindowTest;
 
 using named_class = std::pair<std::string, std::string>;
 
