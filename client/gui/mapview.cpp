@@ -17,6 +17,7 @@
 #include "improvement.h"
 #include "map.h"
 #include "options.h"
+#include "packets_world.h"
 #include "overview.h"
 #include "player.h"
 #include "qelclient.h"
@@ -139,13 +140,6 @@ int view_cell_map_x(int col)
 int view_y0_limit()
 {
   return map.ysize - map_view_height + 1;
-}
-
-int view_y0_clamped(int y0)
-{
-  int limit = view_y0_limit();
-  y0 = y0 > limit ? limit : y0;
-  return y0 < 0 ? 0 : y0;
 }
 
 // A rectangle that starts beyond either side of the view but reaches into
