@@ -65,8 +65,10 @@ void xdotool_run(const std::vector<std::string> &args);
 // The keyboard empties the text field that has it and types the text.
 void xdotool_field_retype(const std::string &text);
 // The pointer moved to the middle of the widget's window (or to the
-// offset from its corner) and button 1 clicked there.
-void pointer_click(Widget w, int x = -1, int y = -1);
+// offset from its corner) and the button clicked there, with the modifier
+// key ("shift", "ctrl") held when one is named.
+void pointer_click(Widget w, int x = -1, int y = -1, int button = 1,
+                   const std::string &modifier = "");
 
 Dimension widget_width(Widget w);
 Dimension widget_height(Widget w);
