@@ -120,13 +120,16 @@ int grid_line_color(int x, int y, int nx, int ny)
   return own_city_near(nx, ny) || own_city_near(x, y) ? COLOR_STD_WHITE : COLOR_STD_BLACK;
 }
 
+// The lines end inside the cell: one more pixel would fall on the corner
+// of the neighbour, whose picture would then depend on the order of the
+// repaints.
 void tile_grid_draw(Drawable target, int col, int row, int x, int y)
 {
   int px = cell_x(col), py = cell_y(row);
   XSetForeground(display, copy_gc, standard_pixels[grid_line_color(x, y, x - 1, y)]);
-  XDrawLine(display, target, copy_gc, px, py, px, py + normal_tile_height);
+  XDrawLine(display, target, copy_gc, px, py, px, py + normal_tile_height - 1);
   XSetForeground(display, copy_gc, standard_pixels[grid_line_color(x, y, x, y - 1)]);
-  XDrawLine(display, target, copy_gc, px, py, px + normal_tile_width, py);
+  XDrawLine(display, target, copy_gc, px, py, px + normal_tile_width - 1, py);
 }
 
 // The map column of a view cell.

@@ -58,6 +58,41 @@ void row_runs_collect(int y)
   }
 }
 
+struct frame_record {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+frame_record view_frame()
+{
+  return {(overview_width - 2 * map_view_width) / 2, OVERVIEW_TILE * map_view_y0,
+          2 * map_view_width, 2 * map_view_height - 1};
+}
+
+void view_frame_draw(Window window)
+{
+  frame_record frame = view_frame();
+  XSetForeground(display, copy_gc, standard_pixels[COLOR_STD_WHITE]);
+  XDrawRectangle(display, window, copy_gc, frame.x, frame.y, static_cast<unsigned>(frame.width),
+                 static_cast<unsigned>(frame.height));
+}
+
+// Whether the square at the pixel position touches the frame's lines.
+bool square_on_frame(int px, int py)
+{
+  frame_record frame = view_frame();
+  int right = frame.x + frame.width, bottom = frame.y + frame.height;
+  bool across_x = px + OVERVIEW_TILE > frame.x && px <= right;
+  bool across_y = py + OVERVIEW_TILE > frame.y && py <= bottom;
+  bool on_side = (px <= frame.x && frame.x < px + OVERVIEW_TILE)
+                 || (px <= right && right < px + OVERVIEW_TILE);
+  bool on_edge = (py <= frame.y && frame.y < py + OVERVIEW_TILE)
+                 || (py <= bottom && bottom < py + OVERVIEW_TILE);
+  return (on_side && across_y) || (on_edge && across_x);
+}
+
 void store_copy_columns(Window window, int from_x, int width, int to_x)
 {
   if (width > 0) {
@@ -137,8 +172,12 @@ void overview_redraw_tile(int x, int y)
   if (game_running()) {
     int column = (x + overview_shift()) % map.xsize;
     column = column < 0 ? column + map.xsize : column;
-    store_square_fill(XtWindow(overview_canvas), OVERVIEW_TILE * column, OVERVIEW_TILE * y,
-                      color);
+    Window window = XtWindow(overview_canvas);
+    store_square_fill(window, OVERVIEW_TILE * column, OVERVIEW_TILE * y, color);
+    // A square on the frame's line would break it.
+    if (square_on_frame(OVERVIEW_TILE * column, OVERVIEW_TILE * y)) {
+      view_frame_draw(window);
+    }
   }
 }
 
@@ -156,10 +195,7 @@ void overview_refresh_viewrect()
     store_copy_columns(window, -s, overview_width + s, 0);
     store_copy_columns(window, 0, -s, overview_width + s);
   }
-  XSetForeground(display, copy_gc, standard_pixels[COLOR_STD_WHITE]);
-  XDrawRectangle(display, window, copy_gc, (overview_width - 2 * map_view_width) / 2,
-                 OVERVIEW_TILE * map_view_y0, static_cast<unsigned>(2 * map_view_width),
-                 static_cast<unsigned>(2 * map_view_height - 1));
+  view_frame_draw(window);
 }
 
 void overview_canvas_expose(Widget w, XEvent *event, Region, XtPointer)

@@ -125,8 +125,9 @@ void MainWindowTest::SetUp()
 {
   FatalCaptureTest::SetUp();
   const std::string &data = test_data_path_set();
-  setenv("MAROVAN_OPT", (data + "/no-options").c_str(), 1);
-  tileset_setting = "qeltest";
+  setenv("MAROVAN_OPT", options_path.empty() ? (data + "/no-options").c_str()
+                                             : options_path.c_str(), 1);
+  tileset_setting = tileset_name.empty() ? nullptr : tileset_name.c_str();
   world_reset();
   client_state_set(CLIENT_BOOT_STATE);
   // The client start-up reads the top-level file before the X start-up.

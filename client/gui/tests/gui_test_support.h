@@ -42,12 +42,16 @@ void x_events_run(int milliseconds);
 bool x_events_run_until(bool (*done)(), int milliseconds);
 
 // The whole X start-up of qelclient in this process (gui_main_setup) with
-// the test tile set, from client state 0. The dialogs left up are
-// destroyed afterwards and a connection left open is closed.
+// the test tile set (or the one named, empty for the default), from client
+// state 0, reading the options file named (none by default). The dialogs
+// left up are destroyed afterwards and a connection left open is closed.
 class MainWindowTest : public FatalCaptureTest {
 protected:
   void SetUp() override;
   void TearDown() override;
+
+  std::string tileset_name = "qeltest";
+  std::string options_path;
 };
 
 // Runs the event loop until the client is in pre-game with its connect
