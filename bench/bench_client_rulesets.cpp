@@ -1,7 +1,7 @@
 // The whole default ruleset arriving at the client: the packets the
 // server's own loaders and senders make (ruleset_stream.h), handed to the
-// client core as its socket reader would hand them, with the headless front end
-// (no pictures). Reports the handling time of one whole set and the heap
+// client core as its socket reader would hand them, with the headless
+// front end (no pictures). Reports the handling time of one whole set and the heap
 // the client's tables hold afterwards.
 #include <benchmark/benchmark.h>
 
