@@ -429,6 +429,27 @@ TEST_F(ClientFocus, TheFocusBlinksAndFollowsTheServer)
   generic_integer_packet mine = {201};
   handle_focus_advance_request(&mine);
   EXPECT_EQ(focus_id(), 202);
+
+  // The view follows the focus on request, and by itself only when the
+  // unit is near the view's edge.
+  gui_calls_clear();
+  focus_unit_center();
+  center_on_focus_if_hidden();
+  gui_stand_in.tiles_near_edge = {{5, 5}};
+  center_on_focus_if_hidden();
+  EXPECT_EQ(gui_calls_starting("mapcanvas_center_on"),
+            (std::vector<std::string>{"mapcanvas_center_on 5 5", "mapcanvas_center_on 5 5"}));
+}
+
+TEST_F(ClientFocus, WakingATileWakesOnlyTheOwnSentries)
+{
+  connect();
+  own(201, 3, 3)->activity = ACTIVITY_SENTRY;
+  own(202, 3, 3);
+  world_add_unit(1, 301, 3, 3)->activity = ACTIVITY_SENTRY;
+  own(203, 4, 3)->activity = ACTIVITY_SENTRY;
+  tile_sentried_units_wake(3, 3);
+  EXPECT_EQ(sent(), std::vector<std::string>{"3 201 0 0"});
 }
 
 }  // namespace

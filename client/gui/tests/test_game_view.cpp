@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "test_process.h"
 #include "tilespec.h"
 #include "unit.h"
+#include "unittype.h"
 
 namespace {
 
@@ -137,7 +139,24 @@ protected:
     }
     unit_focus_set_quiet(nullptr);
     game_id_release_hook_set(nullptr);
+    ruleset_texts_free();
     MainWindowTest::TearDown();
+  }
+
+  // The texts the ruleset handlers took over, in the tables that the
+  // fixture's reset clears.
+  static void ruleset_texts_free()
+  {
+    for (unit_type &type : unit_types) {
+      free(type.helptext);
+      type.helptext = nullptr;
+    }
+    for (tile_type &type : tile_types) {
+      free(type.helptext);
+      type.helptext = nullptr;
+    }
+    free(terrain_rules.river_help_text);
+    terrain_rules.river_help_text = nullptr;
   }
 
   // The view cell of the focus unit, which blinks; -1 when none is in view.
