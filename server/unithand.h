@@ -3,6 +3,7 @@
 
 #include "genlist.h"
 
+struct diplomat_action_packet;
 struct player;
 struct unit;
 struct unit_request_packet;
@@ -10,6 +11,10 @@ struct unit_request_packet;
 // The caravan opens a trade route with the city and cashes its revenue;
 // 1 when it did.
 int handle_unit_establish_trade(player *pplayer, int unit_id, int city_id);
+
+// PKT_UNIT_BUILD_CITY: the settler founds a city named packet->name on
+// its square, or joins the city standing there; refusals are told.
+void handle_unit_build_city(player *pplayer, const unit_request_packet *packet);
 
 // A new activity for the unit, refused silently where it is not allowed;
 // the unit is sent to whoever sees it (with the select flag) and the
@@ -25,3 +30,7 @@ void unit_activity_begin(unit *punit, int old_activity, int old_target);
 void unit_disband_in_city(player *pplayer, const unit_request_packet *packet,
                           genlist_cursor *cursor);
 void handle_unit_disband(player *pplayer, const unit_request_packet *packet);
+
+// PKT_DIPLOMAT_ACTION: the player's diplomat performs the action on the
+// city or unit of the target id when the action is possible there.
+void handle_diplomat_request(player *pplayer, const diplomat_action_packet *packet);

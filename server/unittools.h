@@ -60,6 +60,11 @@ int unit_airlift_move(unit *punit, int x, int y);
 // The move's result, or 0 when refused (with a notice).
 int unit_paradrop_move(unit *punit, int x, int y);
 
+// The unit moves to a city of its owner at the cost (-1: all its moves),
+// without passengers; 0 when the city is not the owner's. notify: the
+// owner is told.
+int unit_teleport_to_city(unit *punit, city *pcity, int move_cost, bool notify);
+
 // The conqueror takes an advance of the victim, or a future advance.
 void get_a_tech(player *conqueror, player *victim);
 // Partisans for the city's owner, who is about to lose it.
@@ -81,6 +86,10 @@ unit *tile_has_unallied_units(const tile *ptile, int player_no);
 unit *tile_has_peaceful_units(const tile *ptile, int player_no);
 // No city, no unit, land.
 bool find_free_tile_near(int x, int y);
+// After a treaty or a change of hands: units that may no longer share the
+// square go to their owners' nearest cities or are disbanded (notify: the
+// owners are told).
+void unit_stack_resolve(int x, int y, bool notify);
 // Units with the Diplomat flag on the square.
 int tile_diplomat_count(int x, int y);
 // What bribing the unit costs, from its owner's gold, the distance to the
