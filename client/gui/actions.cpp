@@ -1,6 +1,7 @@
 #include "actions.h"
 
 #include "chatline.h"
+#include "citydlg.h"
 #include "connectdlg.h"
 #include "gui_main.h"
 #include "mapctrl.h"
@@ -29,6 +30,21 @@ void action_select_mapcanvas(Widget, XEvent *event, String *, Cardinal *)
   mapcanvas_button_press(event);
 }
 
+void action_select_citymap(Widget w, XEvent *event, String *, Cardinal *)
+{
+  city_dialog_map_click(w, event);
+}
+
+void action_dialog_city_close(Widget w, XEvent *, String *, Cardinal *)
+{
+  city_dialog_key_close(w);
+}
+
+void action_close_city(Widget w, XEvent *, String *, Cardinal *)
+{
+  city_dialog_destroy_by_shell(w);
+}
+
 void action_select_overviewcanvas(Widget, XEvent *event, String *, Cardinal *)
 {
   overview_button_press(event);
@@ -53,12 +69,15 @@ void action_dialog_races_ok(Widget w, XEvent *, String *, Cardinal *)
 // windows. In name order.
 XtActionsRec main_action_table[] = {
     {"btn-adjust-workers", action_adjust_workers},
+    {"btn-select-citymap", action_select_citymap},
     {"btn-select-mapcanvas", action_select_mapcanvas},
     {"btn-select-overviewcanvas", action_select_overviewcanvas},
     {"btn-show-info-popup", action_show_info_popup},
     {"key-chatline-send", action_chatline_send},
+    {"key-dialog-city-close", action_dialog_city_close},
     {"key-dialog-connect-connect", action_dialog_connect},
     {"key-dialog-races-ok", action_dialog_races_ok},
+    {"msg-close-city", action_close_city},
     {"msg-quit-marovan", action_quit},
 };
 

@@ -144,15 +144,16 @@ void shell_forget_on_destroy(Widget shell, Widget *global)
   XtAddCallback(shell, XtNdestroyCallback, shell_forget_callback, global);
 }
 
-void label_text_set(Widget w, const char *text)
+bool label_text_set(Widget w, const char *text)
 {
   const char *current = nullptr;
   XtVaGetValues(w, XtNlabel, &current, nullptr);
   if (current && strcmp(current, text) == 0) {
-    return;
+    return false;
   }
   XtVaSetValues(w, XtNlabel, text, nullptr);
   force_widget_expose(w);
+  return true;
 }
 
 void label_bitmap_set(Widget w, Pixmap pixmap)
