@@ -63,7 +63,6 @@ enum citizen_kind {
   CITIZEN_CONTENT = 3,
   CITIZEN_HAPPY = 5,
   CITIZEN_UNHAPPY = 7,
-  CITIZEN_NONE = -1,
 };
 
 enum unit_row { ROW_SUPPORTED, ROW_PRESENT };
@@ -485,8 +484,9 @@ citydlg_record *dialog_build(city *pcity, int modal)
   for (const char *&row : d->improvement_rows) {
     row = nullptr;
   }
+  // Every icon is set by the first refresh.
   for (int i = 0; i < d->num_citizens_shown; i++) {
-    d->citizen_kinds[i] = CITIZEN_NONE;
+    d->citizen_kinds[i] = CITIZEN_SHOWS_UNSET;
   }
 
   XtRealizeWidget(d->shell);
@@ -650,9 +650,9 @@ void citizens_refresh(citydlg_record *d)
     for (int n = 0; n < group.count; n++, i++) {
       if (i >= d->num_citizens_shown) {
         int last = d->num_citizens_shown - 1;
-        if (d->citizen_kinds[last] != CITIZEN_NONE) {
+        if (d->citizen_kinds[last] != CITIZEN_SHOWS_ARROW) {
           citizen_icon_set(d, last, sprite_table.right_arrow ? sprite_table.right_arrow->pixmap : 0,
-                           CITIZEN_NONE, nullptr);
+                           CITIZEN_SHOWS_ARROW, nullptr);
         }
         return;
       }
@@ -669,8 +669,8 @@ void citizens_refresh(citydlg_record *d)
     }
   }
   for (; i < d->num_citizens_shown; i++) {
-    if (d->citizen_kinds[i] != CITIZEN_NONE) {
-      citizen_icon_set(d, i, 0, CITIZEN_NONE, nullptr);
+    if (d->citizen_kinds[i] != CITIZEN_SHOWS_NOTHING) {
+      citizen_icon_set(d, i, 0, CITIZEN_SHOWS_NOTHING, nullptr);
     }
   }
 }

@@ -509,6 +509,12 @@ const char *city_dialog_production_name(const city *pcity)
 void city_worklist_commit(city *pcity, const worklist *edited)
 {
   worklist queue = *edited;
+  // What stands after the end mark means nothing: it goes out as ends.
+  bool ended = false;
+  for (int &entry : queue.ids) {
+    ended = ended || entry == WORKLIST_END;
+    entry = ended ? WORKLIST_END : entry;
+  }
   for (int i = 0; i < MAX_LEN_WORKLIST; i++) {
     int id = 0;
     bool is_unit = false;

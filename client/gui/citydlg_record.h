@@ -15,6 +15,14 @@ constexpr int CHANGE_ROW_SIZE = 200;
 // Room for every improvement and every unit type the city may build.
 constexpr int CHANGE_ROWS_MAX = 270;
 
+// What a citizen icon shows: the tile set's citizen pictures 0..8, or one
+// of these.
+enum {
+  CITIZEN_SHOWS_NOTHING = -1,
+  CITIZEN_SHOWS_ARROW = -2,    // more citizens than icons
+  CITIZEN_SHOWS_UNSET = -3,    // the picture the icon was made with
+};
+
 struct citydlg_record {
   city *pcity;  // the dialog's city; the dialog goes with it
   int city_id;  // what the buttons look the city up by
@@ -60,7 +68,7 @@ struct citydlg_record {
   Widget worklist_editor;  // the editor opened from here, or none
   int sell_id;             // the improvement the sell question is about
 
-  int *citizen_kinds;  // what each citizen icon shows, -1 for nothing
+  int *citizen_kinds;  // what each citizen icon shows (CITIZEN_ kinds)
   int support_base;    // the first unit each row shows
   int present_base;
 
