@@ -170,11 +170,13 @@ Widget label_with_text(const char *name, Widget parent, Widget under, Widget rig
   return form_child(name, labelWidgetClass, parent, under, right_of, args, 1);
 }
 
+// An icon without a picture shows its label, which is empty.
 Widget citizen_icon_create(Widget parent, Widget under, Widget right_of)
 {
-  Arg args[1];
+  Arg args[2];
   XtSetArg(args[0], XtNbitmap, citizen_pixmap_for(CITIZEN_TAXMAN));
-  return form_child("citizenlabels", commandWidgetClass, parent, under, right_of, args, 1);
+  XtSetArg(args[1], XtNlabel, "");
+  return form_child("citizenlabels", commandWidgetClass, parent, under, right_of, args, 2);
 }
 
 Widget unit_icon_create(const char *name, Widget parent, Widget under, Widget right_of,

@@ -323,7 +323,20 @@ TEST_F(CityDialog, AClickOnTheOwnCityOpensAWindowTitledWithItsNameThatTheManager
 
   map_tile_click(CITY_X, CITY_Y);
   ASSERT_NE(dialog(), nullptr);
-  XSync(display, False);
+  // Something in every part for the picture.
+  city_info_packet c = city_packet();
+  c.size = 4;
+  c.ppl_happy = 2;
+  c.ppl_content = 1;
+  c.ppl_scientist = 1;
+  c.food_prod = 6;
+  c.shield_prod = 4;
+  c.shield_surplus = 3;
+  c.improvements[B_GRANARY] = c.improvements[B_TEMPLE] = '1';
+  send(unit_packet(301, CITY_X, CITY_Y, CITY_ID));
+  send(unit_packet(302, CITY_X + 1, CITY_Y, CITY_ID));
+  send(c);
+  x_events_run(300);
   Display *watcher = XOpenDisplay(test_display().c_str());
   ASSERT_NE(watcher, nullptr);
   Window window = titled_window_wait(watcher, "Tarn", 5);
