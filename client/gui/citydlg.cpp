@@ -230,6 +230,12 @@ const char *progress_format(bool one_turn)
 
 void city_map_expose(Widget w, XEvent *event, Region region, XtPointer data);
 
+// A resized canvas has a new, empty store.
+void city_map_resized(Widget, XtPointer data)
+{
+  static_cast<citydlg_record *>(data)->map_drawn = 0;
+}
+
 void left_form_build(citydlg_record *d)
 {
   d->left_form = form_child("cityleftform", formWidgetClass, d->middle_form, nullptr, nullptr);
@@ -249,13 +255,15 @@ void left_form_build(citydlg_record *d)
 
 void production_group_build(citydlg_record *d)
 {
-  Arg canvas_args[4];
+  Arg canvas_args[6];
   XtSetArg(canvas_args[0], XtNwidth, CITY_MAP_SIZE * normal_tile_width);
   XtSetArg(canvas_args[1], XtNheight, CITY_MAP_SIZE * normal_tile_height);
   XtSetArg(canvas_args[2], XtNexposeProc, city_map_expose);
   XtSetArg(canvas_args[3], XtNexposeProcData, d);
+  XtSetArg(canvas_args[4], XtNresizeProc, city_map_resized);
+  XtSetArg(canvas_args[5], XtNresizeProcData, d);
   d->map_canvas = form_child("citymapcanvas", canvasWidgetClass, d->middle_form, nullptr,
-                             d->left_form, canvas_args, 4);
+                             d->left_form, canvas_args, 6);
 
   d->building_label = label_with_text("citybuildinglabel", d->middle_form, nullptr,
                                       d->map_canvas, production_placeholder());
@@ -684,6 +692,62 @@ bool square_is_corner(int x, int y)
   return (x == 0 || x == CITY_MAP_SIZE - 1) && (y == 0 || y == CITY_MAP_SIZE - 1);
 }
 
+city_square_look square_look(const city *pcity, int x, int y)
+{
+  city_square_look look = {};
+  int map_x = map_wrap_x(pcity->x + x - CITY_MAP_CENTER);
+  int map_y = pcity->y + y - CITY_MAP_CENTER;
+  if (square_is_corner(x, y) || !map_row_valid(map_y)
+      || map_tile_at(map_x, map_y)->known == TILE_UNKNOWN) {
+    look.black = 1;
+    return look;
+  }
+  look.count = tile_sprite_stack(look.list, map_x, map_y, 1);
+  const unit *shown = unit_to_draw_on_tile(map_tile_at(map_x, map_y));
+  look.unit_owner = shown ? shown->owner : -1;
+  const city *here = tile_city_at(map_x, map_y);
+  look.city_owner = here ? here->owner : -1;
+  look.state = city_square_state(pcity, x, y);
+  if (look.state == C_TILE_WORKER) {
+    look.food = city_square_food(x, y, pcity);
+    look.shields = city_square_shields(x, y, pcity);
+    look.trade = city_square_trade(x, y, pcity);
+  }
+  return look;
+}
+
+bool looks_equal(const city_square_look &a, const city_square_look &b)
+{
+  return a.black == b.black && a.state == b.state && a.food == b.food
+         && a.shields == b.shields && a.trade == b.trade && a.unit_owner == b.unit_owner
+         && a.city_owner == b.city_owner && a.count == b.count
+         && std::equal(a.list, a.list + a.count, b.list);
+}
+
+void square_draw(Pixmap store, const city *pcity, int x, int y, const city_square_look &look)
+{
+  if (look.black) {
+    draw_black_tile(store, x, y);
+    return;
+  }
+  draw_tile_pixmap(store, x, y, map_wrap_x(pcity->x + x - CITY_MAP_CENTER),
+                   pcity->y + y - CITY_MAP_CENTER, 1);
+  if (look.state == C_TILE_WORKER) {
+    draw_city_map_numbers(store, x, y, look.food, look.shields, look.trade);
+  } else if (look.state == C_TILE_UNAVAILABLE) {
+    draw_tile_frame(store, x, y);
+  }
+}
+
+void city_map_to_window(citydlg_record *d, Pixmap store)
+{
+  XCopyArea(display, store, XtWindow(d->map_canvas), copy_gc, 0, 0,
+            static_cast<unsigned>(CITY_MAP_SIZE * normal_tile_width),
+            static_cast<unsigned>(CITY_MAP_SIZE * normal_tile_height), 0, 0);
+}
+
+// The squares that look different are drawn into the canvas's store, and
+// the store goes to the window when any did.
 void city_map_draw(citydlg_record *d)
 {
   if (!XtIsRealized(d->map_canvas)) {
@@ -691,34 +755,34 @@ void city_map_draw(citydlg_record *d)
   }
   Pixmap store = 0;
   XtVaGetValues(d->map_canvas, XtNbackPixmap, &store, nullptr);
-  const city *pcity = d->pcity;
+  bool changed = false;
   for (int y = 0; y < CITY_MAP_SIZE; y++) {
     for (int x = 0; x < CITY_MAP_SIZE; x++) {
-      int map_x = map_wrap_x(pcity->x + x - CITY_MAP_CENTER);
-      int map_y = pcity->y + y - CITY_MAP_CENTER;
-      if (square_is_corner(x, y) || !map_row_valid(map_y)
-          || map_tile_at(map_x, map_y)->known == TILE_UNKNOWN) {
-        draw_black_tile(store, x, y);
+      city_square_look look = square_look(d->pcity, x, y);
+      if (d->map_drawn && looks_equal(look, d->map_looks[x][y])) {
         continue;
       }
-      draw_tile_pixmap(store, x, y, map_x, map_y, 1);
-      int state = city_square_state(pcity, x, y);
-      if (state == C_TILE_WORKER) {
-        draw_city_map_numbers(store, x, y, city_square_food(x, y, pcity),
-                              city_square_shields(x, y, pcity), city_square_trade(x, y, pcity));
-      } else if (state == C_TILE_UNAVAILABLE) {
-        draw_tile_frame(store, x, y);
-      }
+      square_draw(store, d->pcity, x, y, look);
+      d->map_looks[x][y] = look;
+      changed = true;
     }
   }
-  XCopyArea(display, store, XtWindow(d->map_canvas), copy_gc, 0, 0,
-            static_cast<unsigned>(CITY_MAP_SIZE * normal_tile_width),
-            static_cast<unsigned>(CITY_MAP_SIZE * normal_tile_height), 0, 0);
+  d->map_drawn = 1;
+  if (changed) {
+    city_map_to_window(d, store);
+  }
 }
 
-void city_map_expose(Widget, XEvent *, Region, XtPointer data)
+void city_map_expose(Widget w, XEvent *, Region, XtPointer data)
 {
-  city_map_draw(static_cast<citydlg_record *>(data));
+  auto *d = static_cast<citydlg_record *>(data);
+  if (!d->map_drawn) {
+    city_map_draw(d);
+    return;
+  }
+  Pixmap store = 0;
+  XtVaGetValues(w, XtNbackPixmap, &store, nullptr);
+  city_map_to_window(d, store);
 }
 
 // ---- Figures ---------------------------------------------------------------

@@ -4,7 +4,9 @@
 
 #include <X11/Intrinsic.h>
 
+#include "city.h"
 #include "improvement.h"
+#include "spritestack.h"
 
 struct city;
 struct unit;
@@ -21,6 +23,17 @@ enum {
   CITIZEN_SHOWS_NOTHING = -1,
   CITIZEN_SHOWS_ARROW = -2,    // more citizens than icons
   CITIZEN_SHOWS_UNSET = -3,    // the picture the icon was made with
+};
+
+// What one square of the city map was drawn from: the map is drawn again
+// only when a square would look different.
+struct city_square_look {
+  int black;  // a corner or an unknown tile
+  int state;
+  int food, shields, trade;
+  int unit_owner, city_owner;  // who colours a tile without a picture
+  int count;
+  sprite *list[MAX_TILE_SPRITES];
 };
 
 struct citydlg_record {
@@ -81,6 +94,9 @@ struct citydlg_record {
   int change_num_improvements;
 
   int is_modal;
+
+  int map_drawn;  // the canvas's store holds the looks below
+  city_square_look map_looks[CITY_MAP_SIZE][CITY_MAP_SIZE];
 };
 
 // The open dialog of the city, or none.

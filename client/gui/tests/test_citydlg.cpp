@@ -22,6 +22,7 @@
 #include "citydlg_record.h"
 #include "client_feed.h"
 #include "climisc.h"
+#include "colors.h"
 #include "clinet.h"
 #include "control.h"
 #include "fake_server.h"
@@ -527,6 +528,22 @@ TEST_F(CityDialog, CityMapClicksAskForASpecialistOrAWorkerOrNothing)
     pointer_click(d->map_canvas, x * normal_tile_width + 3, y * normal_tile_height + 3);
     events_drain();
   };
+  // Corners black, the neighbour's square framed; the frame goes when the
+  // square is free again.
+  auto pixel = [&](int x, int y) {
+    XSync(display, False);
+    return drawable_pixel(XtWindow(d->map_canvas), x * normal_tile_width + 1,
+                          y * normal_tile_height + 1);
+  };
+  EXPECT_EQ(pixel(0, 0), standard_pixels[COLOR_STD_BLACK]);
+  EXPECT_EQ(pixel(1, 2), standard_pixels[COLOR_STD_RED]);
+  c.city_map[2 * 5 + 1] = '0';
+  send(c);
+  EXPECT_NE(pixel(1, 2), standard_pixels[COLOR_STD_RED]);
+  c.city_map[2 * 5 + 1] = '2';
+  send(c);
+  EXPECT_EQ(pixel(1, 2), standard_pixels[COLOR_STD_RED]);
+
   click(2, 2);
   click(2, 1);
   click(1, 2);
