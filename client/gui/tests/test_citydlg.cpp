@@ -42,6 +42,7 @@
 #include "packets_request.h"
 #include "packets_world.h"
 #include "pixcomm.h"
+#include "real_game.h"
 #include "player.h"
 #include "qelclient.h"
 #include "shared.h"
@@ -189,11 +190,7 @@ protected:
   {
     tileset_name = "";
     MainWindowTest::SetUp();
-    ASSERT_TRUE(pre_game_reached());
-    XtDestroyWidget(XtNameToWidget(toplevel, "connectdialog"));
-    XtSetSensitive(toplevel, True);
-    game_id_release_hook_set(control_unit_removed);
-    capability_setup();
+    main_window_game_ready();
     world_reset(MAP_W, MAP_H);
     world_players(2);
     rules_set();
