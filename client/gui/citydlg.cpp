@@ -655,17 +655,17 @@ void citizens_refresh(citydlg_record *d)
       {pcity->nscientist, CITIZEN_SCIENTIST, false, scientist_callback},
       {pcity->ntaxman, CITIZEN_TAXMAN, false, taxman_callback},
   };
+  // Citizens beyond the icons leave the last icon to the arrow; the icons
+  // before it are walked once, so that an unchanged city touches none.
+  int total = 0;
+  for (const citizen_class &group : classes) {
+    total += std::max(group.count, 0);
+  }
+  bool overflow = total > d->num_citizens_shown;
+  int room = overflow ? d->num_citizens_shown - 1 : d->num_citizens_shown;
   int i = 0;
   for (const citizen_class &group : classes) {
-    for (int n = 0; n < group.count; n++, i++) {
-      if (i >= d->num_citizens_shown) {
-        int last = d->num_citizens_shown - 1;
-        if (d->citizen_kinds[last] != CITIZEN_SHOWS_ARROW) {
-          citizen_icon_set(d, last, sprite_table.right_arrow ? sprite_table.right_arrow->pixmap : 0,
-                           CITIZEN_SHOWS_ARROW, nullptr);
-        }
-        return;
-      }
+    for (int n = 0; n < group.count && i < room; n++, i++) {
       int shown = d->citizen_kinds[i];
       if (group.worker) {
         if (shown == group.kind || shown == group.kind + 1) {
@@ -677,6 +677,13 @@ void citizens_refresh(citydlg_record *d)
         citizen_icon_set(d, i, citizen_pixmap_for(group.kind), group.kind, group.click);
       }
     }
+  }
+  if (overflow) {
+    if (d->citizen_kinds[room] != CITIZEN_SHOWS_ARROW) {
+      citizen_icon_set(d, room, sprite_table.right_arrow ? sprite_table.right_arrow->pixmap : 0,
+                       CITIZEN_SHOWS_ARROW, nullptr);
+    }
+    return;
   }
   for (; i < d->num_citizens_shown; i++) {
     if (d->citizen_kinds[i] != CITIZEN_SHOWS_NOTHING) {

@@ -480,6 +480,10 @@ TEST_F(CityDialog, TheCitizenRowAlternatesByPositionAndShowsTheArrowWhenFull)
     std::vector<int> want = test.shown;
     want.resize(n, -1);
     EXPECT_EQ(kinds(), want);
+    // The same city again touches no icon.
+    city_dialog_changes = {};
+    send(c);
+    EXPECT_EQ(city_dialog_changes.citizen_icons_set, 0);
     for (int i = 0; i < n; i++) {
       Pixmap bitmap = 0;
       XtVaGetValues(d->citizen_icons[i], XtNbitmap, &bitmap, nullptr);
