@@ -1091,6 +1091,9 @@ void present_popup_open(citydlg_record *d, unit *punit)
        {unit_order_callback<request_unit_change_homecity>, id, 0},
        {upgrade_callback, id, 0},
        {popup_cancel_callback, nullptr, 0}});
+  if (!popup) {
+    return;
+  }
   auto offer = [popup](const char *button, bool allowed) {
     if (!allowed) {
       XtSetSensitive(XtNameToWidget(popup, button), False);
