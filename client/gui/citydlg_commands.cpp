@@ -34,6 +34,7 @@
 #include "support.h"
 #include "unit.h"
 #include "unittype.h"
+#include "wldlg.h"
 #include "worklist.h"
 
 namespace {

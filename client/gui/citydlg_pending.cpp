@@ -34,10 +34,3 @@ void request_unit_disband(const unit *) {}
 void help_dialog_open_string(const char *) {}
 void help_dialog_open_improvement(const char *, int) {}
 void help_dialog_open_unit(const char *) {}
-
-// Placeholder until the worklist editor is built: no editor opens.
-Widget worklist_editor_open(worklist *, city *, Widget, void *, worklist_ok_callback,
-                            worklist_cancel_callback)
-{
-  return nullptr;
-}

@@ -1,15 +1,13 @@
 // What the city dialog needs of windows and orders that are still to come:
-// the message and input popups, the unit orders, the help dialog and the
-// worklist editor. Each goes when its own module arrives.
+// the message and input popups, the unit orders and the help dialog. Each
+// goes when its own module arrives.
 #pragma once
 
 #include <X11/Intrinsic.h>
 
 #include <initializer_list>
 
-struct city;
 struct unit;
-struct worklist;
 
 // Placeholder until the message dialogs are built: one button of a message
 // popup.
@@ -41,10 +39,3 @@ void request_unit_disband(const unit *punit);
 void help_dialog_open_string(const char *name);
 void help_dialog_open_improvement(const char *name, int is_wonder);
 void help_dialog_open_unit(const char *name);
-
-// Placeholder until the worklist editor is built: no editor opens (none
-// is returned).
-using worklist_ok_callback = void (*)(const worklist *edited, void *user_data);
-using worklist_cancel_callback = void (*)(void *user_data);
-Widget worklist_editor_open(worklist *pwl, city *pcity, Widget parent, void *user_data,
-                            worklist_ok_callback ok, worklist_cancel_callback cancel);
