@@ -744,6 +744,22 @@ void topic_names_fill()
   help_topic_names[help_topic_rows] = nullptr;
 }
 
+// The viewport takes the list's width before its scroll bar is counted:
+// widened by the bar, the longest name shows whole.
+void list_width_fit()
+{
+  Widget bar = XtNameToWidget(helpviewport, "vertical");
+  if (!bar) {
+    return;
+  }
+  Dimension list_width = 0;
+  Dimension bar_width = 0;
+  Dimension bar_border = 0;
+  XtVaGetValues(helplist, XtNwidth, &list_width, nullptr);
+  XtVaGetValues(bar, XtNwidth, &bar_width, XtNborderWidth, &bar_border, nullptr);
+  XtVaSetValues(helpviewport, XtNwidth, list_width + bar_width + bar_border, nullptr);
+}
+
 void help_dialog_build()
 {
   topic_names_fill();
@@ -755,6 +771,7 @@ void help_dialog_build()
   helplist = XtVaCreateManagedWidget("helplist", listWidgetClass, helpviewport, XtNlist,
                                      help_topic_names, XtNnumberStrings, help_topic_rows,
                                      nullptr);
+  list_width_fit();
   helprightform = XtVaCreateManagedWidget("helprightform", formWidgetClass, helpform, nullptr);
   helptitle = XtVaCreateManagedWidget("helptitle", labelWidgetClass, helprightform, nullptr);
   helpclosecommand = labelled_widget_create("helpclosecommand", commandWidgetClass, helpform);
