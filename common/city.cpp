@@ -292,6 +292,12 @@ player *city_owner_player(const city *pcity)
   return player_by_number(pcity->owner);
 }
 
+const char *city_production_name(const city *pcity)
+{
+  int target = pcity->currently_building;
+  return pcity->is_building_unit ? unit_type_at(target)->name : impr_name_of(target);
+}
+
 bool city_has_impr(const city *pcity, int id)
 {
   return impr_is_available(id) && pcity->improvements[id];

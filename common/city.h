@@ -119,6 +119,8 @@ city *city_list_by_name(genlist *list, const char *name);
 int city_compare_by_name(const void *first, const void *second);
 
 player *city_owner_player(const city *pcity);
+// The name of the unit type or improvement the city builds.
+const char *city_production_name(const city *pcity);
 
 // Holdings and wonder effects.
 bool city_has_impr(const city *pcity, int id);

@@ -21,12 +21,6 @@ void handle_unit_change_homecity(player *, const unit_request_packet *)
 {
 }
 
-// Placeholder until the diplomat and spy actions are built: nothing
-// happens.
-void handle_diplomat_request(player *, const diplomat_action_packet *)
-{
-}
-
 // Placeholder until goto execution is built: no destination is worth
 // going to.
 bool goto_is_sensible(player *, unit *, int, int, bool)

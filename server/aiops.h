@@ -21,7 +21,6 @@
 #include "unittools.h"
 
 struct city;
-struct diplomat_action_packet;
 struct player;
 struct player_request_packet;
 struct unit;
@@ -35,9 +34,6 @@ void handle_unit_build_city(player *pplayer, const unit_request_packet *packet);
 // PKT_UNIT_HELP_BUILD_WONDER and PKT_UNIT_CHANGE_HOMECITY.
 void handle_unit_help_build_wonder(player *pplayer, const unit_request_packet *packet);
 void handle_unit_change_homecity(player *pplayer, const unit_request_packet *packet);
-
-// PKT_DIPLOMAT_ACTION.
-void handle_diplomat_request(player *pplayer, const diplomat_action_packet *packet);
 
 // False when (x, y) clearly cannot be reached.
 bool goto_is_sensible(player *pplayer, unit *punit, int x, int y, bool omniscient);

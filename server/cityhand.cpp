@@ -12,12 +12,6 @@
 
 namespace {
 
-const char *production_name(const city *pcity)
-{
-  int target = pcity->currently_building;
-  return pcity->is_building_unit ? unit_type_at(target)->name : impr_name_of(target);
-}
-
 bool building_wonder(const city *pcity)
 {
   return !pcity->is_building_unit && pcity->currently_building >= 0
@@ -46,11 +40,11 @@ void city_switch_target(player *pplayer, city *pcity, int target, bool is_unit, 
   pcity->is_building_unit = is_unit ? 1 : 0;
   if (event != 0) {
     player_notify_at(pplayer, pcity->x, pcity->y, event, "Game: %s is building %s%s.",
-                     pcity->name, production_name(pcity),
+                     pcity->name, city_production_name(pcity),
                      event == E_WORKLIST ? " from the worklist" : "");
   } else {
     player_notify_at(pplayer, pcity->x, pcity->y, E_UNIT_BUILD, "Game: %s is building %s.",
-                     pcity->name, production_name(pcity));
+                     pcity->name, city_production_name(pcity));
   }
   if (building_wonder(pcity)) {
     wonder_notice(pcity, E_WONDER_STARTED, "Game: The %s have started building The %s in %s.");

@@ -16,6 +16,7 @@
 #include "player.h"
 #include "report.h"
 #include "spacerace.h"
+#include "unithand.h"
 #include "srv_turn.h"
 #include "settings.h"
 
@@ -108,7 +109,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 37 PKT_UNIT_GOTO_TILE: handle_unit_goto_tile
   nullptr,                  // 38 PKT_GAME_STATE
   nullptr,                  // 39 PKT_NUKE_TILE
-  handle_request_pending,   // 40 PKT_DIPLOMAT_ACTION: handle_diplomat_request
+  record_dispatch<diplomat_action_packet, handle_diplomat_request>, // 40 PKT_DIPLOMAT_ACTION
   nullptr,                  // 41 PKT_PAGE_MSG
   report_request_dispatch,  // 42 PKT_REPORT_REQUEST
   meeting_dispatch<handle_diplomacy_init_meeting>, // 43 PKT_DIPLOMACY_INIT_MEETING

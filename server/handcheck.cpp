@@ -1,5 +1,6 @@
 #include "handcheck.h"
 
+#include "diplomats.h"
 #include "diptreaty.h"
 #include "game.h"
 #include "nation.h"
@@ -85,6 +86,36 @@ bool clause_check(player *pplayer, const void *packet)
   }
 }
 
+// The diplomat is the sender's own unit, the target is the kind of thing
+// the action works on, and the value names a sabotage target (the
+// improvement plus one; 0 the production, 69 any) or an advance (the
+// number of advances: any).
+bool diplomat_action_check(player *pplayer, const void *packet)
+{
+  const auto *request = static_cast<const diplomat_action_packet *>(packet);
+  if (!player_unit_by_id(pplayer, request->diplomat_id)) {
+    return false;
+  }
+  bool names_city = city_lookup_id(request->target_id) != nullptr;
+  switch (request->action_type) {
+  case ACTION_BRIBE_UNIT:
+  case ACTION_SABOTAGE_UNIT:
+    return unit_lookup_id(request->target_id) != nullptr;
+  case ACTION_SABOTAGE:
+    return names_city && request->value >= 0 && request->value <= SABOTAGE_RANDOM + 1;
+  case ACTION_STEAL_TECH:
+    return names_city && request->value >= 0 && request->value <= game.num_tech_types;
+  case ACTION_EMBASSY:
+  case ACTION_INCITE:
+  case ACTION_POISON:
+  case ACTION_INVESTIGATE:
+  case ACTION_SABOTAGE_LIST:
+    return names_city;
+  default:
+    return false;
+  }
+}
+
 // The check of each type whose handler uses what the packet carries; each
 // handler still to be built brings its check along.
 request_check_fn request_check_of(int type)
@@ -94,6 +125,8 @@ request_check_fn request_check_of(int type)
     return report_request_check;
   case PKT_ALLOC_NATION:
     return nation_choice_check;
+  case PKT_DIPLOMAT_ACTION:
+    return diplomat_action_check;
   case PKT_DIPLOMACY_INIT_MEETING:
     return meeting_opening_check;
   case PKT_DIPLOMACY_CREATE_CLAUSE:

@@ -3,6 +3,7 @@
 #include "aiunit.h"
 #include "city.h"
 #include "citytools.h"
+#include "diplomats.h"
 #include "game.h"
 #include "map.h"
 #include "packets_request.h"
@@ -90,4 +91,65 @@ void unit_disband_in_city(player *pplayer, const unit_request_packet *packet,
 void handle_unit_disband(player *pplayer, const unit_request_packet *packet)
 {
   unit_disband_in_city(pplayer, packet, nullptr);
+}
+
+namespace {
+
+void diplomat_city_action(player *pplayer, unit *pdiplomat, city *pcity,
+                          const diplomat_action_packet *packet)
+{
+  switch (packet->action_type) {
+  case ACTION_EMBASSY:
+    diplomat_embassy_action(pplayer, pdiplomat, pcity);
+    break;
+  case ACTION_SABOTAGE:
+    // The value is the improvement plus one, so that 0 asks for the
+    // production.
+    diplomat_sabotage_action(pplayer, pdiplomat, pcity, packet->value - 1);
+    break;
+  case ACTION_STEAL_TECH:
+    diplomat_steal_action(pplayer, pdiplomat, pcity, packet->value);
+    break;
+  case ACTION_INCITE:
+    diplomat_incite(pplayer, pdiplomat, pcity);
+    break;
+  case ACTION_POISON:
+    spy_poison_action(pplayer, pdiplomat, pcity);
+    break;
+  case ACTION_INVESTIGATE:
+    diplomat_investigate_action(pplayer, pdiplomat, pcity);
+    break;
+  case ACTION_SABOTAGE_LIST:
+    spy_sabotage_list_send(pplayer, pdiplomat, pcity);
+    break;
+  }
+}
+
+}  // namespace
+
+void handle_diplomat_request(player *pplayer, const diplomat_action_packet *packet)
+{
+  unit *pdiplomat = player_unit_by_id(pplayer, packet->diplomat_id);
+  if (!pdiplomat || !unit_has_flag(pdiplomat, F_DIPLOMAT) || pdiplomat->moves_left <= 0) {
+    return;
+  }
+  int action = packet->action_type;
+  // Cities and units share one space of ids.
+  if (action == ACTION_BRIBE_UNIT || action == ACTION_SABOTAGE_UNIT) {
+    unit *victim = unit_lookup_id(packet->target_id);
+    if (!victim || !diplomat_action_possible(pdiplomat, action, victim->x, victim->y)) {
+      return;
+    }
+    if (action == ACTION_BRIBE_UNIT) {
+      diplomat_bribe(pplayer, pdiplomat, victim);
+    } else {
+      spy_sabotage_unit_action(pplayer, pdiplomat, victim);
+    }
+    return;
+  }
+  city *pcity = city_lookup_id(packet->target_id);
+  if (pcity && action >= ACTION_EMBASSY && action <= ACTION_SABOTAGE_LIST
+      && diplomat_action_possible(pdiplomat, action, pcity->x, pcity->y)) {
+    diplomat_city_action(pplayer, pdiplomat, pcity, packet);
+  }
 }

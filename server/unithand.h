@@ -3,6 +3,7 @@
 
 #include "genlist.h"
 
+struct diplomat_action_packet;
 struct player;
 struct unit;
 struct unit_request_packet;
@@ -25,3 +26,7 @@ void unit_activity_begin(unit *punit, int old_activity, int old_target);
 void unit_disband_in_city(player *pplayer, const unit_request_packet *packet,
                           genlist_cursor *cursor);
 void handle_unit_disband(player *pplayer, const unit_request_packet *packet);
+
+// PKT_DIPLOMAT_ACTION: the player's diplomat performs the action on the
+// city or unit of the target id when the action is possible there.
+void handle_diplomat_request(player *pplayer, const diplomat_action_packet *packet);

@@ -425,6 +425,23 @@ int unit_airlift_move(unit *punit, int x, int y)
   return 1;
 }
 
+int unit_teleport_to_city(unit *punit, city *pcity, int move_cost, bool notify)
+{
+  if (pcity->owner != punit->owner) {
+    return 0;
+  }
+  player *owner = unit_owner_player(punit);
+  log_message(LOG_VERBOSE, "Teleported %s's %s from (%d, %d) to %s", owner->name,
+              type_name(punit->type), punit->x, punit->y, pcity->name);
+  if (notify) {
+    player_notify(owner, "Game: Teleported your %s from (%d, %d) to %s.",
+                  type_name(punit->type), punit->x, punit->y, pcity->name);
+  }
+  unit_move_apply(punit, pcity->x, pcity->y, false, false,
+                  move_cost == -1 ? punit->moves_left : move_cost);
+  return 1;
+}
+
 int unit_paradrop_move(unit *punit, int x, int y)
 {
   player *owner = unit_owner_player(punit);

@@ -60,6 +60,11 @@ int unit_airlift_move(unit *punit, int x, int y);
 // The move's result, or 0 when refused (with a notice).
 int unit_paradrop_move(unit *punit, int x, int y);
 
+// The unit moves to a city of its owner at the cost (-1: all its moves),
+// without passengers; 0 when the city is not the owner's. notify: the
+// owner is told.
+int unit_teleport_to_city(unit *punit, city *pcity, int move_cost, bool notify);
+
 // The conqueror takes an advance of the victim, or a future advance.
 void get_a_tech(player *conqueror, player *victim);
 // Partisans for the city's owner, who is about to lose it.

@@ -103,6 +103,11 @@ inline std::string describe(int type, const void *record, sent_log *log)
     auto *n = static_cast<const nuke_tile_packet *>(record);
     return "nuke " + std::to_string(n->x) + "," + std::to_string(n->y);
   }
+  case PKT_SABOTAGE_LIST: {
+    auto *list = static_cast<const sabotage_list_packet *>(record);
+    return "sabotage list " + std::to_string(list->diplomat_id) + " " +
+           std::to_string(list->city_id) + " " + list->improvements;
+  }
   case PKT_CHAT_MSG:
     return static_cast<const generic_message_packet *>(record)->message;
   case PKT_PLAYER_INFO:

@@ -16,6 +16,7 @@
 #include "map.h"
 #include "maphand.h"
 #include "rand.h"
+#include "rand_script.h"
 #include "srv_main.h"
 #include "unit.h"
 #include "unittools.h"
@@ -118,52 +119,12 @@ protected:
     tile_recompute_step_costs(x, y);
   }
 
-  // The first draws after seeding follow the seed's simple pattern.
-  static void rand_seed_mixed(uint32_t seed)
-  {
-    rand_seed(seed);
-    for (int i = 0; i < 1000; i++) {
-      rand_next(2);
-    }
-  }
-
-  // The generator's next draws return these numbers (each below the
-  // range it is drawn from); later ones are whatever the state holds.
-  static void rand_script(const std::vector<uint32_t> &draws)
-  {
-    rand_seed_mixed(11);
-    rand_state_record state = rand_get_state();
-    state.j = 0;
-    state.k = 31;
-    state.x = RAND_STATE_WORDS - 1;
-    for (size_t i = 0; i < draws.size(); i++) {
-      state.v[i] = draws[i];
-      state.v[31 + i] = 0;
-    }
-    rand_set_state(state);
-  }
-
   // A summoning attempt that draws (x, y), then the city-count draw and
   // the government's draw.
   static void attempt_script(int x, int y, int odds, int rebellion = 0)
   {
     rand_script({static_cast<uint32_t>(x), static_cast<uint32_t>(y - 1),
                  static_cast<uint32_t>(odds), static_cast<uint32_t>(rebellion)});
-  }
-
-  static int draws_since(const rand_state_record &before)
-  {
-    rand_state_record now = rand_get_state();
-    rand_state_record walk = before;
-    rand_set_state(walk);
-    for (int n = 0; n < 10000; n++) {
-      rand_state_record step = rand_get_state();
-      if (memcmp(&step, &now, sizeof(step)) == 0) {
-        return n;
-      }
-      rand_next(2);
-    }
-    return -1;
   }
 
   // Every square known to the player (no vision).
@@ -219,7 +180,7 @@ TEST_F(BarbarianTest, ATurnMakesAnAttemptPerTwoThousandSquaresAndLevelAboveOne)
     rand_state_record before = rand_get_state();
     // Without cities an attempt ends after drawing its square.
     barbarians_summon_turn();
-    EXPECT_EQ(draws_since(before), 2 * c.attempts) << c.name;
+    EXPECT_EQ(rand_draws_since(before), 2 * c.attempts) << c.name;
   }
   EXPECT_EQ(game.nplayers, 3);
 }
@@ -259,7 +220,7 @@ TEST_F(UprisingTest, OnlyASquareFiveToEightFromTheNearestCityMayRise)
     barbarians_maybe_summon();
     EXPECT_EQ(game.nplayers, c.rises ? 4 : 3) << c.distance;
     if (!c.rises) {
-      EXPECT_EQ(draws_since(before), 2) << c.distance;
+      EXPECT_EQ(rand_draws_since(before), 2) << c.distance;
     }
   }
 }

@@ -19,6 +19,7 @@
 #include "map.h"
 #include "maphand.h"
 #include "rand.h"
+#include "rand_script.h"
 #include "srv_main.h"
 #include "unit.h"
 #include "unittools.h"
@@ -142,16 +143,6 @@ protected:
   static bool same_state(const rand_state_record &a, const rand_state_record &b)
   {
     return memcmp(&a, &b, sizeof(a)) == 0;
-  }
-
-  // The first draws after seeding follow the seed's simple pattern; a
-  // thousand draws later they spread over the map.
-  static void rand_seed_mixed(uint32_t seed)
-  {
-    rand_seed(seed);
-    for (int i = 0; i < 1000; i++) {
-      rand_next(2);
-    }
   }
 
   // A seed under which the square is among the first `within` tries.

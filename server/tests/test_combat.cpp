@@ -18,6 +18,7 @@
 #include "maphand.h"
 #include "plrhand.h"
 #include "rand.h"
+#include "rand_script.h"
 #include "srv_ids.h"
 #include "srv_main.h"
 #include "test_fatal_capture.h"
@@ -128,21 +129,6 @@ protected:
   static bool alive(int id)
   {
     return unit_lookup_id(id) != nullptr;
-  }
-
-  // The draws taken from the generator since `before`.
-  static int draws_since(const rand_state_record &before)
-  {
-    rand_state_record now = rand_get_state();
-    rand_set_state(before);
-    for (int n = 0; n < 1000; n++) {
-      rand_state_record step = rand_get_state();
-      if (memcmp(&step, &now, sizeof(step)) == 0) {
-        return n;
-      }
-      rand_next(2);
-    }
-    return -1;
   }
 
   static std::vector<std::string> only(const sent_log &log, const std::string &prefix)
@@ -405,7 +391,7 @@ TEST_F(CombatTest, RoundsUseFirepowerAndTheFactor)
     combat_resolve(attacker, defender);
     EXPECT_EQ(defender->hp, 0);
     EXPECT_EQ(attacker->hp, unit_types[c.attacker_type].hitpoints);
-    EXPECT_EQ(draws_since(before), c.rounds) << c.attacker_type << " " << c.firepower_factor;
+    EXPECT_EQ(rand_draws_since(before), c.rounds) << c.attacker_type << " " << c.firepower_factor;
   }
 }
 
@@ -425,7 +411,7 @@ TEST_F(CombatTest, ShipInHarbourDefendsWithFirepowerOne)
     rand_state_record before = rand_get_state();
     combat_resolve(attacker, ship);
     ASSERT_EQ(attacker->hp, 0);
-    EXPECT_EQ(draws_since(before), rounds_lost + ship_hp - ship->hp);
+    EXPECT_EQ(rand_draws_since(before), rounds_lost + ship_hp - ship->hp);
     unit_list_drop(&map_tile_at(4, 4)->units, ship);
     ship->x = 5;
     unit_list_put_back(&map_tile_at(5, 4)->units, ship);
@@ -441,7 +427,7 @@ TEST_F(CombatTest, ZeroStrengthEndsTheFightWithoutRounds)
   combat_resolve(settlers, warriors);
   EXPECT_EQ(settlers->hp, 0);
   EXPECT_EQ(warriors->hp, 10);
-  EXPECT_EQ(draws_since(before), 0);
+  EXPECT_EQ(rand_draws_since(before), 0);
 
   unit *missile = add_unit(1, U_MISSILE, 4, 4);
   unit *musketeers = add_unit(0, U_MUSKETEERS, 3, 4);
@@ -471,7 +457,7 @@ TEST_F(CombatTest, SurvivorsBecomeVeterans)
   rand_state_record before = rand_get_state();
   combat_resolve(attacker, defender);
   EXPECT_EQ(attacker->veteran, 1);
-  EXPECT_EQ(draws_since(before), 0);
+  EXPECT_EQ(rand_draws_since(before), 0);
 }
 
 TEST_F(CombatTest, FailedAttackTellsBothSidesAndRemovesTheAttacker)

@@ -4,6 +4,7 @@
 // clients see only what the server sends; the model shows the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "diplhand.h"
 #include "diptreaty.h"
 #include "game.h"
+#include "gamelog.h"
 #include "government.h"
 #include "join_client.h"
 #include "loop_fixture.h"
@@ -26,6 +28,9 @@
 #include "sernet.h"
 #include "srv_main.h"
 #include "tech.h"
+#include "test_process.h"
+#include "unittools.h"
+#include "unittype.h"
 #include "test_world.h"
 
 namespace {
@@ -283,8 +288,15 @@ TEST_F(Meetings, AnAgreedTreatyIsCarriedOutClauseByClause)
   got(BO);
   got(CY);
   int city_id = ann_city->id;
+  std::string log_path = temp_dir_make() + "/game.log";
+  gamelog_setup(log_path.c_str());
 
   both_accept();
+  gamelog_setup(nullptr);
+  std::string log = file_read_all(log_path);
+  EXPECT_NE(log.find("-4000 Aurians and Boreans agree to a treaty\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("-4000 Boreans acquire Alphabet (Treaty) from Aurians\n"), std::string::npos)
+      << log;
   EXPECT_EQ(meeting_view(ANN),
             (texts{"<type 47: 0 1 0 0 0>", "<type 47: 1 0 1 0 0>", "<type 46: 1 0 1 0 0>",
                    "Game: A treaty containing 7 clauses was agreed upon.",
@@ -384,6 +396,28 @@ TEST_F(Meetings, ACityOnTheTableShowsItsAreaToTheReceiver)
   EXPECT_TRUE(tile_known_by(2, 1, &game.players[BO]));
   EXPECT_TRUE(tile_known_by(4, 3, &game.players[BO]));
   EXPECT_FALSE(tile_known_by(0, 1, &game.players[BO]));  // a corner of the area
+}
+
+TEST_F(Meetings, AnEmbassyEstablishedByAClientsSpyOpensTheWayToAMeeting)
+{
+  unit_type &spy = unit_types[TEST_LAND_UNIT];
+  safe_strcpy_array(spy.name, "Agent");
+  spy.flags = 1u << F_DIPLOMAT | 1u << F_SPY;
+  spy.move_rate = 3;
+  spy.hitpoints = 10;
+  unit *agent = unit_spawn(&game.players[BO], 3, 3, TEST_LAND_UNIT, false, 0, -1);
+  got(BO);
+  diplomat_action_packet action = {ACTION_EMBASSY, agent->id, ann_city->id, 0};
+  write_packet_diplomat_action(peer[BO]->pc, &action);
+  wait_for_input();
+  texts bo_got = got(BO);
+  EXPECT_EQ(std::count(bo_got.begin(), bo_got.end(), "Game: You have established an embassy in Ankh."), 1);
+  EXPECT_EQ(got(ANN), texts{"Game: The Boreans have established an embassy in Ankh."});
+  EXPECT_EQ(agent->moves_left, 2);
+
+  send(BO, PKT_DIPLOMACY_INIT_MEETING, BO, ANN);
+  EXPECT_EQ(got(BO), texts{"<type 43: 1 0 0 0 0>"});
+  EXPECT_EQ(got(ANN), texts{"<type 43: 0 1 0 0 0>"});
 }
 
 // Requests that name nothing, speak for others or promise what cannot be
