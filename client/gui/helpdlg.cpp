@@ -8,13 +8,15 @@
 #include <X11/Xaw/Form.h>
 #include <X11/Xaw/Label.h>
 #include <X11/Xaw/List.h>
-#include <X11/Xaw/Tree.h>
+#include <X11/Xaw/XawInit.h>
+#include <X11/Xaw/TreeP.h>
 #include <X11/Xaw/Viewport.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "colors.h"
 #include "dialogs.h"
 #include "game.h"
 #include "government.h"
@@ -189,19 +191,57 @@ const char *tree_node_colour(int tech)
   }
 }
 
+// The few colours of the tree, allocated once: the toolkit's conversion
+// of a colour name keeps a copy of every value it converts.
+Pixel tree_colour_pixel(const char *name)
+{
+  struct named_pixel {
+    const char *name;
+    Pixel pixel;
+  };
+  static std::vector<named_pixel> allocated;
+  for (const named_pixel &known : allocated) {
+    if (strcmp(known.name, name) == 0) {
+      return known.pixel;
+    }
+  }
+  XColor screen = {};
+  XColor exact = {};
+  Pixel pixel = XAllocNamedColor(display, colormap, name, &screen, &exact)
+                    ? screen.pixel
+                    : standard_pixels[COLOR_STD_WHITE];
+  allocated.push_back({name, pixel});
+  return pixel;
+}
+
+// The tree widget keeps each node's list of children when the node goes,
+// and a node that goes before its children hands them to its own parent.
+// Nodes are therefore taken away leaves first (help_tree_remove_subtree),
+// and each frees its list, empty by then, on its way out.
+void tree_node_destroy_callback(Widget w, XtPointer, XtPointer)
+{
+  TreeConstraints node = TREE_CONSTRAINT(w);
+  if (node->tree.n_children == 0) {
+    XtFree(reinterpret_cast<char *>(node->tree.children));
+    node->tree.children = nullptr;
+    node->tree.max_children = 0;
+  }
+}
+
 Widget tree_command_create(Widget tree, Widget parent, const char *label, const char *colour)
 {
-  Arg args[2];
+  Arg args[3];
   Cardinal n = 0;
   XtSetArg(args[n], XtNlabel, label);
+  n++;
+  XtSetArg(args[n], XtNbackground, tree_colour_pixel(colour));
   n++;
   if (parent) {
     XtSetArg(args[n], XtNtreeParent, parent);
     n++;
   }
   Widget node = XtCreateManagedWidget("treenode", commandWidgetClass, tree, args, n);
-  XtVaSetValues(node, XtVaTypedArg, XtNbackground, XtRString, colour, strlen(colour) + 1,
-                nullptr);
+  XtAddCallback(node, XtNdestroyCallback, tree_node_destroy_callback, nullptr);
   return node;
 }
 
@@ -263,6 +303,18 @@ void help_tree_remove_subtree(Widget node)
   XtDestroyWidget(node);
 }
 
+// Every node, before the page with the tree goes; the tree's own hidden
+// root is the parent of the nodes that stand alone.
+void help_tree_clear()
+{
+  if (!helptree) {
+    return;
+  }
+  for (Widget root : tree_children_of(reinterpret_cast<TreeWidget>(helptree)->tree.tree_root)) {
+    help_tree_remove_subtree(root);
+  }
+}
+
 // Folds an unfolded node, and unfolds a folded one by one level.
 void help_tree_node_callback(Widget w, XtPointer client_data, XtPointer)
 {
@@ -308,6 +360,8 @@ void tree_viewport_create(Widget above, Dimension width, Dimension page_height)
       "helptreeviewport", viewportWidgetClass, helprightform, XtNfromVert, above, XtNwidth,
       width, XtNheight, at_least_one(height), nullptr);
   helptree = XtVaCreateManagedWidget("helptree", treeWidgetClass, helptreeviewport, nullptr);
+  XtAddCallback(reinterpret_cast<TreeWidget>(helptree)->tree.tree_root, XtNdestroyCallback,
+                tree_node_destroy_callback, nullptr);
   XawTreeForceLayout(helptree);
 }
 
@@ -340,6 +394,7 @@ void help_page_build(help_topic_type type)
   XtVaGetValues(helprightform, XtNwidth, &form_width, nullptr);
   XtVaGetValues(helpviewport, XtNheight, &page_height, nullptr);
   XtVaGetValues(helptitle, XtNwidth, &title_width, XtNheight, &title_height, nullptr);
+  help_tree_clear();
   XtUnmanageChild(helprightform);
   XtDestroyWidget(helprightform);
   page_widgets_forget();
@@ -779,8 +834,10 @@ void help_dialog_build()
   XtAddCallback(helplist, XtNcallback, help_list_callback, nullptr);
   XtRealizeWidget(help_shell);
   XSetWMProtocols(display, XtWindow(help_shell), &wm_delete_window, 1);
-  XtOverrideTranslations(help_shell,
-                         XtParseTranslationTable("<Message>WM_PROTOCOLS: msg-close-help()"));
+  // Parsed once: the toolkit keeps every table it parses.
+  static XtTranslations close_message =
+      XtParseTranslationTable("<Message>WM_PROTOCOLS: msg-close-help()");
+  XtOverrideTranslations(help_shell, close_message);
   help_page_build(HT_TEXT);
 }
 
@@ -806,6 +863,7 @@ void help_dialog_close()
   if (!help_shell) {
     return;
   }
+  help_tree_clear();
   XtDestroyWidget(help_shell);
   help_shell = nullptr;
   page_widgets_forget();

@@ -511,7 +511,22 @@ protected:
     process_send(server.child, "quit\n");
     process_finish(server.child);
     help_texts_booted = 0;
+    ruleset_texts_free();
     MainWindowTest::TearDown();
+  }
+  // The tables the fixture's end clears hold the rules' own texts.
+  static void ruleset_texts_free()
+  {
+    for (unit_type &type : unit_types) {
+      free(type.helptext);
+      type.helptext = nullptr;
+    }
+    for (tile_type &terrain : tile_types) {
+      free(terrain.helptext);
+      terrain.helptext = nullptr;
+    }
+    free(terrain_rules.river_help_text);
+    terrain_rules.river_help_text = nullptr;
   }
   running_server server;
 };
