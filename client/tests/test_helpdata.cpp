@@ -725,6 +725,21 @@ TEST(HelpProbe, AMissingFileLeavesTheHelpUnbootedAndEmpty)
   EXPECT_EQ(r.err.find("Rebooting"), std::string::npos);
 }
 
+TEST(HelpProbe, AFailedReloadKeepsTheHelpBootedAndLeavesTheListEmpty)
+{
+  std::string dir = temp_dir_make();
+  file_write_all(dir + "/helpdata.txt", "[help_a]\nname = \"A\"\n[help_u]\ngenerate = \"Units\"\n");
+  process_result r =
+      process_run({HELP_PROBE_PATH, "3", "remove"}, "", 20.0, {"MAROVAN_PATH=" + dir});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  // Once read, the help counts as booted: the next reading would make the
+  // generated topics, and failing does not undo that.
+  EXPECT_EQ(r.out, "booted 1, 1 topics\nbooted 1, 0 topics\nbooted 1, 0 topics\n");
+  size_t reboot = r.err.find("2: Rebooting help texts\n1: Could not find readable helpdata.txt");
+  EXPECT_NE(reboot, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Booted help texts ok", reboot), std::string::npos) << r.err;
+}
+
 TEST(HelpProbe, APlainTopicWithoutANameEndsTheProgram)
 {
   std::string dir = temp_dir_make();

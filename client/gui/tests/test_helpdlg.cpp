@@ -13,6 +13,8 @@
 #include <X11/Xaw/List.h>
 #include <X11/Xaw/Tree.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -487,6 +489,47 @@ TEST_F(HelpDialog, APickInTheListShowsThatTopic)
   x_events_run(100);
   EXPECT_EQ(highlighted_row(), row);
   EXPECT_EQ(title(), get_help_item(row)->name);
+}
+
+TEST_F(HelpDialog, AListBeyondItsRoomOrAnEmptyOneStillOpensOnTheTopic)
+{
+  // A help file of the test's own, found before the shipped one.
+  std::string file = test_data_path_set() + "/helpdata.txt";
+  struct removal {
+    std::string path;
+    ~removal() { unlink(path.c_str()); }
+  } removed_at_end{file};
+  std::string text;
+  for (int i = 0; i < 1100; i++) {
+    text += "[help_" + std::to_string(i) + "]\nname = \"Topic " + std::to_string(i) +
+            "\"\ntext = \"Page " + std::to_string(i) + ".\"\n";
+  }
+  file_write_all(file, text);
+  boot_help_texts();
+  EXPECT_EQ(help_topics_count(), 1100);
+
+  // The list holds the first 1023; a topic past them shows without a row.
+  help_dialog_open_string("Topic 1050");
+  int rows = 0;
+  XtVaGetValues(part("helplist"), XtNnumberStrings, &rows, nullptr);
+  EXPECT_EQ(rows, 1023);
+  EXPECT_EQ(title(), "Topic 1050");
+  EXPECT_EQ(page_text(), "Page 1050.");
+  Position list_y = 1;
+  XtVaGetValues(part("helplist"), XtNy, &list_y, nullptr);
+  EXPECT_EQ(list_y, 0);
+  help_dialog_open_string("Topic 1000");
+  EXPECT_EQ(highlighted_row(), 1000);
+
+  // No topics at all: the page says so and the list stays at its top.
+  file_write_all(file, "; nothing but a comment\n");
+  boot_help_texts();
+  EXPECT_EQ(help_topics_count(), 0);
+  help_dialog_open_string("About");
+  EXPECT_EQ(title(), "Marovan version 1.11.4");
+  EXPECT_EQ(page_text(), "Sorry, no help topic for About.\n");
+  XtVaGetValues(part("helplist"), XtNy, &list_y, nullptr);
+  EXPECT_EQ(list_y, 0);
 }
 
 // The real server's default rules in a running game, the browser opened
