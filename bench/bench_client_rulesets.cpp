@@ -1,18 +1,21 @@
 // The whole default ruleset arriving at the client: the packets the
-// server's own loaders and senders make (recorded once, in a child process
-// so that the server's tables stay out of this heap), handed to the client
-// core as its socket reader would hand them, with the headless front end
-// (no pictures). Reports the handling time of one whole set and the heap
+// server's own loaders and senders make (ruleset_stream.h), handed to the
+// client core as its socket reader would hand them, with the headless
+// front end (no pictures). Reports the handling time of one whole set and the heap
 // the client's tables hold afterwards.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <cstring>
 #include <vector>
 
+#include "capability.h"
+#include "client_feed.h"
+#include "clinet.h"
+#include "connection.h"
 #include "game.h"
 #include "improvement.h"
-#include "log.h"
 #include "map.h"
 #include "player.h"
 #include "ruleset_stream.h"
@@ -24,16 +27,21 @@ namespace {
 
 using bytes = std::vector<unsigned char>;
 
+void rules_receive(const bytes &stream)
+{
+  safe_strcpy_array(server_connection.capability, own_capabilities);
+  client_receives_bytes(stream.data(), stream.size());
+}
+
 // The heap the client's tables take when the first set arrives, measured
 // once: the benchmark runs its body several times.
 size_t first_set_heap()
 {
   static const size_t heap = [] {
-    // Recorded before the measure starts.
-    default_ruleset_stream();
+    const bytes &stream = ruleset_stream();
     game_set_defaults();
     size_t before = mallinfo2().uordblks;
-    default_rules_receive();
+    rules_receive(stream);
     return mallinfo2().uordblks - before;
   }();
   return heap;
@@ -41,11 +49,11 @@ size_t first_set_heap()
 
 void BM_ClientReceivesTheDefaultRuleset(benchmark::State &state)
 {
-  const bytes &stream = default_ruleset_stream();
+  const bytes &stream = ruleset_stream();
   size_t heap = first_set_heap();
   size_t before = mallinfo2().uordblks;
   for (auto _ : state) {
-    default_rules_receive();
+    rules_receive(stream);
   }
   // Each set replaces the tables of the one before: the heap stays.
   state.counters["heap_growth_over_runs"] =

@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "capability.h"
+#include "client_feed.h"
+#include "clinet.h"
 #include "game.h"
 #include "gui_main.h"
 #include "helpdata.h"
@@ -17,6 +21,7 @@
 #include "map.h"
 #include "player.h"
 #include "ruleset_stream.h"
+#include "support.h"
 #include "tech.h"
 #include "tilespec.h"
 #include "unit.h"
@@ -41,7 +46,7 @@ void xvfb_end()
 void game_ready_once()
 {
   static bool ready = [] {
-    default_ruleset_stream();
+    const std::vector<unsigned char> &rules = ruleset_stream();
     server = xvfb_start({"1024x768x24"});
     atexit(xvfb_end);
     setenv("DISPLAY", server.display.c_str(), 1);
@@ -52,7 +57,8 @@ void game_ready_once()
     static char program[] = "qelclient";
     char *argv[] = {program, nullptr};
     gui_main_setup(1, argv);
-    default_rules_receive();
+    safe_strcpy_array(server_connection.capability, own_capabilities);
+    client_receives_bytes(rules.data(), rules.size());
     game.nplayers = 1;
     game.own_player = player_by_number(0);
     research_recompute_states(game.own_player);

@@ -7,8 +7,6 @@
 #include <cstdlib>
 
 #include "capability.h"
-#include "client_feed.h"
-#include "clinet.h"
 #include "connection.h"
 #include "game.h"
 #include "log.h"
@@ -41,7 +39,7 @@ void log_discard(int, const char *)
 
 }  // namespace
 
-const std::vector<unsigned char> &default_ruleset_stream()
+const std::vector<unsigned char> &ruleset_stream()
 {
   static const std::vector<unsigned char> stream = [] {
     log_setup(nullptr, LOG_NORMAL, log_discard);
@@ -65,11 +63,4 @@ const std::vector<unsigned char> &default_ruleset_stream()
     return recorded;
   }();
   return stream;
-}
-
-void default_rules_receive()
-{
-  const std::vector<unsigned char> &stream = default_ruleset_stream();
-  safe_strcpy_array(server_connection.capability, own_capabilities);
-  client_receives_bytes(stream.data(), stream.size());
 }

@@ -1,11 +1,8 @@
-// The whole default ruleset as the server sends it to a player: the packets
-// the server's own loaders and senders make, recorded once in a child
-// process (so that the server's tables stay out of this heap), for
-// benchmarks of the client that need the rules.
+// The default ruleset as the server's own loaders and senders write it to
+// one player, recorded once in a child process (so that the server's
+// tables stay out of the caller's heap), for the client benchmarks.
 #pragma once
 
 #include <vector>
 
-const std::vector<unsigned char> &default_ruleset_stream();
-// The stream handed to the client core as its socket reader would hand it.
-void default_rules_receive();
+const std::vector<unsigned char> &ruleset_stream();

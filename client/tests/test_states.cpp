@@ -130,8 +130,9 @@ TEST_F(ClientStates, EnteringTheGameRecomputesResearchOnce)
 
   client_state_set(CLIENT_GAME_RUNNING_STATE);
   EXPECT_EQ(game.own_player->invs[1], TECH_REACHABLE);
-  // The help is made again for the game's rules.
-  EXPECT_EQ(gui_calls, (std::vector<std::string>{"help_dialog_close", "menus_refresh"}));
+  // The help is made again for the game's rules; the focus finds no unit.
+  EXPECT_EQ(gui_calls, (std::vector<std::string>{"help_dialog_close", "unit_info_label_refresh 0",
+                                                 "menus_refresh", "menus_refresh"}));
 
   game.own_player->invs[1] = TECH_UNKNOWN;
   gui_calls_clear();
