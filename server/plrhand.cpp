@@ -7,8 +7,11 @@
 #include "city.h"
 #include "cityturn.h"
 #include "game.h"
+#include "gamelog.h"
+#include "government.h"
 #include "map.h"
 #include "maphand.h"
+#include "nation.h"
 #include "packets.h"
 #include "packets_generic.h"
 #include "packets_player.h"
@@ -218,6 +221,102 @@ void player_remove(player *pplayer)
   game_shift_players_down(player_no);
 }
 
+namespace {
+
+bool diplstate_is_pact(int type)
+{
+  return type == DS_NEUTRAL || type == DS_CEASEFIRE || type == DS_PEACE || type == DS_ALLIANCE;
+}
+
+// Where a pact leads when it is cancelled: one step nearer to war.
+int diplstate_after_cancel(int type)
+{
+  switch (type) {
+  case DS_NEUTRAL:
+    return DS_WAR;
+  case DS_CEASEFIRE:
+  case DS_PEACE:
+    return DS_NEUTRAL;
+  case DS_ALLIANCE:
+    return DS_PEACE;
+  default:
+    return type;
+  }
+}
+
+}  // namespace
+
+void cancel_pacts_until_war(player *pplayer)
+{
+  if (game.fresh_game) {
+    return;
+  }
+  for (int i = 0; i < game.nplayers; i++) {
+    player *other = &game.players[i];
+    if (other == pplayer || !other->is_alive) {
+      continue;
+    }
+    const player_diplstate *state = player_diplstate_toward(pplayer, other);
+    // Each cancellation moves one step; a step that changes nothing ends
+    // the walk rather than the server.
+    while (diplstate_is_pact(state->type)) {
+      int before = state->type;
+      handle_player_cancel_pact(pplayer, i);
+      if (state->type == before) {
+        break;
+      }
+    }
+  }
+}
+
+// Placeholder until pact cancellation is built: the pact steps one state
+// nearer to war on both sides; the reputation, the senate, the notices and
+// the separation of allied units come with it.
+void handle_player_cancel_pact(player *pplayer, int other_no)
+{
+  player *other = player_by_number(other_no);
+  if (other == pplayer) {
+    return;
+  }
+  player_diplstate *state = player_diplstate_toward(pplayer, other);
+  if (!diplstate_is_pact(state->type)) {
+    log_message(LOG_VERBOSE, "non-pact diplstate in handle_player_cancel_pact");
+    return;
+  }
+  int next = diplstate_after_cancel(state->type);
+  player_diplstate *reverse = player_diplstate_toward(other, pplayer);
+  state->type = next;
+  state->turns_left = 16;
+  reverse->type = next;
+  reverse->turns_left = 16;
+  player_info_send(pplayer, nullptr);
+  player_info_send(other, nullptr);
+}
+
+void player_limit_rates(player *pplayer)
+{
+  player_economic before = pplayer->economic;
+  player_clamp_rates(pplayer);
+  const player_economic &after = pplayer->economic;
+  const char *government = government_name_of(pplayer->government);
+  if (after.tax != before.tax) {
+    player_notify(pplayer, "Game: Tax rate exceeded the max rate for %s; adjusted.", government);
+  }
+  if (after.science != before.science) {
+    player_notify(pplayer, "Game: Science rate exceeded the max rate for %s; adjusted.",
+                  government);
+  }
+  if (after.luxury != before.luxury) {
+    player_notify(pplayer, "Game: Luxury rate exceeded the max rate for %s; adjusted.",
+                  government);
+  }
+  if (after.tax != before.tax || after.science != before.science
+      || after.luxury != before.luxury) {
+    gamelog_write(30, "RATE CHANGE: %s %i %i %i", get_nation_name_plural(pplayer->race),
+                  after.tax, after.luxury, after.science);
+  }
+}
+
 // Placeholder until research is built: the points are gathered; completing
 // the advance comes with research.
 int player_research_add(player *pplayer, int points)
@@ -321,25 +420,6 @@ void player_first_contact(player *, player *, int, int)
 {
 }
 
-// Placeholder until the cancellation of pacts is built: the two players
-// are at war at once, without the notices and reputation effects of each
-// step.
-void cancel_pacts_until_war(player *pplayer)
-{
-  if (game.fresh_game) {
-    return;
-  }
-  for (int i = 0; i < game.nplayers; i++) {
-    player *other = &game.players[i];
-    player_diplstate *toward = player_diplstate_toward(pplayer, other);
-    if (other == pplayer || !other->is_alive || toward->type == DS_NO_CONTACT
-        || toward->type == DS_WAR) {
-      continue;
-    }
-    toward->type = DS_WAR;
-    player_diplstate_toward(other, pplayer)->type = DS_WAR;
-  }
-}
 
 void contact_check_around(int x, int y, int player_no)
 {

@@ -77,6 +77,15 @@ void player_server_setup(player *pplayer, bool with_map);
 // Only before a new game starts; the later slots move down one place.
 void player_remove(player *pplayer);
 
+// Every pact of the player with each live player it has met is cancelled
+// step by step until the two are at war; nothing before a new game starts.
+void cancel_pacts_until_war(player *pplayer);
+// The request to cancel the pact with the player of that number.
+void handle_player_cancel_pact(player *pplayer, int other_no);
+// The rates brought within the government's limit, the player told of
+// each one that changed.
+void player_limit_rates(player *pplayer);
+
 // A player's own start and end of each turn.
 void player_turn_begin(player *pplayer);
 void player_turn_end_update(player *pplayer);
@@ -90,9 +99,6 @@ void player_defeat_check(player *pplayer);
 void player_give_initial_techs(player *pplayer, int count);
 // The two players meet (x, y: where), unless they have met already.
 void player_first_contact(player *pplayer, player *other, int x, int y);
-// Every pact of the player with a live player it has met is cancelled
-// step by step until the two are at war; nothing in a new game.
-void cancel_pacts_until_war(player *pplayer);
 // The player meets the owners of the cities and units on the 3 x 3 block
 // around (x, y).
 void contact_check_around(int x, int y, int player_no);

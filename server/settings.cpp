@@ -336,20 +336,6 @@ bool is_value_char(char c)
   return isalnum(static_cast<unsigned char>(c)) || c == '-';
 }
 
-// The next run of characters of the class, skipping what comes before it;
-// text moves behind the run.
-std::string word_next(const char *&text, bool (*in_word)(char))
-{
-  while (*text && !in_word(*text)) {
-    text++;
-  }
-  const char *start = text;
-  while (*text && in_word(*text)) {
-    text++;
-  }
-  return std::string(start, text);
-}
-
 bool option_on_default(const server_option *op)
 {
   return op->value ? *op->value == op->default_value
@@ -476,8 +462,8 @@ bool caller_may_change_option_now(const player *caller, const server_option *op)
 
 void set_command(player *caller, const char *arg)
 {
-  std::string name = word_next(arg, is_option_char);
-  std::string value = word_next(arg, is_value_char);
+  std::string name = command_word_next(arg, is_option_char);
+  std::string value = command_word_next(arg, is_value_char);
   int index = option_by_prefix(name.c_str());
   if (index == -1) {
     command_reply(CMD_SET, caller, C_SYNTAX, "Undefined argument.  Usage: set <option> <value>.");
@@ -506,7 +492,7 @@ void set_command(player *caller, const char *arg)
 
 void show_command(player *caller, const char *arg)
 {
-  std::string word = word_next(arg, is_option_char);
+  std::string word = command_word_next(arg, is_option_char);
   int single = -1;
   if (!word.empty()) {
     int index = option_by_prefix(word.c_str());
@@ -543,7 +529,7 @@ void show_command(player *caller, const char *arg)
 
 void explain_command(player *caller, const char *arg)
 {
-  std::string word = word_next(arg, is_option_char);
+  std::string word = command_word_next(arg, is_option_char);
   if (word.empty()) {
     options_list(caller, CMD_EXPLAIN);
     return;

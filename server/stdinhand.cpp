@@ -1,28 +1,20 @@
 #include "stdinhand.h"
 
-#include <cassert>
 #include <cctype>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "commands.h"
 #include "console.h"
 #include "game.h"
 #include "log.h"
-#include "map.h"
 #include "meta.h"
-#include "packets.h"
-#include "packets_generic.h"
 #include "player.h"
 #include "plrhand.h"
 #include "sernet.h"
 #include "settings.h"
 #include "shared.h"
-#include "srv_main.h"
-#include "srv_turn.h"
 #include "support.h"
 
 namespace {
@@ -76,133 +68,38 @@ void command_reply_va(int cmd, player *caller, int code, const char *prefix,
   }
 }
 
-void quit_game(player *, const char *)
-{
-  generic_message_packet shutdown = {"", -1, -1, -1};
-  for (int i = 0; i < game.nplayers; i++) {
-    write_packet_generic_message(game.players[i].conn, PKT_SERVER_SHUTDOWN, &shutdown);
-  }
-  connection_slots_close_all();
-  console_puts(C_OK, "Goodbye.");
-  console_flush();
-  exit(EXIT_SUCCESS);
-}
-
-int players_connected_or_ai()
-{
-  int count = 0;
-  for (int i = 0; i < game.nplayers; i++) {
-    const player *pplayer = &game.players[i];
-    if (pplayer->is_connected || pplayer->ai.control) {
-      count++;
-    }
-  }
-  return count;
-}
-
-void start_command(player *caller, const char *)
-{
-  if (server_state != PRE_GAME_STATE) {
-    command_reply(CMD_START, caller, C_FAIL, "Cannot start the game: it is already running.");
-    return;
-  }
-  if (map.start_positions_fixed && game.max_players > map.num_start_positions) {
-    log_message(LOG_VERBOSE,
-                "Reduced maxplayers from %i to %i to fitto the number of start positions.",
-                game.max_players, map.num_start_positions);
-    game.max_players = map.num_start_positions;
-  }
-  bool cut = false;
-  while (game.nplayers > game.max_players) {
-    player_remove(&game.players[game.max_players]);
-    cut = true;
-  }
-  if (cut) {
-    log_message(LOG_VERBOSE,
-                "Had to cut down the number of players to the number of map start "
-                "positions, there must be something wrong with the savegame or you "
-                "adjusted the maxplayers value.");
-  }
-  if (game.min_players > players_connected_or_ai()) {
-    command_reply(CMD_START, caller, C_FAIL, "Not enough players, game will not start.");
-    return;
-  }
-  game_start_request();
-}
-
-void save_command(player *caller, const char *arg)
-{
-  if (!caller_file_name_check(CMD_SAVE, caller, arg)) {
-    return;
-  }
-  if (server_state == SELECT_RACES_STATE) {
-    command_reply(CMD_SAVE, caller, C_SYNTAX, "The game cannot be saved before it is started.");
-    return;
-  }
-  game_save_to_file(arg);
-}
-
-void rfcstyle_command(player *, const char *)
-{
-  console_set_style(1);
-}
-
-void freestyle_command(player *, const char *)
-{
-  console_set_style(0);
-}
-
-// Placeholder until the game-control and computer-player commands and
-// command scripts are built: the command says that it is not there yet.
-template <int Cmd>
-void command_pending(player *caller, const char *)
-{
-  command_reply(Cmd, caller, C_FAIL, "Sorry, the '%s' command is not implemented yet.",
-                server_commands[Cmd].name);
-}
-
 using command_handler = void (*)(player *caller, const char *arg);
 
 // In the order of the command table.
 const command_handler command_handlers[CMD_NUM] = {
     start_command,
     show_help,
-    // Placeholder until the game-control commands are built.
-    command_pending<CMD_LIST>,
+    list_command,
     quit_game,
-    // Placeholder until the game-control commands are built.
-    command_pending<CMD_CUT>,
+    cut_command,
     explain_command,
     show_command,
-    // Placeholder until the game-control commands are built.
-    command_pending<CMD_SCORE>,
+    score_command,
     set_command,
-    // Placeholder until the game-control commands are built.
-    command_pending<CMD_RENAME>,
+    rename_command,
     meta_command,
     metainfo_command,
     metaserver_command,
-    // Placeholder until the computer-player commands are built.
-    command_pending<CMD_AITOGGLE>,
-    command_pending<CMD_CREATE>,
-    command_pending<CMD_EASY>,
-    command_pending<CMD_NORMAL>,
-    command_pending<CMD_HARD>,
-    // Placeholder until the game-control commands are built.
-    command_pending<CMD_CMDLEVEL>,
-    // Placeholder until the computer-player commands are built.
-    command_pending<CMD_REMOVE>,
+    aitoggle_command,
+    create_ai_command,
+    easy_command,
+    normal_command,
+    hard_command,
+    cmdlevel_command,
+    remove_player_command,
     save_command,
-    // Placeholder until command scripts are built.
-    command_pending<CMD_READ>,
-    command_pending<CMD_WRITE>,
-    // Placeholder until the game-control commands are built.
-    command_pending<CMD_RULESOUT>,
-    command_pending<CMD_LOG>,
+    read_command,
+    write_command,
+    rulesout_command,
+    log_command,
     rfcstyle_command,
     freestyle_command,
-    // Placeholder until the game-control commands are built.
-    command_pending<CMD_CRASH>,
+    crash_command,
 };
 
 const char *command_name_at(int index)
@@ -418,6 +315,16 @@ void player_match_error(int cmd, player *caller, const char *name, int result)
   }
 }
 
+player *player_match_or_reply(int cmd, player *caller, const char *name)
+{
+  int result;
+  player *pplayer = player_by_name_prefix(name, &result);
+  if (!pplayer) {
+    player_match_error(cmd, caller, name, result);
+  }
+  return pplayer;
+}
+
 bool file_name_is_plain(const char *name)
 {
   return name[0] != '\0' && name[0] != '.' && !strchr(name, '/');
@@ -463,62 +370,14 @@ void show_help(player *caller, const char *arg)
   }
 }
 
-void game_start_request()
+std::string command_word_next(const char *&text, bool (*in_word)(char))
 {
-  if (server_state != PRE_GAME_STATE) {
-    console_puts(C_SYNTAX, "The game is already running.");
-    return;
+  while (*text && !in_word(*text)) {
+    text++;
   }
-  console_puts(C_OK, "Starting game.");
-  server_state = SELECT_RACES_STATE;
-  // The pregame's wait returns at once.
-  turn_end_requested = 1;
-  game.turn_start = time(nullptr);
-}
-
-// Placeholder until the computer-player commands are built: only the
-// control changes hands; the notices, the skill level and the pacts come
-// with them.
-void player_toggle_ai(player *, player *pplayer)
-{
-  if (!player_is_barbarian(pplayer)) {
-    pplayer->ai.control = !pplayer->ai.control;
+  const char *start = text;
+  while (*text && in_word(*text)) {
+    text++;
   }
-}
-
-const char *ai_skill_text(int level)
-{
-  assert(level>0 && level<=10);
-  switch (level) {
-  case 3:
-    return "easy";
-  case 5:
-    return "normal";
-  case 7:
-    return "hard";
-  default:
-    return "UNKNOWN";
-  }
-}
-
-void ai_skill_set(player *pplayer, int level)
-{
-  // Only the easy and normal players are handicapped; only the easy one
-  // errs and expands slowly.
-  pplayer->ai.handicap = level == 3 || level == 5 ? 0x700 : 0;
-  pplayer->ai.fuzzy = level == 3 ? 300 : 0;
-  pplayer->ai.expand = level == 3 ? 30 : 100;
-  pplayer->ai.skill_level = level;
-}
-
-void ai_skill_set_announce(player *pplayer, int level)
-{
-  ai_skill_set(pplayer, level);
-  console_printf(C_OK, "%s is now %s.", pplayer->name, ai_skill_text(level));
-}
-
-// Placeholder until command scripts are built.
-bool command_script_run(const char *)
-{
-  return false;
+  return std::string(start, text);
 }

@@ -2,12 +2,17 @@
 // line goes through command_line_execute, which checks the caller's access,
 // recognises the command by a prefix and runs its handler. Replies go to
 // the console with a code, or to the calling player as chat notices. Also
-// the help command, the computer players' skill levels and command
-// scripts.
+// the help command and the helpers that the command modules share; the
+// handlers themselves live in gamecmd (game control), aicmd (computer
+// players), cmdscript (scripts), settings and meta.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
+#include "aicmd.h"
+#include "cmdscript.h"
+#include "gamecmd.h"
 #include "log.h"
 
 struct player;
@@ -43,6 +48,9 @@ void command_reply_names(int cmd, player *caller, int count, name_at_fn name_at,
 // The reply for a player-name lookup (player_by_name_prefix) that found no
 // single player.
 void player_match_error(int cmd, player *caller, const char *name, int result);
+// The player the name or its prefix names alone; otherwise null, and the
+// caller got the reason.
+player *player_match_or_reply(int cmd, player *caller, const char *name);
 
 // Names of files that a player's command reads or writes must stay in the
 // server's folder: not empty, no '/', no leading '.'.
@@ -53,18 +61,6 @@ bool caller_file_name_check(int cmd, player *caller, const char *name);
 
 void show_help(player *caller, const char *arg);
 
-// Moves the server out of the pregame: the players choose their nations.
-void game_start_request();
-
-// Hands a player from the human to the computer or back; a null caller is
-// the console.
-void player_toggle_ai(player *caller, player *pplayer);
-
-// Computer players' skill levels 1 to 10: the name of a level, and setting
-// a player's parameters for one, with or without a console line.
-const char *ai_skill_text(int level);
-void ai_skill_set(player *pplayer, int level);
-void ai_skill_set_announce(player *pplayer, int level);
-
-// Runs a command script; false when it cannot be read.
-bool command_script_run(const char *filename);
+// The next run of characters of the class, skipping what comes before it;
+// text moves behind the run. The commands' argument words.
+std::string command_word_next(const char *&text, bool (*in_word)(char));

@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "capability.h"
-#include "connecthand.h"
 #include "game.h"
 #include "log.h"
 #include "map.h"
@@ -77,11 +76,8 @@ inline void ai_game_start(const char *data_dir, const ai_game_settings &settings
   map.seed = settings.seed;
   ai_game_listen();
 
-  // `create`: the first computer player; the fill finds its nation.
-  player_admit("Creator", nullptr);
-  player *creator = &game.players[0];
-  creator->ai.control = 1;
-  ai_skill_set(creator, game.skill_level);
+  // The first computer player; the fill finds its nation.
+  command_line_execute(nullptr, "create Creator");
 
   rulesets_read_all();
   nation_pool_reset();

@@ -239,6 +239,13 @@ join_reply_packet client_join_reply(test_client &client, int millis)
 }
 
 // A chat packet's text, or the type with the values of the small families.
+void client_chat(test_client &client, const std::string &line)
+{
+  generic_message_packet chat = {"", -1, -1, -1};
+  safe_strcpy_array(chat.message, line.c_str());
+  write_packet_generic_message(client.pc, PKT_CHAT_MSG, &chat);
+}
+
 std::string packet_shown(int type, const void *record)
 {
   if (type == PKT_CHAT_MSG) {

@@ -48,6 +48,9 @@ join_request_packet join_request_make(const char *name,
                                       const char *caps = nullptr);
 void client_join(test_client &client, const char *name, const char *caps = nullptr);
 
+// The line typed in the client's chat line (packet 14).
+void client_chat(test_client &client, const std::string &line);
+
 // A packet as the helpers below show it: a chat packet's text, other types
 // as "<type N>" with the values of the small families (a meeting's packet
 // as "<type N: plrno0 plrno1 from clause value>").

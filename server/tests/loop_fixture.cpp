@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
+#include <sstream>
 #include <stdexcept>
 
 #include "capability.h"
+#include "console.h"
 #include "game.h"
 #include "log.h"
 #include "sernet.h"
 #include "player.h"
 #include "srv_main.h"
+#include "stdinhand.h"
 #include "test_socket.h"
 
 std::vector<std::string> captured_logs;
@@ -36,6 +39,19 @@ bool has_log(const std::string &line)
     }
   }
   return false;
+}
+
+std::vector<std::string> console_run(const std::string &line)
+{
+  console_prompt_cleared();
+  testing::internal::CaptureStdout();
+  command_line_execute(nullptr, line.c_str());
+  std::istringstream out(testing::internal::GetCapturedStdout());
+  std::vector<std::string> printed;
+  for (std::string text; std::getline(out, text);) {
+    printed.push_back(text);
+  }
+  return printed;
 }
 
 bool peer_sees_close(int sock)

@@ -13,6 +13,9 @@
 
 extern std::vector<std::string> captured_logs;
 bool has_log(const std::string &line);
+// What the console printed for the line, run in this process as the
+// operator's; the prompt's line ends first, as typing does.
+std::vector<std::string> console_run(const std::string &line);
 // The peer's end reads end of input: the server closed it.
 bool peer_sees_close(int sock);
 

@@ -21,5 +21,13 @@ struct running_server {
 // loads its rulesets from the data path (by default the shipped data).
 running_server server_start(const std::vector<std::string> &options,
                             const std::string &data_path = "");
+// A server whose working folder is `dir`, where the files it names
+// without a folder land; the arguments are shell words, and shell_first
+// runs in the same shell before it (a ulimit, say).
+running_server server_start_in(const std::string &dir, const std::string &arguments,
+                               const std::string &shell_first = "");
 // Waits for a whole line of the server's output.
 bool wait_line(running_server &s, const std::string &line);
+// The lines that the console printed for the command, prompts left out:
+// everything up to the reply of an unknown command sent behind it.
+std::vector<std::string> console_lines(running_server &s, const std::string &command);

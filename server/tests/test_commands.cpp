@@ -83,9 +83,7 @@ protected:
   // acknowledgement, so each is waited for).
   texts say(const std::string &line, size_t count = 1)
   {
-    generic_message_packet chat = {"", -1, -1, -1};
-    safe_strcpy_array(chat.message, line.c_str());
-    write_packet_generic_message(ann->pc, PKT_CHAT_MSG, &chat);
+    client_chat(*ann, line);
     wait_for_input();
     return client_packets_count(*ann, count);
   }

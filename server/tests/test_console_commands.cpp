@@ -2,7 +2,6 @@
 // players' '/' lines and option pages from clients over loopback TCP.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,34 +22,6 @@ class ConsoleCommands : public testing::Test {
 protected:
   void SetUp() override { capability_setup(); }
 };
-
-// The lines that the console printed for the command, prompts left out:
-// everything up to the reply of an unknown command sent behind it.
-texts console_lines(running_server &s, const std::string &command)
-{
-  size_t from = s.child.out_seen;
-  process_send(s.child, command + "\nxyz\n");
-  EXPECT_TRUE(process_wait_output(s.child, "Unknown command.  Try 'help'.\n")) << command;
-  std::istringstream out(s.child.out.substr(from, s.child.out_seen - from));
-  texts lines;
-  for (std::string line; std::getline(out, line);) {
-    for (const std::string prompt : {"> ", "999 > "}) {
-      while (line.rfind(prompt, 0) == 0) {
-        line.erase(0, prompt.size());
-      }
-    }
-    lines.push_back(line);
-  }
-  lines.pop_back();  // the unknown command's reply
-  return lines;
-}
-
-void chat_send(test_client &client, const char *line)
-{
-  generic_message_packet chat = {"", -1, -1, -1};
-  safe_strcpy_array(chat.message, line);
-  write_packet_generic_message(client.pc, PKT_CHAT_MSG, &chat);
-}
 
 const std::string rule(78, '-');
 
@@ -153,13 +124,13 @@ TEST_F(ConsoleCommands, PlayersLinesRunAsTheirCommands)
 {
   running_server s = server_start({});
   test_client ann = client_joined(s.port, "ann");
-  chat_send(ann, "/sh");
+  client_chat(ann, "/sh");
   ASSERT_TRUE(wait_line(s, "ann: '/sh'"));
   texts shown = client_packets_count(ann, 6 + 53 + 1);
   ASSERT_EQ(shown.size(), 6u + 53u + 1u);
   EXPECT_EQ(shown[0], "/show: " + rule);
   EXPECT_EQ(shown[6], "/show: xsize          =80    (40,200)       Map width in squares");
-  chat_send(ann, "/s");
+  client_chat(ann, "/s");
   ASSERT_TRUE(wait_line(s, "ann: '/s'"));
   EXPECT_EQ(client_packets_until(ann, "/start: You are not allowed to use this command."),
             (texts{"/start: Warning: 's' interpreted as 'start', but it is ambiguous.  Try "

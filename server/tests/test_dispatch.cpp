@@ -376,6 +376,9 @@ void PrintTo(const loss_moment &c, std::ostream *os)
 
 const texts bob_lost = {"<type 11: 1 Bob>", "Game: Lost connection to Bob."};
 
+// With autotoggle the computer takes over, and everybody hears of it.
+const texts bob_handed_over = {"Game: Bob is now AI-controlled.", "<type 11: 1 Bob>"};
+
 texts then_bob_lost(texts loop, const texts &after = {})
 {
   loop.insert(loop.end(), bob_lost.begin(), bob_lost.end());
@@ -445,8 +448,8 @@ INSTANTIATE_TEST_SUITE_P(
                       player_notify(nullptr, "Game: The year ends.");
                       input_poll();
                     },
-                    {{"Ann", then_bob_lost({"Game: The year ends."})},
-                     {"Cid", then_bob_lost({"Game: The year ends."})}},
+                    {{"Ann", then_bob_lost({"Game: The year ends."}, bob_handed_over)},
+                     {"Cid", then_bob_lost({"Game: The year ends."}, bob_handed_over)}},
                     false},
         // Dan's join tells the others; his greeting lists everyone once.
         loss_moment{"the greeting of a new player", true, PRE_GAME_STATE,

@@ -232,9 +232,12 @@ TEST_F(Nations, SelectionWaitsForEveryHumanOnly)
 
   EXPECT_TRUE(nations_choose());
   EXPECT_EQ(server_state, RUN_GAME_STATE);
-  EXPECT_EQ(client_packets(peers[0], 100), (texts{"<type 8: 0 0 0>", accepted}));
+  // Everybody hears of the hand-over and gets Eve's record.
+  const std::string toggled = "Game: Eve is now AI-controlled.";
+  EXPECT_EQ(client_packets(peers[0], 100),
+            (texts{toggled, "<type 11>", "<type 8: 0 0 0>", accepted}));
   EXPECT_EQ(client_packets(peers[1], 100),
-            (texts{"<type 8: 0 0 0>", "<type 8: 0 8 0>", accepted}));
+            (texts{toggled, "<type 11>", "<type 8: 0 0 0>", "<type 8: 0 8 0>", accepted}));
   EXPECT_EQ(game.players[0].race, 3);
   EXPECT_EQ(game.players[1].race, 0);
   EXPECT_EQ(game.players[2].race, NATION_NONE);

@@ -186,28 +186,6 @@ TEST_F(SavegameRoundTrip, LoadingEndsTheComputerPlayersPacts)
   EXPECT_EQ(game.players[0].diplstates[1].type, DS_ALLIANCE);
 }
 
-// A server whose working folder is `dir`, where its saves without a
-// folder land.
-running_server server_start_in(const std::string &dir, const std::string &arguments,
-                               const std::string &shell_first = "")
-{
-  for (int attempt = 0; attempt < 5; attempt++) {
-    int port = loopback_free_port();
-    std::string command = shell_first + "cd '" + dir + "' && exec '" + server_path + "' --port " +
-                          std::to_string(port) + " " + arguments;
-    running_server started = {
-        process_start({"/bin/sh", "-c", command},
-                      {std::string("MAROVAN_PATH=") + QEL_DATA_DIR}),
-        port};
-    if (process_wait_output(started.child, server_intro)) {
-      return started;
-    }
-    process_finish(started.child);
-  }
-  ADD_FAILURE() << "the server did not start";
-  return {};
-}
-
 bool is_gzip(const std::string &path)
 {
   std::string bytes = file_read_all(path);

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game.h"
+#include "loop_fixture.h"
 #include "map.h"
 #include "settings.h"
 #include "stdinhand.h"
@@ -210,18 +210,7 @@ protected:
   void SetUp() override { game_set_defaults(); }
   void TearDown() override { game_set_defaults(); }
 
-  // What the console printed for the line.
-  static lines run(const std::string &line)
-  {
-    testing::internal::CaptureStdout();
-    command_line_execute(nullptr, line.c_str());
-    std::istringstream out(testing::internal::GetCapturedStdout());
-    lines printed;
-    for (std::string text; std::getline(out, text);) {
-      printed.push_back(text);
-    }
-    return printed;
-  }
+  static lines run(const std::string &line) { return console_run(line); }
 
   static std::string value_of(const char *name)
   {
