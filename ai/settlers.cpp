@@ -228,7 +228,7 @@ int square_taken_by_settler(const unit *punit, const player *pplayer, int x, int
 {
   x = map_wrap_x(x);
   y = map_clip_y(y);
-  const tile *ptile = map_tile_at(x, y);
+  tile *ptile = map_tile_at(x, y);
   bool own_or_goal = map_same_tile(x, y, punit->x, punit->y)
                      || map_same_tile(x, y, punit->goto_x, punit->goto_y);
   if (!own_or_goal) {
@@ -525,7 +525,7 @@ int road_network_bonus(int x, int y, int special)
   bool r[12];
   bool m[12];
   for (int k = 0; k < 12; k++) {
-    const tile *ptile = map_tile_at(x + offsets[k][0], y + offsets[k][1]);
+    tile *ptile = map_tile_at(x + offsets[k][0], y + offsets[k][1]);
     r[k] = (ptile->special & special) != 0;
     for (const unit *punit : genlist_items<unit>(&ptile->units)) {
       if (punit->activity == ACTIVITY_ROAD || punit->activity == ACTIVITY_RAILROAD) {
