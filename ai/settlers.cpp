@@ -343,11 +343,13 @@ void settler_gain_compare(const player *, int kind, int extra, int new_value, in
     if (extra >= 0) {
       after = static_cast<long long>(extra) + std::max(old_value, new_value);
     }
-    long long g = (after - old_value) * (in_use ? 64 : 32);
+    // With g and its discount both in the int range, neither product
+    // below leaves 64 bits.
+    long long g = clamp_to_int((after - old_value) * (in_use ? 64 : 32));
     if (g <= 24) {
       g = 24;
     }
-    long long dd = discount_benefit(clamp_to_int(g), delay);
+    long long dd = discount_benefit(static_cast<int>(g), delay);
     gain = g > dd ? g * dd / (g - dd) : g * dd;
     gain = clamp_to_int(gain) / 64;
   }

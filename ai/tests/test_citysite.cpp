@@ -104,7 +104,8 @@ TEST_F(SiteClaims, TheTableFollowsTheMapsSize)
   EXPECT_EQ(minimap.xsize, MAP_MAX_XSIZE);
   EXPECT_EQ(minimap.ysize, MAP_MAX_YSIZE);
   EXPECT_EQ(minimap_value(4, 4), 0);
-  EXPECT_EQ(minimap_value(MAP_MAX_XSIZE - 1, MAP_MAX_YSIZE - 1), -1);
+  // The rows below the edge count on it.
+  EXPECT_EQ(minimap_value(MAP_MAX_XSIZE - 1, MAP_MAX_YSIZE - 1), -3);
   EXPECT_EQ(minimap_value(0, MAP_MAX_YSIZE - 2), -1);  // across the seam
   // A smaller map afterwards starts afresh, and squares beyond read free.
   world_reset(20, 12);

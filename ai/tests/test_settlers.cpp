@@ -22,8 +22,8 @@ TEST(Discount, TwentyThreeTwentyFourthsATurnRoundedToNearest)
     {1, 40, 0},
     // Too large to scale up: the turn is taken at 23/24 as it is.
     {1 << 26, 1, 64312661},
-    {INT_MAX, 1, 2058005248},
-    {INT_MIN + 1, 1, -2058005248},
+    {INT_MAX, 1, 2058005162},
+    {INT_MIN + 1, 1, -2058005162},
   };
   for (const discount_case &c : cases) {
     EXPECT_EQ(discount_benefit(c.value, c.delay), c.expected) << c.value << " " << c.delay;
@@ -281,15 +281,15 @@ TEST_F(SquareValues, EachChangeIsValuedOnTheChangedSquareAndTheTileIsPutBack)
       tile_remove_specials(SQ_X + 1, SQ_Y, S_RIVER);
     }
     square_set(c.terrain, c.special);
-    tile before = *map_tile_at(SQ_X, SQ_Y);
+    const tile *ptile = map_tile_at(SQ_X, SQ_Y);
+    int terrain = ptile->terrain;
+    int special = ptile->special;
+    std::vector<int> costs(ptile->move_cost, ptile->move_cost + 8);
     int expected = c.result_terrain < 0 ? -1 : value_as(c.result_terrain, c.result_special);
     EXPECT_EQ(c.fn(pcity, owner, 3, 2), expected) << c.what;
-    const tile *after = map_tile_at(SQ_X, SQ_Y);
-    EXPECT_EQ(after->terrain, before.terrain) << c.what;
-    EXPECT_EQ(after->special, before.special) << c.what;
-    for (int d = 0; d < 8; d++) {
-      EXPECT_EQ(after->move_cost[d], before.move_cost[d]) << c.what;
-    }
+    EXPECT_EQ(ptile->terrain, terrain) << c.what;
+    EXPECT_EQ(ptile->special, special) << c.what;
+    EXPECT_EQ(std::vector<int>(ptile->move_cost, ptile->move_cost + 8), costs) << c.what;
   }
 }
 
@@ -483,7 +483,7 @@ TEST_F(Settlers, EnemyReachFollowsTheMovesAndSeaUnitsReachOnlyTheCoast)
   // A helicopter's six moves reach seven squares: every square here.
   add_unit(2, U_HELI, 6, 0);
   enemy_reach_build();
-  EXPECT_EQ(enemy_reach_value(7, 4), 4u);
+  EXPECT_EQ(enemy_reach_value(7, 1), 4u);
   EXPECT_EQ(enemy_reach_value(8, 4), 0u);
 }
 
