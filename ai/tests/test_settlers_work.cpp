@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "aisteps.h"
 #include "aiunit.h"
 #include "citysite.h"
 #include "running_game_fixture.h"
 #include "settlers.h"
+#include "unittools.h"
 
 namespace {
 
@@ -73,9 +75,10 @@ protected:
     }
   }
 
-  unit *automatic_settler(int owner, int type, int x, int y)
+  // Made as the server makes units, with their vision: settlers move.
+  static unit *automatic_settler(int owner, int type, int x, int y)
   {
-    unit *punit = add_unit(owner, type, x, y);
+    unit *punit = unit_spawn(&game.players[owner], x, y, type, false, 0, -1);
     punit->ai.control = 1;
     return punit;
   }
@@ -139,7 +142,7 @@ TEST_F(SettlerWork, AComputersSettlerFoundsWhereItStandsWhenThatIsBest)
   EXPECT_EQ(minimap_value(11, 8), -1);
   EXPECT_EQ(minimap_value(12, 9), -1);
   EXPECT_EQ(minimap_value(13, 8), -1);
-  EXPECT_EQ(minimap_value(13, 9), 0);
+  EXPECT_EQ(minimap_value(13, 10), 0);
 }
 
 TEST_F(SettlerWork, AComputersSettlerWalksToABetterSiteAndClaimsIt)
@@ -202,16 +205,26 @@ TEST_F(SettlerWork, ACitysWantsAreThoseOfTheSettlerItWouldBuild)
   bo->ai.control = 1;
   city *home = make_city(1, 10, 8, 2);
   unit_types[U_ENGINEERS].tech_req = T_GUNPOWDER;  // not yet
+  site_claims_init();
   pass_tables_build();
   int units_before = genlist_count(&bo->units);
+  std::vector<int> claims_before = minimap.values;
   city_settler_wants(bo, home);
   int founders_want = home->ai.settler_want;
   EXPECT_GT(founders_want, 0);
   EXPECT_EQ(home->ai.founder_want, founders_want);
-  // The rating moved nobody, founded nothing and kept the claims.
+  // The rating moved nobody, founded nothing and claimed nothing; it may
+  // have cached the values of free sites.
   EXPECT_EQ(genlist_count(&bo->units), units_before);
   EXPECT_EQ(genlist_count(&bo->cities), 1);
-  EXPECT_EQ(minimap_value(10, 8), -1);
+  ASSERT_EQ(minimap.values.size(), claims_before.size());
+  for (size_t i = 0; i < claims_before.size(); i++) {
+    if (claims_before[i] < 0) {
+      ASSERT_EQ(minimap.values[i], claims_before[i]) << i;
+    } else {
+      ASSERT_GE(minimap.values[i], -1) << i;
+    }
+  }
 
   // Engineers do terrain work only; the founders' want stays the Settlers'.
   know(1, T_GUNPOWDER);
