@@ -161,6 +161,11 @@ private:
     diplstate_both(0, 1, DS_WAR);
     diplstate_both(0, 2, DS_PEACE);
     diplstate_both(1, 2, DS_PEACE);
+    // Nobody knows a square until a test says so: the costs of a human's
+    // path depend on it.
+    for (int i = 0; i < map.xsize * map.ysize; i++) {
+      map.tiles[i].known = 0;
+    }
     peers.open();
     log_setup(nullptr, LOG_VERBOSE, capture);
     // The fixture issues its ids again from the start for every world.
