@@ -16,6 +16,7 @@
 #include "unittype.h"
 
 site_claim_table minimap;
+site_value_counts site_value_stats;
 
 namespace {
 
@@ -412,12 +413,11 @@ int city_site_value(player *pplayer, int x, int y)
       return 0;
     }
   } else {
+    site_value_stats.asked++;
     int cached = minimap_value(x, y);
-    if (cached < 0) {
-      return 0;
-    }
-    if (cached > 0) {
-      return cached;
+    if (cached != 0) {
+      site_value_stats.cached++;
+      return cached > 0 ? cached : 0;
     }
   }
   site_context site{tile_continent_at(x, y), terrain_adjacent(x, y, T_OCEAN)};

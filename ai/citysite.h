@@ -37,6 +37,13 @@ void site_claims_remove_city(int x, int y);
 // The value of founding a city at (x, y), or of joining the city there;
 // 0 for a site no city should take.
 int city_site_value(player *pplayer, int x, int y);
+// How often a new site's value was asked for and how often the claim map
+// held the answer, for the benchmarks' hit rate.
+struct site_value_counts {
+  long long asked;
+  long long cached;
+};
+extern site_value_counts site_value_stats;
 
 // The unit founds a city where it stands, through the server's request;
 // 1 when a city stands there afterwards.

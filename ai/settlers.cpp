@@ -703,9 +703,9 @@ site_search_result city_site_offer(const work_setup &w, const boat_at &boat, set
       int distance = std::max(abs(i), abs(j));
       const tile *ptile = map_tile_at(x, y);
       bool home_continent = ptile->continent == w.continent;
-      if (square_taken_by_settler(punit, pplayer, x, y) || ptile->terrain == T_OCEAN
+      if (ptile->terrain == T_OCEAN || (distance > SITE_REACH_HOME && home_continent)
           || !(enemy_reach_value(x, y) & w.own_bit)
-          || (distance > SITE_REACH_HOME && home_continent) || !city_site_allowed(x, y)
+          || square_taken_by_settler(punit, pplayer, x, y) || !city_site_allowed(x, y)
           || city_near_square(x, y)) {
         continue;
       }
@@ -731,7 +731,9 @@ site_search_result city_site_offer(const work_setup &w, const boat_at &boat, set
         travel = TRAVEL_NEVER;
       }
       int turns = clamp_to_int(2 * (travel / m));
-      int site = city_site_value(pplayer, x, y);
+      // No value survives the discount of a site out of reach: it is
+      // not worked out.
+      int site = travel < TRAVEL_NEVER ? city_site_value(pplayer, x, y) : 0;
       int slip = ai_fuzzy_flip(pplayer, true) ? 1 : 0;
       long long v = discount_benefit(site * slip, turns);
       long long h = static_cast<long long>(w.upkeep) * 456 + (home_continent ? 0 : 408);
@@ -826,6 +828,11 @@ int settler_choose_work(player *pplayer, unit *punit)
   work_setup w = work_setup_make(pplayer, punit);
   if (w.move_rate <= 0) {
     return 0;
+  }
+  if (w.is_virtual) {
+    // A rated settler has no id of its own for the warmap to remember it
+    // by: the last one rated may have been another type on this square.
+    warmap_cache_clear();
   }
   warmap_build(nullptr, punit);
 
