@@ -106,5 +106,8 @@ client_view view_until(test_client &client, int last_type, const std::string &la
 // The answer to the nation offer: a nation and the leader's name.
 void client_nation_choose(test_client &client, int nation, const char *leader);
 
+// Asks for the report and returns the page's text, or what came instead.
+std::string client_report_page(test_client &client, int report);
+
 // The first greeting line, naming this machine.
 std::string welcome_line();

@@ -17,6 +17,7 @@
 #include "packets_request.h"
 #include "packets_world.h"
 #include "server_process.h"
+#include "started_game.h"
 #include "unit.h"
 
 namespace {
@@ -27,10 +28,10 @@ protected:
 };
 
 // The last word the client had on each of its own units.
-std::vector<unit_info_packet> own_units(const client_view &view, int me)
+std::vector<unit_info_packet> own_units(const std::vector<unit_info_packet> &units, int me)
 {
   std::vector<unit_info_packet> own;
-  for (const unit_info_packet &u : view.units) {
+  for (const unit_info_packet &u : units) {
     if (u.owner != me) {
       continue;
     }
@@ -48,10 +49,12 @@ std::vector<unit_info_packet> own_units(const client_view &view, int me)
   return own;
 }
 
-const tile_info_packet *shown_tile(const client_view &view, int x, int y)
+using shown_tiles = std::vector<tile_info_packet>;
+
+const tile_info_packet *shown_tile(const shown_tiles &tiles, int x, int y)
 {
   const tile_info_packet *last = nullptr;
-  for (const tile_info_packet &t : view.tiles) {
+  for (const tile_info_packet &t : tiles) {
     if (t.x == x && t.y == y) {
       last = &t;
     }
@@ -59,9 +62,9 @@ const tile_info_packet *shown_tile(const client_view &view, int x, int y)
   return last;
 }
 
-bool shown_land(const client_view &view, int x, int y)
+bool shown_land(const shown_tiles &tiles, int x, int y)
 {
-  const tile_info_packet *t = shown_tile(view, x, y);
+  const tile_info_packet *t = shown_tile(tiles, x, y);
   return t && t->known > 0 && t->type != T_OCEAN && t->type != T_VOID;
 }
 
@@ -96,17 +99,13 @@ unit_info_packet unit_shown_at(test_client &client, int id, int x, int y)
 TEST_F(GotoOrders, AClientsGotoWalksTheUnitAndTheTurnsEndCarriesItOn)
 {
   running_server s = server_start({});
-  test_client ann = client_joined(s.port, "Ann");
-  client_notices(ann);
   const int xsize = 40;
   process_send(s.child, "set xsize " + std::to_string(xsize) + "\n");
-  process_send(s.child, "start\n");
-  ASSERT_TRUE(wait_line(s, "Starting game."));
-  client_notices(ann, 5000);
-  client_nation_choose(ann, 0, "Edrith Vael");
-  client_view view = view_until(ann, PKT_GAME_STATE);
-  ASSERT_FALSE(view.infos.empty());
-  std::vector<unit_info_packet> own = own_units(view, view.infos[0].player_idx);
+  std::vector<unit_info_packet> units;
+  shown_tiles tiles;
+  test_client ann = game_started(s, &units, &tiles);
+  // Ann joined first: player 0.
+  std::vector<unit_info_packet> own = own_units(units, 0);
   ASSERT_EQ(own.size(), 3u);
   const unit_info_packet walker = own[0];
   const unit_info_packet worker = own[1];
@@ -122,7 +121,7 @@ TEST_F(GotoOrders, AClientsGotoWalksTheUnitAndTheTurnsEndCarriesItOn)
     int fx = (walker.x + 2 * DIR_DX[dir] + xsize) % xsize;
     int my = walker.y + DIR_DY[dir];
     int fy = walker.y + 2 * DIR_DY[dir];
-    if (far_x < 0 && shown_land(view, mx, my) && shown_land(view, fx, fy)) {
+    if (far_x < 0 && shown_land(tiles, mx, my) && shown_land(tiles, fx, fy)) {
       mid_x = mx;
       mid_y = my;
       far_x = fx;
@@ -130,9 +129,7 @@ TEST_F(GotoOrders, AClientsGotoWalksTheUnitAndTheTurnsEndCarriesItOn)
     }
   }
   if (far_x < 0) {
-    process_send(s.child, "quit\n");
-    process_finish(s.child);
-    client_close(ann);
+    quit(s, ann);
     GTEST_SKIP() << "the start has no two squares of land in a row";
   }
 
@@ -155,8 +152,7 @@ TEST_F(GotoOrders, AClientsGotoWalksTheUnitAndTheTurnsEndCarriesItOn)
   EXPECT_EQ(first.activity, ACTIVITY_GOTO);
   EXPECT_EQ(first.goto_dest_x, far_x);
   EXPECT_EQ(first.goto_dest_y, far_y);
-  generic_message_packet done = {"", -1, -1, -1};
-  write_packet_generic_message(ann.pc, PKT_TURN_DONE, &done);
+  turn_done_send(ann);
   // Arrived, its order done.
   unit_info_packet second = unit_shown(ann, walker.id, [&](const unit_info_packet &u) {
     return u.x == far_x && u.y == far_y && u.activity == ACTIVITY_IDLE;
@@ -165,9 +161,10 @@ TEST_F(GotoOrders, AClientsGotoWalksTheUnitAndTheTurnsEndCarriesItOn)
 
   // A connect order for road works at once on the start square when it has
   // no road yet.
-  const tile_info_packet *start = shown_tile(view, worker.x, worker.y);
+  const tile_info_packet *start = shown_tile(tiles, worker.x, worker.y);
   ASSERT_NE(start, nullptr);
   if (start->special & S_ROAD) {
+    quit(s, ann);
     GTEST_SKIP() << "the start has a road";
   }
   unit_connect_packet connect = {ACTIVITY_ROAD, worker.id, far_x, far_y};
@@ -177,9 +174,7 @@ TEST_F(GotoOrders, AClientsGotoWalksTheUnitAndTheTurnsEndCarriesItOn)
   EXPECT_EQ(working.activity, ACTIVITY_ROAD);
   EXPECT_EQ(working.connecting, 1);
 
-  process_send(s.child, "quit\n");
-  EXPECT_EQ(process_finish(s.child).exit_status, 0);
-  client_close(ann);
+  quit(s, ann);
 }
 
 }  // namespace
