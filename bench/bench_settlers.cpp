@@ -68,26 +68,19 @@ std::vector<city *> empire_cities(player *owner)
   return cities;
 }
 
-// A settler of the type the city would build, rated where the city stands:
-// the whole choice, warmap, terrain work at every city and city sites, but
-// nothing carried out.
+// A city's wants: the work choice of a settler of the type the city would
+// build, rated where the city stands (warmap, terrain work at every city
+// and city sites, nothing carried out). The default Founders type founds
+// cities too, so each want is one choice.
 void BM_settler_choose_work_20_cities(benchmark::State &state)
 {
   player *owner = empire_make();
   std::vector<city *> cities = empire_cities(owner);
-  int type = role_unit_best_for_city(cities[0], F_SETTLERS);
   size_t next = 0;
   for (auto _ : state) {
-    const city *pcity = cities[next++ % cities.size()];
-    unit rated{};
-    rated.owner = owner->player_no;
-    rated.x = pcity->x;
-    rated.y = pcity->y;
-    rated.type = type;
-    rated.moves_left = unit_type_at(type)->move_rate;
-    rated.hp = unit_type_at(type)->hitpoints;
-    rated.transported_by = -1;
-    benchmark::DoNotOptimize(settler_choose_work(owner, &rated));
+    city *pcity = cities[next++ % cities.size()];
+    city_settler_wants(owner, pcity);
+    benchmark::DoNotOptimize(pcity->ai.settler_want);
   }
   state.counters["cities"] = static_cast<double>(cities.size());
   state.SetItemsProcessed(state.iterations());

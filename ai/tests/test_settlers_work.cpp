@@ -82,6 +82,15 @@ protected:
     punit->ai.control = 1;
     return punit;
   }
+
+  // One choice of the settler with the pass's tables fresh; the settler
+  // looked up again, null when the choice took it away.
+  static unit *settler_choose_afresh(player *pplayer, int id)
+  {
+    pass_tables_build();
+    EXPECT_EQ(settler_choose_work(pplayer, unit_lookup_id(id)), 0);
+    return unit_lookup_id(id);
+  }
 };
 
 TEST_F(SettlerWork, AHumansSettlerWorksTerrainAroundItsCityAndNeverFounds)
@@ -91,9 +100,7 @@ TEST_F(SettlerWork, AHumansSettlerWorksTerrainAroundItsCityAndNeverFounds)
   tile_add_specials(12, 8, S_RIVER);
   unit *settler = automatic_settler(0, U_SETTLERS, 11, 8);
   int id = settler->id;
-  pass_tables_build();
-  EXPECT_EQ(settler_choose_work(ann, settler), 0);
-  settler = unit_lookup_id(id);
+  settler = settler_choose_afresh(ann, id);
   ASSERT_NE(settler, nullptr);
   EXPECT_EQ(settler->ai.control, 1);
   EXPECT_EQ(settler->ai.role, AI_AUTO_SETTLER);
@@ -112,9 +119,8 @@ TEST_F(SettlerWork, AHumansSettlerWithNothingToDoLeavesAutomaticMode)
   // Without a city there is no terrain work, and a human's settler never
   // looks for city sites however good.
   player *ann = &game.players[0];
-  unit *settler = automatic_settler(0, U_SETTLERS, 11, 8);
-  pass_tables_build();
-  settler_choose_work(ann, settler);
+  unit *settler = settler_choose_afresh(ann, automatic_settler(0, U_SETTLERS, 11, 8)->id);
+  ASSERT_NE(settler, nullptr);
   EXPECT_EQ(settler->ai.control, 0);
   EXPECT_EQ(settler->activity, ACTIVITY_IDLE);
   EXPECT_EQ(genlist_count(&ann->cities), 0);
@@ -130,10 +136,7 @@ TEST_F(SettlerWork, AComputersSettlerFoundsWhereItStandsWhenThatIsBest)
   player *bo = &game.players[1];
   bo->ai.control = 1;
   unit *settler = automatic_settler(1, U_SETTLERS, 11, 8);
-  int id = settler->id;
-  pass_tables_build();
-  settler_choose_work(bo, settler);
-  EXPECT_EQ(unit_lookup_id(id), nullptr);
+  EXPECT_EQ(settler_choose_afresh(bo, settler->id), nullptr);
   city *founded = tile_city_at(11, 8);
   ASSERT_NE(founded, nullptr);
   EXPECT_EQ(founded->owner, 1);
@@ -157,9 +160,7 @@ TEST_F(SettlerWork, AComputersSettlerWalksToABetterSiteAndClaimsIt)
   }
   unit *settler = automatic_settler(1, U_SETTLERS, 10, 8);
   int id = settler->id;
-  pass_tables_build();
-  settler_choose_work(bo, settler);
-  settler = unit_lookup_id(id);
+  settler = settler_choose_afresh(bo, id);
   ASSERT_NE(settler, nullptr);
   EXPECT_EQ(settler->ai.role, AI_SETTLER_FOUND);
   EXPECT_EQ(settler->activity, ACTIVITY_GOTO);
@@ -174,9 +175,7 @@ TEST_F(SettlerWork, AComputersSettlerWalksToABetterSiteAndClaimsIt)
   unit_set_activity(settler, ACTIVITY_IDLE);
   int gx = settler->goto_x;
   int gy = settler->goto_y;
-  pass_tables_build();
-  settler_choose_work(bo, settler);
-  settler = unit_lookup_id(id);
+  settler = settler_choose_afresh(bo, id);
   ASSERT_NE(settler, nullptr);
   EXPECT_EQ(minimap_value(gx, gy), settler->goto_x == gx && settler->goto_y == gy ? -1 : 0);
 }
@@ -189,9 +188,7 @@ TEST_F(SettlerWork, NoSettlerGoesWhereAnEnemyMayReachThisTurn)
   add_unit(0, U_WARRIORS, 8, 8);  // reaches 6..10
   unit *settler = automatic_settler(1, U_SETTLERS, 10, 8);
   int id = settler->id;
-  pass_tables_build();
-  settler_choose_work(bo, settler);
-  settler = unit_lookup_id(id);
+  settler = settler_choose_afresh(bo, id);
   ASSERT_NE(settler, nullptr);
   EXPECT_EQ(tile_city_at(10, 8), nullptr);
   EXPECT_EQ(genlist_count(&bo->cities), 0);
