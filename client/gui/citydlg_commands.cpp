@@ -25,6 +25,7 @@
 #include "gui_iface.h"
 #include "gui_main.h"
 #include "gui_stuff.h"
+#include "helpdlg.h"
 #include "improvement.h"
 #include "map.h"
 #include "packets.h"
@@ -217,10 +218,10 @@ void change_help_callback(Widget, XtPointer client_data, XtPointer)
   if (row == XAW_LIST_NONE) {
     help_dialog_open_string("City Improvements");
   } else if (row >= d->change_num_improvements) {
-    help_dialog_open_unit(unit_types[d->change_ids[row]].name);
+    help_dialog_open_typed(unit_types[d->change_ids[row]].name, HT_UNITS);
   } else {
     int id = d->change_ids[row];
-    help_dialog_open_improvement(impr_name_of(id), impr_is_wonder(id));
+    help_dialog_open_typed(impr_name_of(id), impr_is_wonder(id) ? HT_WONDERS : HT_IMPROVEMENTS);
   }
 }
 

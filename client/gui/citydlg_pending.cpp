@@ -29,8 +29,3 @@ void request_unit_fortify(const unit *) {}
 void request_unit_change_homecity(const unit *) {}
 void request_unit_upgrade(const unit *) {}
 void request_unit_disband(const unit *) {}
-
-// Placeholder until the help dialog is built: nothing opens.
-void help_dialog_open_string(const char *) {}
-void help_dialog_open_improvement(const char *, int) {}
-void help_dialog_open_unit(const char *) {}

@@ -1,6 +1,6 @@
 // What the city dialog needs of windows and orders that are still to come:
-// the message and input popups, the unit orders and the help dialog. Each
-// goes when its own module arrives.
+// the message and input popups and the unit orders. Each goes when its own
+// module arrives.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -34,8 +34,3 @@ void request_unit_fortify(const unit *punit);
 void request_unit_change_homecity(const unit *punit);
 void request_unit_upgrade(const unit *punit);
 void request_unit_disband(const unit *punit);
-
-// Placeholder until the help dialog is built: nothing opens.
-void help_dialog_open_string(const char *name);
-void help_dialog_open_improvement(const char *name, int is_wonder);
-void help_dialog_open_unit(const char *name);
