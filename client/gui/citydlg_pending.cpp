@@ -1,5 +1,7 @@
 #include "citydlg_pending.h"
 
+namespace citydlg_pending {
+
 // Placeholder until the message dialogs are built: nothing opens.
 Widget message_dialog_open(Widget, const char *, const char *,
                            std::initializer_list<message_dialog_button>)
@@ -29,3 +31,5 @@ void request_unit_fortify(const unit *) {}
 void request_unit_change_homecity(const unit *) {}
 void request_unit_upgrade(const unit *) {}
 void request_unit_disband(const unit *) {}
+
+}  // namespace citydlg_pending

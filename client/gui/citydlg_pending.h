@@ -9,6 +9,10 @@
 
 struct unit;
 
+// In a namespace of their own, so that they meet nothing of the modules
+// that replace them.
+namespace citydlg_pending {
+
 // Placeholder until the message dialogs are built: one button of a message
 // popup.
 struct message_dialog_button {
@@ -34,3 +38,7 @@ void request_unit_fortify(const unit *punit);
 void request_unit_change_homecity(const unit *punit);
 void request_unit_upgrade(const unit *punit);
 void request_unit_disband(const unit *punit);
+
+}  // namespace citydlg_pending
+
+using namespace citydlg_pending;
