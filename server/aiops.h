@@ -16,13 +16,13 @@
 #include "gotohand.h"
 #include "plrhand.h"
 #include "spacerace.h"
+#include "techtools.h"
 #include "unithand.h"
 #include "unitmove.h"
 #include "unittools.h"
 
 struct city;
 struct player;
-struct player_request_packet;
 struct unit;
 
 // False when (x, y) clearly cannot be reached.
@@ -33,10 +33,3 @@ void city_buy_now(player *pplayer, city *pcity);
 void city_sell_impr(player *pplayer, city *pcity, int id);
 // PKT_CITY_REFRESH: one city of the player, or every one for id 0.
 void handle_city_refresh(player *pplayer, int city_id);
-
-// Switches research, losing the penalty's share of the bulbs.
-void player_set_research(player *pplayer, int tech);
-// Sets the goal and tells the player.
-void player_set_tech_goal(player *pplayer, int tech);
-// PKT_PLAYER_GOVERNMENT.
-void handle_player_government(player *pplayer, const player_request_packet *packet);
