@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "aisteps.h"
 #include "aiunit.h"
 #include "city.h"
 #include "cityrefresh.h"
@@ -25,6 +26,7 @@
 #include "plrhand.h"
 #include "shared.h"
 #include "tech.h"
+#include "techtools.h"
 #include "unit.h"
 #include "unitmove.h"
 #include "unittools.h"
@@ -168,7 +170,7 @@ void unit_activity_begin(unit *punit, int old_activity, int old_target)
   if (punit->activity == ACTIVITY_EXPLORE && punit->moves_left > 0) {
     int id = punit->id;
     // The explorer may die on the way.
-    if (unit_explore_step(unit_owner_player(punit), punit)) {
+    if (ai_steps.unit_explore_step(unit_owner_player(punit), punit)) {
       if (unit *again = unit_lookup_id(id)) {
         again->activity = ACTIVITY_EXPLORE;
         unit_info_send(nullptr, again);
