@@ -1,12 +1,5 @@
 #include "aiops.h"
 
-// Placeholder until goto execution is built: no destination is worth
-// going to.
-bool goto_is_sensible(player *, unit *, int, int, bool)
-{
-  return false;
-}
-
 // Placeholder until the city requests are built: nothing is bought.
 void city_buy_now(player *, city *)
 {

@@ -25,9 +25,6 @@ struct city;
 struct player;
 struct unit;
 
-// False when (x, y) clearly cannot be reached.
-bool goto_is_sensible(player *pplayer, unit *punit, int x, int y, bool omniscient);
-
 // Buys the current production; the sale of one improvement a turn.
 void city_buy_now(player *pplayer, city *pcity);
 void city_sell_impr(player *pplayer, city *pcity, int id);

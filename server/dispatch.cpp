@@ -18,9 +18,8 @@
 #include "plrhand.h"
 #include "report.h"
 #include "spacerace.h"
-#include "unithand.h"
-#include "srv_turn.h"
 #include "settings.h"
+#include "srv_turn.h"
 #include "unithand.h"
 
 namespace {
@@ -138,7 +137,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 34 PKT_UNIT_COMBAT
   unit_establish_trade_dispatch, // 35 PKT_UNIT_ESTABLISH_TRADE
   record_dispatch<unit_request_packet, handle_unit_help_build_wonder>, // 36 PKT_UNIT_HELP_BUILD_WONDER
-  handle_request_pending,   // 37 PKT_UNIT_GOTO_TILE: handle_unit_goto_tile
+  record_dispatch<unit_request_packet, handle_unit_goto_tile>,  // 37 PKT_UNIT_GOTO_TILE
   nullptr,                  // 38 PKT_GAME_STATE
   nullptr,                  // 39 PKT_NUKE_TILE
   record_dispatch<diplomat_action_packet, handle_diplomat_request>, // 40 PKT_DIPLOMAT_ACTION
@@ -178,7 +177,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 74 PKT_RULESET_NATION
   record_dispatch<unit_request_packet, handle_unit_paradrop>, // 75 PKT_UNIT_PARADROP
   nullptr,                  // 76 PKT_RULESET_CITY
-  handle_request_pending,   // 77 PKT_UNIT_CONNECT: handle_unit_connect
+  record_dispatch<unit_connect_packet, handle_unit_connect>,    // 77 PKT_UNIT_CONNECT
   nullptr,                  // 78 PKT_SABOTAGE_LIST
   nullptr,                  // 79 PKT_ADVANCE_FOCUS
   nullptr,                  // 80 PKT_RULESET_GAME

@@ -3,8 +3,8 @@
 #include "diplomats.h"
 #include "diptreaty.h"
 #include "game.h"
-#include "map.h"
 #include "improvement.h"
+#include "map.h"
 #include "nation.h"
 #include "packets.h"
 #include "packets_generic.h"
@@ -14,8 +14,8 @@
 #include "plrhand.h"
 #include "shared.h"
 #include "srv_main.h"
-#include "unit.h"
 #include "tech.h"
+#include "unit.h"
 #include "worklist.h"
 
 namespace {
@@ -148,6 +148,13 @@ bool cancel_pact_check(player *pplayer, const void *packet)
   return other >= 0 && other < game.nplayers && other != pplayer->player_no;
 }
 
+bool unit_connect_check(player *, const void *packet)
+{
+  const auto *request = static_cast<const unit_connect_packet *>(packet);
+  return tile_on_map(request->dest_x, request->dest_y) && request->activity >= 0
+         && request->activity < ACTIVITY_LAST;
+}
+
 // A meeting's two parties are players of the game, two of them, and the
 // sender is one: nobody speaks for others in a meeting.
 bool meeting_parties_valid(const player *pplayer, const diplomacy_info_packet *packet)
@@ -237,6 +244,10 @@ request_check_fn request_check_of(int type)
     return own_unit_to_tile_check;
   case PKT_UNIT_UPGRADE_ALL:
     return unit_type_check;
+  case PKT_UNIT_GOTO_TILE:
+    return own_unit_to_tile_check;
+  case PKT_UNIT_CONNECT:
+    return unit_connect_check;
   case PKT_PLAYER_REVOLUTION:
     return revolution_check;
   case PKT_PLAYER_RESEARCH:

@@ -630,6 +630,10 @@ unit *tile_has_enemy_units(const tile *ptile, int player_no)
 
 unit *tile_has_unallied_units(const tile *ptile, int player_no)
 {
+  // Most squares are empty, and the path search asks of each one.
+  if (ptile->units.count == 0) {
+    return nullptr;
+  }
   for (unit *punit : genlist_items<unit>(const_cast<genlist *>(&ptile->units))) {
     if (!players_in_alliance_by_number(punit->owner, player_no)) {
       return punit;
@@ -796,13 +800,4 @@ void unit_stack_resolve(int, int, bool)
 int unit_hut_enter(unit *)
 {
   return 1;
-}
-
-// Placeholders until units at the turn's end are built.
-void player_units_turn_end(player *)
-{
-}
-
-void player_units_activity_step(player *)
-{
 }

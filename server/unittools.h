@@ -2,7 +2,7 @@
 // land units a boat alone carries), telling players about them, upgrades,
 // airlifts and paradrops, what a conquest does to advances, partisans and
 // buildings; the tile predicates and zones of control that movement and
-// combat share, the danger test, and the turn's end.
+// combat share, and the danger test. The turn's end is server/unitturn.
 #pragma once
 
 #include "genlist.h"
@@ -111,7 +111,3 @@ int random_unit_type_for_role(int role, int preferred);
 
 // The unit has stepped onto a hut; 0 when it died there.
 int unit_hut_enter(unit *punit);
-
-// Healing, fuel and the like, then the activities' progress.
-void player_units_turn_end(player *pplayer);
-void player_units_activity_step(player *pplayer);

@@ -18,6 +18,7 @@
 #include "player.h"
 #include "plrhand.h"
 #include "rand.h"
+#include "shared.h"
 #include "startpos.h"
 #include "unit.h"
 #include "unithand.h"
@@ -316,7 +317,7 @@ bool city_heals_fully(const city *pcity, const unit *punit)
   return city_has_impr(pcity, B_PORT) && unit_is_sea(punit);
 }
 
-// ---- The activities ----
+// The activities.
 
 // The activity's work on the square is done: the square's new state, or
 // false when it still needs work. old_terrain is set for terrain changes.

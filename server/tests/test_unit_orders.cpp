@@ -15,6 +15,7 @@
 #include "packets_world.h"
 #include "started_game.h"
 #include "test_process.h"
+#include "unit.h"
 
 namespace {
 

@@ -403,8 +403,6 @@ TEST_F(UnitTurnTest, AnExplorerGoesOnUntilItFindsNothingMore)
 // or is disbanded.
 TEST_F(UnitTurnTest, LandMadeFromOceanPushesTheBoatsOff)
 {
-  tile_types[T_OCEAN].transform_time = 1;
-  tile_types[T_OCEAN].transform_result = T_SWAMP;
   const struct {
     bool open_water;
     bool allied_port;
@@ -416,6 +414,8 @@ TEST_F(UnitTurnTest, LandMadeFromOceanPushesTheBoatsOff)
   };
   for (const auto &c : cases) {
     world_renew();
+    tile_types[T_OCEAN].transform_time = 1;
+    tile_types[T_OCEAN].transform_result = T_SWAMP;
     ocean_at(5, 4);
     if (c.open_water) {
       ocean_at(6, 5);
@@ -449,8 +449,6 @@ TEST_F(UnitTurnTest, LandMadeFromOceanPushesTheBoatsOff)
 
 TEST_F(UnitTurnTest, OceanMadeFromLandPushesTheLandUnitsOff)
 {
-  tile_types[T_GRASSLAND].transform_time = 1;
-  tile_types[T_GRASSLAND].transform_result = T_OCEAN;
   const struct {
     bool dry_land;
     bool boat;
@@ -462,6 +460,8 @@ TEST_F(UnitTurnTest, OceanMadeFromLandPushesTheLandUnitsOff)
   };
   for (const auto &c : cases) {
     world_renew();
+    tile_types[T_GRASSLAND].transform_time = 1;
+    tile_types[T_GRASSLAND].transform_result = T_OCEAN;
     for (int y = 3; y <= 5; y++) {
       for (int x = 4; x <= 6; x++) {
         if (x != 5 || y != 4) {
