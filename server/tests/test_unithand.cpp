@@ -15,7 +15,9 @@
 #include "packets_world.h"
 #include "running_game_fixture.h"
 #include "unithand.h"
+#include "unitmove.h"
 #include "unittools.h"
+#include "unitturn.h"
 
 namespace {
 
@@ -365,6 +367,28 @@ TEST_F(UnitRequestTest, OnlyANuclearUnitDetonates)
   handle_unit_nuke(ann(), &packet);
   EXPECT_NE(unit_lookup_id(fighter->id), nullptr);
   EXPECT_EQ(take(ANN).order, std::vector<std::string>{});
+}
+
+TEST_F(UnitRequestTest, ParatroopersJumpFromACityOnceUntilTheTurnEnds)
+{
+  unit_types[U_PARATROOPERS].paratroopers_range = 3;
+  unit *jumper = spawn(ANN, U_PARATROOPERS, 1, 1);
+  unit_request_packet packet = request(jumper, 0, 3, 3);
+  handle_unit_paradrop(ann(), &packet);
+  EXPECT_EQ(jumper->x, 3);
+  EXPECT_EQ(jumper->paradropped, 1);
+  // Out of a city there is no second jump; the turn's end lets it jump
+  // again from a city.
+  packet = request(jumper, 0, 1, 1);
+  handle_unit_paradrop(ann(), &packet);
+  EXPECT_EQ(jumper->x, 3);
+  unit_move_apply(jumper, 1, 1, false, false, 0);
+  player_units_turn_end(ann());
+  player_units_activity_step(ann());
+  EXPECT_EQ(jumper->paradropped, 0);
+  packet = request(jumper, 0, 2, 3);
+  handle_unit_paradrop(ann(), &packet);
+  EXPECT_EQ(jumper->x, 2);
 }
 
 TEST_F(UnitRequestTest, TheInciteCostIsHalvedForTheFounderAndStoredWhole)
