@@ -13,6 +13,7 @@
 #include "packets.h"
 #include "packets_request.h"
 #include "packets_world.h"
+#include "rand_script.h"
 #include "running_game_fixture.h"
 #include "unithand.h"
 #include "unitmove.h"
@@ -259,13 +260,24 @@ TEST_F(UnitRequestTest, ACaravanHelpsBuildAWonderUpToItsCost)
   safe_strcpy_array(impr_types[B_WONDER_WALLS].name, "Great Wall");
   building_set(home, B_WONDER_WALLS);
   home->shield_stock = 40;
-  // In the city it spends no move.
+  // In the city it spends no move: nothing is drawn.
   unit *inside = spawn(ANN, U_CARAVAN, 1, 1);
   unit_request_packet packet = request(inside, home->id);
+  rand_state_record before = rand_get_state();
   handle_unit_help_build_wonder(ann(), &packet);
+  EXPECT_EQ(rand_draws_since(before), 0);
   EXPECT_EQ(home->shield_stock, 90);
   EXPECT_EQ(notices_to(ANN), texts{"Game: Your Caravan helps build the Great Wall in Home (30 remaining)."});
-  // Next to it the stock is capped at the cost.
+  // Next to it the caravan must make the step: short of moves, the draw
+  // may refuse it.
+  unit *short_of_moves = spawn(ANN, U_CARAVAN, 2, 1);
+  short_of_moves->moves_left = 1;
+  packet = request(short_of_moves, home->id);
+  rand_script({3});
+  handle_unit_help_build_wonder(ann(), &packet);
+  EXPECT_EQ(home->shield_stock, 90);
+  EXPECT_EQ(short_of_moves->moves_left, 0);
+  // With its moves it helps; the stock is capped at the cost.
   unit *beside = spawn(ANN, U_CARAVAN, 2, 1);
   packet = request(beside, home->id);
   int id = beside->id;
