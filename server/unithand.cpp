@@ -107,6 +107,16 @@ void city_site_roads_lay(player *pplayer, int x, int y)
 
 }  // namespace
 
+void handle_unit_auto(player *pplayer, const unit_request_packet *packet)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
+  if (!punit || !unit_may_automate(punit)) {
+    return;
+  }
+  punit->ai.control = 1;
+  unit_info_send(pplayer, punit);
+}
+
 void handle_unit_build_city(player *pplayer, const unit_request_packet *packet)
 {
   unit *punit = player_unit_by_id(pplayer, packet->unit_id);
@@ -454,15 +464,6 @@ void handle_unit_help_build_wonder(player *pplayer, const unit_request_packet *p
   player_info_send(pplayer, pplayer);
   city_info_send(pplayer, pcity);
   connection_release_output(pplayer->conn);
-}
-
-void handle_unit_auto(player *pplayer, const unit_request_packet *packet)
-{
-  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
-  if (punit && unit_may_automate(punit)) {
-    punit->ai.control = 1;
-    unit_info_send(pplayer, punit);
-  }
 }
 
 void handle_unit_unload(player *pplayer, const unit_request_packet *packet)

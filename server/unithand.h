@@ -31,9 +31,6 @@ int handle_unit_establish_trade(player *pplayer, int unit_id, int city_id);
 // PKT_UNIT_HELP_BUILD_WONDER: the caravan adds 50 shields (at most up to
 // the cost) to the wonder its own city builds.
 void handle_unit_help_build_wonder(player *pplayer, const unit_request_packet *packet);
-// PKT_UNIT_AUTO: settlers anywhere and military units in a city go under
-// automatic control.
-void handle_unit_auto(player *pplayer, const unit_request_packet *packet);
 // PKT_UNIT_UNLOAD: every sentried unit on the unit's square wakes up.
 void handle_unit_unload(player *pplayer, const unit_request_packet *packet);
 // PKT_UNIT_UPGRADE_ALL: the player's units of the type that stand on city
@@ -54,6 +51,9 @@ void handle_unit_paradrop(player *pplayer, const unit_request_packet *packet);
 // PKT_UNIT_BUILD_CITY: the settler founds a city named packet->name on
 // its square, or joins the city standing there; refusals are told.
 void handle_unit_build_city(player *pplayer, const unit_request_packet *packet);
+// PKT_UNIT_AUTO: a settler, or a soldier in a city, comes under automatic
+// control.
+void handle_unit_auto(player *pplayer, const unit_request_packet *packet);
 
 // A new activity for the unit, refused silently where it is not allowed;
 // the unit is sent to whoever sees it (with the select flag) and the

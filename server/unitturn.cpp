@@ -19,7 +19,7 @@
 #include "plrhand.h"
 #include "rand.h"
 #include "shared.h"
-#include "startpos.h"
+#include "rulehooks.h"
 #include "unit.h"
 #include "unithand.h"
 #include "unitmove.h"
@@ -777,7 +777,7 @@ int terrain_land_sea_fixup(int x, int y, int old_terrain)
     terrain_change_cleanup(x, y);
     city_sell_coastal_buildings(x, y);
   }
-  continents_number();
+  rule_hooks.continents_number();
   gamelog_write(3, was_ocean ? "(%d,%d) land created from ocean" : "(%d,%d) ocean created from land",
                 x, y);
   return was_ocean ? LAND_FROM_OCEAN : OCEAN_FROM_LAND;
