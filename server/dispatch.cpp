@@ -91,8 +91,8 @@ void incite_bribe_inquiry_dispatch(player *pplayer, void *packet)
   handle_incite_bribe_inquiry(pplayer, static_cast<generic_integer_packet *>(packet)->value);
 }
 
-// Placeholder until the handlers of unit, city and player requests are
-// built: their requests are taken and have no effect yet.
+// Placeholder until the city requests are built: their requests are taken
+// and have no effect yet.
 void handle_request_pending(player *, void *)
 {
 }
