@@ -188,7 +188,9 @@ Widget change_shell_of(Widget button)
 
 void change_dialog_close(citydlg_record *d, Widget button)
 {
-  XtDestroyWidget(change_shell_of(button));
+  Widget shell = change_shell_of(button);
+  XtPopdown(shell);
+  XtDestroyWidget(shell);
   d->change_list = nullptr;
   XtSetSensitive(d->shell, True);
 }

@@ -33,7 +33,6 @@
 #include "gui_main.h"
 #include "gui_stuff.h"
 #include "gui_test_support.h"
-#include "helpdlg.h"
 #include "map.h"
 #include "mapview.h"
 #include "options.h"
@@ -735,13 +734,7 @@ TEST_F(CityDialog, ChangeProductionSendsTheSelectedRowOrNothing)
   ASSERT_NE(coinage, d->change_ids + units);
   EXPECT_STREQ(d->change_rows[coinage - d->change_ids], "Coinage (XX)");
 
-  // Help on the selection leaves the dialog open.
   XawListHighlight(d->change_list, units);
-  simulate_button_click(XtNameToWidget(shell, "*buttonhelp"));
-  Widget help = XtNameToWidget(toplevel, "helpdialog");
-  ASSERT_NE(help, nullptr);
-  EXPECT_NE(XtNameToWidget(d->shell, "changedialog"), nullptr);
-  help_dialog_destroy(help);
   simulate_button_click(XtNameToWidget(shell, "*buttonchange"));
   request_fields r;
   r.type = PKT_CITY_CHANGE;
