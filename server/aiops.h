@@ -10,6 +10,7 @@
 #include "cityhand.h"
 #include "cityrefresh.h"
 #include "citytools.h"
+#include "citytransfer.h"
 #include "cityturn.h"
 #include "cityworkers.h"
 #include "combat.h"
@@ -35,12 +36,6 @@ void handle_unit_change_homecity(player *pplayer, const unit_request_packet *pac
 
 // False when (x, y) clearly cannot be reached.
 bool goto_is_sensible(player *pplayer, unit *punit, int x, int y, bool omniscient);
-
-// Buys the current production; the sale of one improvement a turn.
-void city_buy_now(player *pplayer, city *pcity);
-void city_sell_impr(player *pplayer, city *pcity, int id);
-// PKT_CITY_REFRESH: one city of the player, or every one for id 0.
-void handle_city_refresh(player *pplayer, int city_id);
 
 // Switches research, losing the penalty's share of the bulbs.
 void player_set_research(player *pplayer, int tech);

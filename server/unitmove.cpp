@@ -5,6 +5,7 @@
 
 #include "city.h"
 #include "citytools.h"
+#include "conquest.h"
 #include "cityrefresh.h"
 #include "combat.h"
 #include "connection.h"
