@@ -17,13 +17,13 @@
 #include "gotohand.h"
 #include "plrhand.h"
 #include "spacerace.h"
+#include "techtools.h"
 #include "unithand.h"
 #include "unitmove.h"
 #include "unittools.h"
 
 struct city;
 struct player;
-struct player_request_packet;
 struct unit;
 struct unit_info_packet;
 struct unit_request_packet;
@@ -37,9 +37,3 @@ void handle_unit_change_homecity(player *pplayer, const unit_request_packet *pac
 // False when (x, y) clearly cannot be reached.
 bool goto_is_sensible(player *pplayer, unit *punit, int x, int y, bool omniscient);
 
-// Switches research, losing the penalty's share of the bulbs.
-void player_set_research(player *pplayer, int tech);
-// Sets the goal and tells the player.
-void player_set_tech_goal(player *pplayer, int tech);
-// PKT_PLAYER_GOVERNMENT.
-void handle_player_government(player *pplayer, const player_request_packet *packet);

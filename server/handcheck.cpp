@@ -14,6 +14,7 @@
 #include "plrhand.h"
 #include "shared.h"
 #include "srv_main.h"
+#include "tech.h"
 #include "worklist.h"
 
 namespace {
@@ -48,17 +49,27 @@ bool nation_choice_check(player *pplayer, const void *packet)
          && choice->name[0] != '\0' && printable_name(choice->name);
 }
 
-// A unit request names one of the sender's own units; any other id is
-// ignored without an answer.
-bool own_unit_check(player *pplayer, const void *packet)
+// Before the game runs there is no government to overthrow: a new game
+// would start in anarchy.
+bool revolution_check(player *, const void *)
 {
-  const auto *request = static_cast<const unit_request_packet *>(packet);
-  return player_unit_by_id(pplayer, request->unit_id) != nullptr;
+  return server_state == RUN_GAME_STATE;
 }
 
-// Each entry before the end mark is an improvement or a unit type; a list
-// with any other number is refused whole, as the city turn later takes
-// the entries as indices.
+bool tech_index_check(player *, const void *packet)
+{
+  int tech = static_cast<const player_request_packet *>(packet)->tech;
+  return tech >= 0 && tech < game.num_tech_types && tech < A_LAST;
+}
+
+bool government_index_check(player *, const void *packet)
+{
+  int gov = static_cast<const player_request_packet *>(packet)->government;
+  return gov >= 0 && gov < game.government_count;
+}
+
+// Every entry before the end mark names an improvement or a unit type of
+// the rules; what follows the end mark is never read.
 bool worklist_entries_check(const worklist *pwl)
 {
   for (int id : pwl->ids) {
@@ -72,6 +83,21 @@ bool worklist_entries_check(const worklist *pwl)
     }
   }
   return true;
+}
+
+bool player_worklist_check(player *, const void *packet)
+{
+  const auto *request = static_cast<const player_request_packet *>(packet);
+  return request->wl_idx >= 0 && request->wl_idx < MAX_NUM_WORKLISTS
+         && worklist_entries_check(&request->worklist);
+}
+
+// A unit request names one of the sender's own units; any other id is
+// ignored without an answer.
+bool own_unit_check(player *pplayer, const void *packet)
+{
+  const auto *request = static_cast<const unit_request_packet *>(packet);
+  return player_unit_by_id(pplayer, request->unit_id) != nullptr;
 }
 
 bool city_map_square_valid(int cx, int cy)
@@ -214,6 +240,15 @@ request_check_fn request_check_of(int type)
     return report_request_check;
   case PKT_ALLOC_NATION:
     return nation_choice_check;
+  case PKT_PLAYER_REVOLUTION:
+    return revolution_check;
+  case PKT_PLAYER_RESEARCH:
+  case PKT_PLAYER_TECH_GOAL:
+    return tech_index_check;
+  case PKT_PLAYER_GOVERNMENT:
+    return government_index_check;
+  case PKT_PLAYER_WORKLIST:
+    return player_worklist_check;
   case PKT_UNIT_BUILD_CITY:
     return own_unit_check;
   case PKT_CITY_SELL:

@@ -41,6 +41,7 @@ struct sent_log {
   std::vector<game_info_packet> games;
   std::vector<generic_message_packet> notices;  // with their squares and events
   std::vector<std::string> pages;
+  std::vector<int> page_events;
 
   std::vector<std::string> tile_texts() const
   {
@@ -115,6 +116,7 @@ inline std::string describe(int type, const void *record, sent_log *log)
     return log->notices.back().message;
   case PKT_PAGE_MSG:
     log->pages.push_back(static_cast<const generic_message_packet *>(record)->message);
+    log->page_events.push_back(static_cast<const generic_message_packet *>(record)->event);
     return "page";
   case PKT_REMOVE_PLAYER:
     return "remove player " +

@@ -534,8 +534,12 @@ TEST_F(Control, ScoreLogRenameAndRulesout)
   EXPECT_EQ(console("rulesout units x"),
             texts{"Bad rulesout type: 'units' (" + std::string(match_result_text(PREFIX_NO_MATCH))
                   + ").  Try 'help rulesout'."});
-  // Placeholder until the rules dump is built: every dump fails.
-  EXPECT_EQ(console("rulesout T  out.txt "), texts{"Failed saving techs rules data to 'out.txt'."});
+  const std::string dir = temp_dir_make();
+  EXPECT_EQ(console("rulesout T  " + dir + "/out.txt "),
+            texts{"Saved techs rules data to '" + dir + "/out.txt'."});
+  EXPECT_NE(file_read_all(dir + "/out.txt").find("[tech_4]"), std::string::npos);
+  EXPECT_EQ(console("rulesout techs " + dir + "/missing/out.txt"),
+            texts{"Failed saving techs rules data to '" + dir + "/missing/out.txt'."});
   game.num_tech_types = 0;
 }
 

@@ -125,7 +125,7 @@ TEST_F(Join, PlayersAreAdmittedGreetedAndDispatched)
   write_packet_generic_integer(ann.pc, PKT_REPORT_REQUEST, &report);
   write_packet_end_of_turn_notice(ann.pc);
   ASSERT_TRUE(wait_line(s, "1: uh got an unknown packet from Ann"));
-  EXPECT_EQ(client_notices(ann), texts{});
+  EXPECT_EQ(client_notices(ann), texts{"<type 41>"});  // the wonders report
 
   // Before a new game starts a player who leaves is gone: the name is free.
   client_close(bob);
