@@ -6,6 +6,7 @@
 #include "city.h"
 #include "citytools.h"
 #include "conquest.h"
+#include "hut.h"
 #include "cityrefresh.h"
 #include "combat.h"
 #include "connection.h"

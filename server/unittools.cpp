@@ -908,15 +908,6 @@ void unit_stack_resolve(int x, int y, bool notify)
   }
 }
 
-// Placeholder until huts and city conquest are built: the hut stays and
-// the unit lives. (The barbarians of a hut come from hut_release_barbarians,
-// server/barbarian.h; its HUT_NO_BARBARIANS outcome is an abandoned
-// village.)
-int unit_hut_enter(unit *)
-{
-  return 1;
-}
-
 // Placeholders until units at the turn's end are built.
 void player_units_turn_end(player *)
 {

@@ -112,9 +112,6 @@ bool unit_in_danger(const unit *punit, int x, int y);
 // player knows, when there are any. U_LAST when the role has no type.
 int random_unit_type_for_role(int role, int preferred);
 
-// The unit has stepped onto a hut; 0 when it died there.
-int unit_hut_enter(unit *punit);
-
 // Healing, fuel and the like, then the activities' progress.
 void player_units_turn_end(player *pplayer);
 void player_units_activity_step(player *pplayer);
