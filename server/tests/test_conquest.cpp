@@ -14,6 +14,7 @@
 #include "events.h"
 #include "government.h"
 #include "hut.h"
+#include "unitmove.h"
 #include "improvement.h"
 #include "nation.h"
 #include "rand_script.h"
@@ -96,6 +97,20 @@ TEST_F(HutEnterTest, GoldComesInThreeAmounts)
     // The player's record went out.
     EXPECT_GT(take(0).count("player 0"), 0u);
   }
+}
+
+TEST_F(HutEnterTest, AStepOntoAHutEntersIt)
+{
+  tile_add_specials(5, 5, S_HUT);
+  unit *walker = spawn(0, UW_FOOT, 4, 5);
+  rand_script({0, 0, 0, 0});
+  ann()->economic.gold = 0;
+  // The random partial move may draw first; whichever draw is the hut's,
+  // it finds gold.
+  ASSERT_EQ(unit_move_attempt(ann(), walker, 5, 5, false), 1);
+  EXPECT_EQ(walker->x, 5);
+  EXPECT_FALSE(tile_specials_at(5, 5) & S_HUT);
+  EXPECT_EQ(ann()->economic.gold, 25);
 }
 
 TEST_F(HutEnterTest, ScrollsTeachAnAdvanceOrAFutureOne)
