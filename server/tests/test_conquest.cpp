@@ -49,6 +49,14 @@ public:
     return pcity;
   }
 
+  // Two players of three nations: one nation is free for rebels.
+  void third_player_drop()
+  {
+    player_map_free(&game.players[2]);
+    held_peers::peer_close(&game.players[2]);
+    game.nplayers = 2;
+  }
+
   static player *ann() { return &game.players[0]; }
   static player *bo() { return &game.players[1]; }
 
@@ -365,8 +373,7 @@ TEST_F(CityConquestTest, AFallenCapitalLosesTheSpaceshipButSplitsOnlyABigNation)
 
 TEST_F(CityConquestTest, ACapitalTakenFromABigNationSplitsIt)
 {
-  game.nplayers = 2;
-  player_map_free(&game.players[2]);
+  third_player_drop();
   game.civilwarsize = 3;
   test_governments[G_MONARCHY].civil_war_chance = 100;
   for (int i = 0; i < 4; i++) {
@@ -503,9 +510,7 @@ public:
   void SetUp() override
   {
     ConquestWorldTest::SetUp();
-    // Two players of three nations: one is free for the rebels.
-    player_map_free(&game.players[2]);
-    game.nplayers = 2;
+    third_player_drop();
   }
 };
 
@@ -513,8 +518,7 @@ TEST_F(CivilWarTest, AFiveCityNationLosesTwoCitiesButNeverThePalace)
 {
   for (uint32_t seed : {1u, 2u, 3u}) {
     world_renew();
-    player_map_free(&game.players[2]);
-    game.nplayers = 2;
+    third_player_drop();
     bo()->economic.gold = 301;
     for (int i = 0; i < 4; i++) {
       city_at(1, 1 + 2 * i, 1 + 4 * (i % 2), 2, ("Town" + std::to_string(i)).c_str());
