@@ -14,10 +14,3 @@ void handle_unit_help_build_wonder(player *, const unit_request_packet *)
 void handle_unit_change_homecity(player *, const unit_request_packet *)
 {
 }
-
-// Placeholder until goto execution is built: no destination is worth
-// going to.
-bool goto_is_sensible(player *, unit *, int, int, bool)
-{
-  return false;
-}

@@ -33,7 +33,3 @@ void handle_unit_info(player *pplayer, const unit_info_packet *packet);
 // PKT_UNIT_HELP_BUILD_WONDER and PKT_UNIT_CHANGE_HOMECITY.
 void handle_unit_help_build_wonder(player *pplayer, const unit_request_packet *packet);
 void handle_unit_change_homecity(player *pplayer, const unit_request_packet *packet);
-
-// False when (x, y) clearly cannot be reached.
-bool goto_is_sensible(player *pplayer, unit *punit, int x, int y, bool omniscient);
-
