@@ -72,6 +72,10 @@ TEST_F(CityRequests, ANewCityCannotBuyAndABadNameIsRefused)
   safe_strcpy_array(rename.name, "Newhome");
   city_send(ann(), PKT_CITY_RENAME, rename);
   EXPECT_STREQ(answers(ann()).city(HOME).name, "Newhome");
+
+  // The next turn the city may buy.
+  turn_end();
+  EXPECT_EQ(city_fetch(ann(), HOME).did_buy, 0);
 }
 
 TEST_F(CityRequests, OneSaleACityATurn)

@@ -316,6 +316,7 @@ TEST_F(CityConquestTest, TheLootIsTakenFromTheCityAfterItsLoss)
       fort->original = 0;
     }
     fort->improvements[B_TEMPLE] = 1;
+    know(1, T_RAIL);
     int old_id = fort->id;
     rand_script({c.draw});
     city_conquest(attacker, fort);
@@ -340,6 +341,11 @@ TEST_F(CityConquestTest, TheLootIsTakenFromTheCityAfterItsLoss)
     // Buildings stand at a raze chance of 0; Ann's attacker is unharmed.
     EXPECT_TRUE(taken->improvements[B_TEMPLE]) << c.name;
     EXPECT_EQ(unit_lookup_id(attacker->id), attacker) << c.name;
+    // The conqueror takes the one advance the city's owner knows.
+    EXPECT_EQ(ann()->invs[T_RAIL], TECH_KNOWN) << c.name;
+    EXPECT_NE(std::find(ann_told.begin(), ann_told.end(), "Game: You acquired Railroad from Bo."),
+              ann_told.end())
+        << c.name;
   }
 }
 
