@@ -61,8 +61,8 @@ void hut_scrolls(unit *punit)
   embassy_holders_notify(owner, nullptr,
                          "Game: The %s have aquired %s from ancient scrolls of wisdom", plural,
                          name);
-  research_penalty_free(owner);
   player_gain_tech(owner, tech, false, true);
+  research_penalty_free(owner);
 }
 
 void hut_mercenaries(unit *punit)
