@@ -44,9 +44,7 @@ protected:
   void SetUp() override
   {
     MainWindowTest::SetUp();
-    ASSERT_TRUE(pre_game_reached());
-    XtDestroyWidget(XtNameToWidget(toplevel, "connectdialog"));
-    XtSetSensitive(toplevel, True);
+    ASSERT_TRUE(connect_dialog_skipped());
     world_reset(80, 50);
     world_players(1);
     game.own_player_index = 0;
