@@ -161,6 +161,7 @@ void bribe_dialog_open(unit *) {}
 void sabotage_dialog_open(city *) {}
 void newcity_dialog_open(unit *, const char *) {}
 void spaceship_dialog_refresh(player *) {}
+void help_dialog_close() {}
 void diplodlg_handle_init_meeting(const diplomacy_info_packet *) {}
 void diplodlg_handle_create_clause(const diplomacy_info_packet *) {}
 void diplodlg_handle_remove_clause(const diplomacy_info_packet *) {}

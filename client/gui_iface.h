@@ -136,6 +136,10 @@ void sabotage_dialog_open(city *pcity);
 void newcity_dialog_open(unit *punit, const char *suggested_name);
 void spaceship_dialog_refresh(player *pplayer);
 
+// The help browser shows the topic list it was opened with: reloading the
+// help closes it.
+void help_dialog_close();
+
 // The treaty meetings: the dialogs keep the treaties. Every player number
 // in the record has been checked to name a player in use.
 void diplodlg_handle_init_meeting(const diplomacy_info_packet *packet);
