@@ -29,6 +29,7 @@
 #include "map.h"
 #include "mapview.h"
 #include "mem.h"
+#include "notifydlg.h"
 #include "citydlg_pending.h"
 #include "options.h"
 #include "packets.h"

@@ -983,4 +983,113 @@ TEST_F(CityDialog, TheCloseKeyAndButtonDestroyTheDialog)
   EXPECT_EQ(dialog(), nullptr);
 }
 
+// The label of the message popup named under the parent, "" when none is up.
+std::string popup_text(Widget parent, const char *name)
+{
+  Widget shell = XtNameToWidget(parent, name);
+  return shell ? label_of(XtNameToWidget(shell, "*dlabel")) : "";
+}
+
+void popup_press(Widget parent, const char *name, const char *button)
+{
+  Widget shell = XtNameToWidget(parent, name);
+  ASSERT_NE(shell, nullptr) << name;
+  simulate_button_click(XtNameToWidget(shell, button));
+  x_events_run(20);
+}
+
+TEST_F(CityDialog, BuyAsksAtExactlyThePriceAndSaysSoWhenShort)
+{
+  city_info_packet c = city_packet();
+  c.shield_stock = c.before_change_shields = 10;
+  citydlg_record *d = opened(c);
+  ASSERT_NE(d, nullptr);
+  int price = city_completion_price(the_city());
+  ASSERT_GT(price, 1);
+  game.own_player->economic.gold = price;
+  simulate_button_click(d->buy_command);
+  EXPECT_EQ(popup_text(d->shell, "buydialog"),
+            "Buy Temple for " + std::to_string(price) + " gold?\nTreasury contains " +
+                std::to_string(price) + " gold.");
+  popup_press(d->shell, "buydialog", "*button0");
+  request_fields r;
+  r.type = PKT_CITY_BUY;
+  expect_request(r);
+  EXPECT_TRUE(is_sensitive(d->shell));
+
+  game.own_player->economic.gold = price - 1;
+  simulate_button_click(d->buy_command);
+  EXPECT_EQ(popup_text(d->shell, "buynodialog"),
+            "Temple costs " + std::to_string(price) + " gold.\nTreasury contains " +
+                std::to_string(price - 1) + " gold.");
+  popup_press(d->shell, "buynodialog", "*button0");
+  expect_nothing_sent();
+}
+
+TEST_F(CityDialog, SellNeedsASelectedRowThatIsNoWonder)
+{
+  city_info_packet c = city_packet();
+  c.improvements[B_GRANARY] = '1';
+  c.improvements[B_WONDER_TEMPLE] = '1';
+  citydlg_record *d = opened(c);
+  ASSERT_NE(d, nullptr);
+  simulate_button_click(d->sell_command);
+  EXPECT_EQ(XtNameToWidget(d->shell, "selldialog"), nullptr);
+  XawListHighlight(d->improvement_list, 1);
+  simulate_button_click(d->sell_command);
+  EXPECT_EQ(XtNameToWidget(d->shell, "selldialog"), nullptr);
+
+  XawListHighlight(d->improvement_list, 0);
+  simulate_button_click(d->sell_command);
+  EXPECT_EQ(popup_text(d->shell, "selldialog"), "Sell Granary for 60 gold?");
+  popup_press(d->shell, "selldialog", "*button0");
+  request_fields r;
+  r.type = PKT_CITY_SELL;
+  r.build_id = B_GRANARY;
+  expect_request(r);
+}
+
+TEST_F(CityDialog, RenameSendsTheTypedNameCutTo31)
+{
+  citydlg_record *d = opened(city_packet());
+  ASSERT_NE(d, nullptr);
+  simulate_button_click(d->rename_command);
+  Widget shell = XtNameToWidget(d->shell, "shellrenamecity");
+  ASSERT_NE(shell, nullptr);
+  Widget field = XtNameToWidget(shell, "*iinput");
+  EXPECT_EQ(text_of(field), "Tarn");
+  std::string long_name(40, 'k');
+  XtVaSetValues(field, XtNstring, long_name.c_str(), nullptr);
+  simulate_button_click(XtNameToWidget(shell, "*iokcommand"));
+  request_fields r;
+  r.type = PKT_CITY_RENAME;
+  r.name = long_name.substr(0, 31);
+  expect_request(r);
+  x_events_run(20);
+  EXPECT_EQ(XtNameToWidget(d->shell, "shellrenamecity"), nullptr);
+
+  // Cancel sends nothing.
+  simulate_button_click(d->rename_command);
+  shell = XtNameToWidget(d->shell, "shellrenamecity");
+  ASSERT_NE(shell, nullptr);
+  simulate_button_click(XtNameToWidget(shell, "*icancelcommand"));
+  expect_nothing_sent();
+}
+
+TEST_F(CityDialog, TheTradeButtonShowsTheRoutesInAPopup)
+{
+  city_info_packet c = city_packet();
+  c.trade[1] = 999;
+  c.trade_value[1] = 2;
+  citydlg_record *d = opened(c);
+  ASSERT_NE(d, nullptr);
+  simulate_button_click(d->trade_command);
+  char text[512];
+  city_trade_routes_text(the_city(), text, sizeof(text));
+  EXPECT_EQ(popup_text(d->shell, "citytradedialog"), text);
+  popup_press(d->shell, "citytradedialog", "*button0");
+  EXPECT_EQ(XtNameToWidget(d->shell, "citytradedialog"), nullptr);
+}
+
+
 }  // namespace
