@@ -54,6 +54,10 @@ void ferry_step(player *pplayer, unit *boat);
 // callers look it up again by id.
 int unit_explore_step(player *pplayer, unit *punit);
 
+// The best square next to (x, y) for the unit to land on from a boat, in
+// *lx, *ly; its score, 0 when there is none.
+int invasion_landing_find(const unit *punit, int x, int y, int *lx, int *ly);
+
 // The city of any player nearest to (x, y) in steps, closer than
 // max(map.ysize, map.xsize / 2). Only cities on the continent of (x, y)
 // unless everywhere is set or (x, y) has no continent; with a player, only
