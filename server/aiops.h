@@ -38,9 +38,6 @@ void handle_unit_change_homecity(player *pplayer, const unit_request_packet *pac
 // False when (x, y) clearly cannot be reached.
 bool goto_is_sensible(player *pplayer, unit *punit, int x, int y, bool omniscient);
 
-// Buys the current production; the sale of one improvement a turn.
-void city_buy_now(player *pplayer, city *pcity);
-void city_sell_impr(player *pplayer, city *pcity, int id);
 // PKT_CITY_REFRESH: one city of the player, or every one for id 0.
 void handle_city_refresh(player *pplayer, int city_id);
 // A name for the player's next city that no city bears.

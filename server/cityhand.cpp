@@ -1,8 +1,12 @@
 // Placeholder until the city requests are built: only the production
-// switch and the sale that the city turn uses are here.
+// switch, the sales and the purchase that the city turn and the computer
+// players use are here.
 #include "cityhand.h"
 
 #include "city.h"
+#include "cityrefresh.h"
+#include "citytools.h"
+#include "connection.h"
 #include "events.h"
 #include "game.h"
 #include "nation.h"
@@ -58,4 +62,70 @@ void city_sell_impr_now(player *pplayer, city *pcity, int id)
   }
   pcity->improvements[id] = 0;
   pplayer->economic.gold += impr_shield_cost(id);
+}
+
+void city_sell_impr(player *pplayer, city *pcity, int id)
+{
+  if (id < 0 || id >= B_LAST) {
+    return;
+  }
+  if (pcity->did_sell) {
+    player_notify_at(pplayer, pcity->x, pcity->y, E_NOEVENT,
+                     "Game: You have already sold something here this turn.");
+    return;
+  }
+  if (!city_has_impr(pcity, id) || impr_is_wonder(id)) {
+    return;
+  }
+  pcity->did_sell = 1;
+  player_notify_at(pplayer, pcity->x, pcity->y, E_IMP_SOLD, "Game: You sell %s in %s for %d gold.",
+                   impr_name_of(id), pcity->name, impr_shield_cost(id));
+  city_sell_impr_now(pplayer, pcity, id);
+  city_recompute(pcity);
+  city_info_send(nullptr, pcity);
+  player_info_send(pplayer, pplayer);
+}
+
+void city_buy_now(player *pplayer, city *pcity)
+{
+  auto refuse = [&](const char *text) {
+    player_notify_at(pplayer, pcity->x, pcity->y, E_NOEVENT, "%s", text);
+  };
+  bool is_unit = pcity->is_building_unit != 0;
+  if (pcity->did_buy > 0) {
+    refuse("Game: You have already bought this turn.");
+    return;
+  }
+  if (pcity->did_buy < 0) {
+    refuse("Game: Cannot buy in city created this turn.");
+    return;
+  }
+  if (!is_unit && pcity->currently_building == B_COINAGE) {
+    player_notify_at(pplayer, pcity->x, pcity->y, E_NOEVENT, "Game: You don't buy %s!",
+                     impr_name_of(B_COINAGE));
+    return;
+  }
+  if (is_unit && pcity->anarchy != 0) {
+    refuse("Game: Can't buy units when city is in disorder.");
+    return;
+  }
+  int price = city_completion_price(pcity);
+  if (price == 0 || price > pplayer->economic.gold) {
+    return;
+  }
+  pplayer->economic.gold -= price;
+  int cost = is_unit ? unit_type_shield_price(pcity->currently_building)
+                     : impr_shield_cost(pcity->currently_building);
+  if (pcity->shield_stock < cost) {
+    pcity->shield_stock = cost;
+    pcity->did_buy = 1;
+  }
+  city_recompute(pcity);
+  connection_hold_output(pplayer->conn);
+  player_notify_at(pplayer, pcity->x, pcity->y, is_unit ? E_UNIT_BUY : E_IMP_BUY,
+                   "Game: %s bought in %s for %d gold.", city_production_name(pcity),
+                   pcity->name, price);
+  city_info_send(pplayer, pcity);
+  player_info_send(pplayer, pplayer);
+  connection_release_output(pplayer->conn);
 }
