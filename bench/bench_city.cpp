@@ -1,13 +1,19 @@
-// The city refresh of one city that works all 21 squares, and the city
-// turn of 500 cities of one player: time per city.
+// The city refresh of one city that works all 21 squares, the city turn of
+// 500 cities of one player (time per city), the worker arrangement of a
+// size-12 city with 10 units, and the name suggestion and the neighbours'
+// recheck among 1,500 cities on a 200 x 100 map.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "city.h"
 #include "city_world.h"
+#include "citytools.h"
 #include "cityrefresh.h"
 #include "cityturn.h"
+#include "cityworkers.h"
 #include "game.h"
 #include "government.h"
 #include "idex.h"
@@ -34,7 +40,7 @@ enum { WARRIORS, SETTLERS, NUM_TYPES };
 
 government bench_governments[2];
 
-void terrain_make()
+void terrain_make(int xsize, int ysize)
 {
   tile_type &grass = tile_types[T_GRASSLAND];
   grass.food = 2;
@@ -51,11 +57,11 @@ void terrain_make()
   terrain_rules.may_irrigate = 1;
   terrain_rules.river_trade_incr = 1;
   terrain_rules.rail_shield_bonus = 50;
-  map.xsize = XSIZE;
-  map.ysize = YSIZE;
+  map.xsize = xsize;
+  map.ysize = ysize;
   map_allocate();
-  for (int y = 0; y < YSIZE; y++) {
-    for (int x = 0; x < XSIZE; x++) {
+  for (int y = 0; y < ysize; y++) {
+    for (int x = 0; x < xsize; x++) {
       int n = x * 7 + y * 13;
       tile_set_terrain(x, y, n % 5 == 0 ? T_HILLS : T_GRASSLAND);
       int bits = (n % 3 == 0 ? S_ROAD : 0) | (n % 7 == 0 ? S_RIVER : 0)
@@ -63,19 +69,25 @@ void terrain_make()
                  | (n % 17 == 0 ? S_RAILROAD : 0);
       tile_add_specials(x, y, bits);
       tile_set_continent(x, y, 1);
+      // Every player has explored the land its cities work.
+      map_tile_at(x, y)->known = ~0u;
     }
   }
 }
 
-void rules_make()
+void rules_make(int xsize = XSIZE, int ysize = YSIZE)
 {
   static bool made;
   if (made) {
+    if (map.xsize != xsize || map.ysize != ysize) {
+      game_drop_all_players();
+      terrain_make(xsize, ysize);
+    }
     return;
   }
   made = true;
   game_set_defaults();
-  terrain_make();
+  terrain_make(xsize, ysize);
   game.num_tech_types = 1;
   for (int id = 0; id < B_LAST; id++) {
     impr_type &type = impr_types[id];
@@ -202,5 +214,110 @@ void BM_city_turn_500_cities(benchmark::State &state)
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_city_turn_500_cities)->Unit(benchmark::kMicrosecond);
+
+// Every citizen placed anew, twice refreshed, as founding, conquest and a
+// shrinking city do it.
+void BM_city_assign_workers_size_12_with_10_units(benchmark::State &state)
+{
+  empire_make(1, 12);
+  player *owner = &game.players[0];
+  city *pcity = city_list_item_at(&owner->cities, 0);
+  for (int u = genlist_count(&pcity->supported_units); u < 10; u++) {
+    unit_spawn(owner, pcity->x + 1, pcity->y, u % 2 ? SETTLERS : WARRIORS, false, pcity->id, -1);
+  }
+  pcity->ntaxman = 1;
+  for (auto _ : state) {
+    city_assign_workers(pcity);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_city_assign_workers_size_12_with_10_units);
+
+constexpr int MANY_CITIES = 1500;
+constexpr int MANY_PLAYERS = 30;
+
+// 1,500 cities of 30 players, every fourth column and third row of a
+// 200 x 100 map; each nation lists 40 names, the first 30 of them taken.
+void crowded_world_make()
+{
+  static std::vector<std::string> names;
+  static std::vector<char *> own_list;
+  rules_make(200, 100);
+  game_drop_all_players();
+  ids_reset();
+  game.nplayers = MANY_PLAYERS;
+  names.clear();
+  for (int i = 0; i < 40; i++) {
+    names.push_back("Name " + std::to_string(i));
+  }
+  own_list.clear();
+  for (std::string &name : names) {
+    own_list.push_back(name.data());
+  }
+  own_list.push_back(nullptr);
+  nations[0].cities = own_list.data();
+  for (int i = 0; i < MANY_PLAYERS; i++) {
+    player *pplayer = &game.players[i];
+    player_set_defaults(pplayer);
+    pplayer->government = 1;
+    pplayer->race = 0;
+  }
+  for (int i = 0; i < MANY_CITIES; i++) {
+    player *owner = &game.players[i % MANY_PLAYERS];
+    city *pcity = city_alloc();
+    pcity->id = id_next_free();
+    pcity->owner = owner->player_no;
+    pcity->x = (i % 50) * 4;
+    pcity->y = (i / 50) * 3 + 1;
+    if (i < 30) {
+      safe_strcpy_array(pcity->name, names[i].c_str());
+    } else {
+      safe_snprintf(pcity->name, sizeof(pcity->name), "Town %d", i);
+    }
+    city_list_put_back(&owner->cities, pcity);
+    tile_set_city(pcity->x, pcity->y, pcity);
+    id_index_add_city(pcity);
+    city_setup(pcity, 3);
+  }
+}
+
+void BM_city_name_suggest_1500_cities(benchmark::State &state)
+{
+  crowded_world_make();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(city_name_suggest(&game.players[0]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_city_name_suggest_1500_cities)->Unit(benchmark::kMicrosecond);
+
+// Every listed name taken: the numbered names, past those in use.
+void BM_city_name_suggest_numbered_1500_cities(benchmark::State &state)
+{
+  crowded_world_make();
+  nations[0].cities = nullptr;
+  int i = 0;
+  for (int p = 0; p < MANY_PLAYERS; p++) {
+    for (city *pcity : genlist_items<city>(&game.players[p].cities)) {
+      safe_snprintf(pcity->name, sizeof(pcity->name), "city %d", i++);
+    }
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(city_name_suggest(&game.players[0]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_city_name_suggest_numbered_1500_cities)->Unit(benchmark::kMicrosecond);
+
+void BM_nearby_cities_recompute_1500_cities(benchmark::State &state)
+{
+  crowded_world_make();
+  const city *middle = city_list_item_at(&game.players[0].cities, 25);
+  for (auto _ : state) {
+    nearby_cities_recompute(middle);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_nearby_cities_recompute_1500_cities)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

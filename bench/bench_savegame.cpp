@@ -12,27 +12,15 @@
 #include <string>
 
 #include "bench_timing.h"
+#include "benchmark_game.h"
 #include "game.h"
 #include "log.h"
 #include "map.h"
 #include "registry.h"
 #include "ruleset.h"
 #include "savegame.h"
-#include "savegame_world.h"
 
 namespace {
-
-void save(const std::string &path, int level)
-{
-  sectionfile file;
-  sectionfile_make_empty(&file);
-  savegame_write_game(&file);
-  if (!sectionfile_write(&file, path.c_str(), level)) {
-    fprintf(stderr, "failed to write %s\n", path.c_str());
-    exit(1);
-  }
-  sectionfile_release(&file);
-}
 
 // The peak resident memory from here on (the kernel's high-water mark is
 // set back to the present).
@@ -101,14 +89,7 @@ int main(int argc, char **argv)
 
   game_set_defaults();
   rulesets_read_all();
-  savegame_world_options options;
-  options.xsize = 200;
-  options.ysize = 100;
-  options.players = 30;
-  options.cities_per_player = 50;
-  options.units_per_player = 200;
-  options.city_spacing = 2;
-  options.dead_player = false;
+  savegame_world_options options = benchmark_game_options();
   auto built = std::chrono::steady_clock::now();
   savegame_world_build(options);
   double build_seconds = seconds_since(built);
@@ -121,9 +102,9 @@ int main(int argc, char **argv)
 
   long world_kb = status_kb("VmRSS:");
   peak_memory_reset();
-  double save0 = best_of([&] { save(plain, 0); });
+  double save0 = best_of([&] { benchmark_game_save(plain, 0); });
   long save_peak_kb = status_kb("VmHWM:");
-  double save6 = best_of([&] { save(packed, 6); });
+  double save6 = best_of([&] { benchmark_game_save(packed, 6); });
   load_figures load0 = load_measured(argv[0], plain);
   load_figures load6 = load_measured(argv[0], packed);
   double gzip6 = time_shell("gzip -6 -c '" + plain + "' > /dev/null");

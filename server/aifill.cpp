@@ -51,7 +51,9 @@ void players_without_nation_fill()
       log_message(LOG_NORMAL, "Ran out of nations.  AI controlled player %s not created.",
                   pplayer->name);
       // The later players move down into this slot.
-      player_remove(pplayer);
+      if (!player_remove(pplayer)) {
+        i++;
+      }
     } else {
       player_nation_give(pplayer);
       i++;

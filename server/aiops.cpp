@@ -5,12 +5,6 @@ void handle_unit_info(player *, const unit_info_packet *)
 {
 }
 
-// Placeholder until the unit requests are built: no city is founded or
-// joined.
-void handle_unit_build_city(player *, const unit_request_packet *)
-{
-}
-
 // Placeholder until the unit requests are built: no wonder is helped.
 void handle_unit_help_build_wonder(player *, const unit_request_packet *)
 {
@@ -31,13 +25,6 @@ bool goto_is_sensible(player *, unit *, int, int, bool)
 // Placeholder until the city requests are built: nothing is resent.
 void handle_city_refresh(player *, int)
 {
-}
-
-// Placeholder until city founding is built: the empty name, which no
-// founding takes.
-const char *city_name_suggest(player *)
-{
-  return "";
 }
 
 // Placeholder until research is built: the research stays.

@@ -29,8 +29,6 @@ struct unit_request_packet;
 
 // PKT_UNIT_INFO: a move when the position differs, else an activity.
 void handle_unit_info(player *pplayer, const unit_info_packet *packet);
-// PKT_UNIT_BUILD_CITY: founds a city named packet->name, or joins one.
-void handle_unit_build_city(player *pplayer, const unit_request_packet *packet);
 // PKT_UNIT_HELP_BUILD_WONDER and PKT_UNIT_CHANGE_HOMECITY.
 void handle_unit_help_build_wonder(player *pplayer, const unit_request_packet *packet);
 void handle_unit_change_homecity(player *pplayer, const unit_request_packet *packet);
@@ -40,8 +38,6 @@ bool goto_is_sensible(player *pplayer, unit *punit, int x, int y, bool omniscien
 
 // PKT_CITY_REFRESH: one city of the player, or every one for id 0.
 void handle_city_refresh(player *pplayer, int city_id);
-// A name for the player's next city that no city bears.
-const char *city_name_suggest(player *pplayer);
 
 // Switches research, losing the penalty's share of the bulbs.
 void player_set_research(player *pplayer, int tech);

@@ -100,14 +100,9 @@ void city_tile_outputs(city *pcity)
   pcity->trade_output = trade - pcity->corruption;
 }
 
-int city_specialists(const city *pcity)
-{
-  return pcity->nelvis + pcity->nscientist + pcity->ntaxman;
-}
-
 void city_base_content(city *pcity)
 {
-  int specialists = city_specialists(pcity);
+  int specialists = city_specialist_count(pcity);
   int base = city_base_content_count(city_owner_player(pcity));
   int content = (pcity->size < base ? pcity->size : base) - specialists;
   if (content < 0) {

@@ -23,7 +23,26 @@ void update_player_city_copy(player *pplayer, const city *pcity);
 void remove_player_city_copy(player *pplayer, int x, int y);
 // Every city the player (each player when null) remembers.
 void known_cities_send(player *dest);
+// A new city of the player on (x, y), named as given (callers check the
+// name; 31 characters are kept), arranged, refreshed and sent to everybody
+// who sees it. The player's first city becomes its capital.
+city *city_found_new(player *pplayer, int x, int y, const char *name);
+// The city and what depends on it go: its supported units (those standing
+// in another city of their owner live on there), its trade routes, its
+// owner's vision of its area and the copies of those who see it.
 void city_destroy(city *pcity);
+// The other cities within 4 columns and rows re-check their squares and
+// go to their owners.
+void nearby_cities_recompute(const city *pcity);
+// Each city takes the other into its first free route slot (a city with
+// four routes takes none); the one-time revenue of the route.
+int trade_route_open(city *a, city *b);
+// Either city may be gone.
+void trade_route_close(int a_id, int b_id);
+// A name that no city of any player bears: the first free one of the
+// nation's list, else of the general list from a random start, else
+// "city N". Never empty; valid until the next call.
+const char *city_name_suggest(player *pplayer);
 struct unit;
 // The unit has stepped into the city: a city of a player at war with its
 // owner is taken or destroyed.
@@ -40,6 +59,9 @@ city *city_give_to_player(player *taker, player *giver, city *pcity, int kill_ou
 void city_units_transfer(player *taker, player *giver, city *new_city, city *old_city,
                          int kill_outside, bool verbose);
 
+int city_specialist_count(const city *pcity);
+// The city that holds the wonder, or none.
+city *wonder_holder_city(int id);
 city *player_nearest_city(player *pplayer, int x, int y, bool coastal_only,
                           const city *excluded);
 bool city_makes_veteran_land_units(const city *pcity);

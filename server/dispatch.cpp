@@ -14,11 +14,13 @@
 #include "packets_request.h"
 #include "packets_player.h"
 #include "player.h"
+#include "plrhand.h"
 #include "report.h"
 #include "spacerace.h"
 #include "unithand.h"
 #include "srv_turn.h"
 #include "settings.h"
+#include "unithand.h"
 
 namespace {
 
@@ -60,6 +62,11 @@ void record_dispatch(player *pplayer, void *packet)
 template <void (*handler)(player *, const diplomacy_info_packet *)>
 constexpr packet_handler_fn meeting_dispatch = record_dispatch<diplomacy_info_packet, handler>;
 
+void player_cancel_pact_dispatch(player *pplayer, void *packet)
+{
+  handle_player_cancel_pact(pplayer, static_cast<generic_integer_packet *>(packet)->value);
+}
+
 // Placeholder until the handlers of unit, city and player requests are
 // built: their requests are taken and have no effect yet.
 void handle_request_pending(player *, void *)
@@ -98,7 +105,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 26 PKT_PLAYER_GOVERNMENT: handle_player_government
   handle_request_pending,   // 27 PKT_PLAYER_RESEARCH: handle_player_research
   handle_request_pending,   // 28 PKT_PLAYER_WORKLIST: handle_player_worklist
-  handle_request_pending,   // 29 PKT_UNIT_BUILD_CITY: handle_unit_build_city
+  record_dispatch<unit_request_packet, handle_unit_build_city>, // 29 PKT_UNIT_BUILD_CITY
   handle_request_pending,   // 30 PKT_UNIT_DISBAND: handle_unit_disband
   nullptr,                  // 31 PKT_REMOVE_UNIT
   nullptr,                  // 32 PKT_REMOVE_CITY
@@ -128,7 +135,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 56 PKT_INCITE_BRIBE_INQUIRY: handle_incite_bribe_inquiry
   nullptr,                  // 57 PKT_INCITE_BRIBE_COST
   handle_request_pending,   // 58 PKT_UNIT_UPGRADE: handle_unit_upgrade
-  handle_request_pending,   // 59 PKT_PLAYER_CANCEL_PACT: handle_player_cancel_pact
+  player_cancel_pact_dispatch, // 59 PKT_PLAYER_CANCEL_PACT
   nullptr,                  // 60 PKT_RULESET_TECH
   nullptr,                  // 61 PKT_RULESET_UNIT
   nullptr,                  // 62 PKT_RULESET_BUILDING

@@ -52,8 +52,8 @@ void start_players_cut()
     game.max_players = map.num_start_positions;
   }
   bool cut = false;
-  while (game.nplayers > game.max_players) {
-    player_remove(&game.players[game.max_players]);
+  // A loaded game keeps its players (player_remove refuses).
+  while (game.nplayers > game.max_players && player_remove(&game.players[game.max_players])) {
     cut = true;
   }
   if (cut) {

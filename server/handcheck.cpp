@@ -44,6 +44,21 @@ bool nation_choice_check(player *pplayer, const void *packet)
          && choice->name[0] != '\0' && printable_name(choice->name);
 }
 
+// A unit request names one of the sender's own units; any other id is
+// ignored without an answer.
+bool own_unit_check(player *pplayer, const void *packet)
+{
+  const auto *request = static_cast<const unit_request_packet *>(packet);
+  return player_unit_by_id(pplayer, request->unit_id) != nullptr;
+}
+
+// A pact is cancelled with another player of the game.
+bool cancel_pact_check(player *pplayer, const void *packet)
+{
+  int other = static_cast<const generic_integer_packet *>(packet)->value;
+  return other >= 0 && other < game.nplayers && other != pplayer->player_no;
+}
+
 // A meeting's two parties are players of the game, two of them, and the
 // sender is one: nobody speaks for others in a meeting.
 bool meeting_parties_valid(const player *pplayer, const diplomacy_info_packet *packet)
@@ -125,6 +140,10 @@ request_check_fn request_check_of(int type)
     return report_request_check;
   case PKT_ALLOC_NATION:
     return nation_choice_check;
+  case PKT_UNIT_BUILD_CITY:
+    return own_unit_check;
+  case PKT_PLAYER_CANCEL_PACT:
+    return cancel_pact_check;
   case PKT_DIPLOMAT_ACTION:
     return diplomat_action_check;
   case PKT_DIPLOMACY_INIT_MEETING:

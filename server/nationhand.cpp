@@ -94,7 +94,9 @@ void players_without_nation_reject()
     }
     log_message(LOG_NORMAL, "Game full - %s was rejected.", pplayer->name);
     // The later players move down into this slot.
-    player_remove(pplayer);
+    if (!player_remove(pplayer)) {
+      i++;
+    }
   }
 }
 

@@ -1,11 +1,15 @@
 #include "plrhand.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "aihand.h"
 #include "city.h"
 #include "cityturn.h"
+#include "events.h"
 #include "game.h"
 #include "gamelog.h"
 #include "government.h"
@@ -41,7 +45,7 @@ void notice_send(player *receiver, int x, int y, int event, const char *text, bo
     return;
   }
   if (square) {
-    bool known = server_state > SELECT_RACES_STATE && map_row_valid(y)
+    bool known = server_state > SELECT_RACES_STATE && !map_has_no_tiles() && map_row_valid(y)
                  && (tile_known_mask(x, y) >> receiver->player_no & 1u);
     if (!known) {
       x = 0;
@@ -190,11 +194,32 @@ void player_info_pack(const player *pplayer, player_info_packet *packet)
 
 void player_info_send(player *src, player *dest)
 {
-  player_pairs_visit(src, dest, [](player *source, player *receiver) {
-    player_info_packet packet;
-    player_info_pack(source, &packet);
-    write_packet_player_info(receiver->conn, &packet);
-  });
+  if (!players_connected(dest)) {
+    return;
+  }
+  // Each source is packed once for all receivers, and each receiver's
+  // records leave in one write. Sends never re-enter (a lost connection
+  // only marks its slot), so one table serves every call.
+  static player_info_packet packed[MAX_NUM_PLAYERS];
+  bool packed_already[MAX_NUM_PLAYERS] = {};
+  for (int d = 0; d < game.nplayers; d++) {
+    connection *pc = game.players[d].conn;
+    if ((dest && dest != &game.players[d]) || !pc) {
+      continue;
+    }
+    connection_hold_output(pc);
+    for (int s = 0; s < game.nplayers; s++) {
+      if (src && src != &game.players[s]) {
+        continue;
+      }
+      if (!packed_already[s]) {
+        player_info_pack(&game.players[s], &packed[s]);
+        packed_already[s] = true;
+      }
+      write_packet_player_info(pc, &packed[s]);
+    }
+    connection_release_output(pc);
+  }
 }
 
 void player_server_setup(player *pplayer, bool with_map)
@@ -205,20 +230,29 @@ void player_server_setup(player *pplayer, bool with_map)
   player_set_defaults(pplayer);
 }
 
-// Placeholder until player removal is built: the connection is closed and
-// the player leaves the model; the notices and the remove-player packet
-// come with it.
-void player_remove(player *pplayer)
+bool player_remove(player *pplayer)
 {
-  connection *pc = pplayer->conn;
-  pplayer->conn = nullptr;
-  pplayer->is_connected = 0;
-  if (pc) {
+  // Later slots move down: only before the game has units, cities, maps
+  // or diplomatic states that hold player numbers.
+  if (!game.fresh_game) {
+    log_message(LOG_FATAL, "You can't remove players after the game has started!");
+    return false;
+  }
+  player_notify(pplayer, "Game: You've been removed from the game!");
+  if (connection *pc = pplayer->conn) {
+    pplayer->conn = nullptr;
+    pplayer->is_connected = 0;
+    connection_flush(pc);
     connection_slot_close(pc);
   }
+  player_notify(nullptr, "Game: %s has been removed from the game.", pplayer->name);
   int player_no = pplayer->player_no;
+  for (int i = 0; i < game.nplayers; i++) {
+    write_packet_generic_integer(game.players[i].conn, PKT_REMOVE_PLAYER, &player_no);
+  }
   game_drop_player(player_no);
   game_shift_players_down(player_no);
+  return true;
 }
 
 namespace {
@@ -226,22 +260,6 @@ namespace {
 bool diplstate_is_pact(int type)
 {
   return type == DS_NEUTRAL || type == DS_CEASEFIRE || type == DS_PEACE || type == DS_ALLIANCE;
-}
-
-// Where a pact leads when it is cancelled: one step nearer to war.
-int diplstate_after_cancel(int type)
-{
-  switch (type) {
-  case DS_NEUTRAL:
-    return DS_WAR;
-  case DS_CEASEFIRE:
-  case DS_PEACE:
-    return DS_NEUTRAL;
-  case DS_ALLIANCE:
-    return DS_PEACE;
-  default:
-    return type;
-  }
 }
 
 }  // namespace
@@ -267,30 +285,6 @@ void cancel_pacts_until_war(player *pplayer)
       }
     }
   }
-}
-
-// Placeholder until pact cancellation is built: the pact steps one state
-// nearer to war on both sides; the reputation, the senate, the notices and
-// the separation of allied units come with it.
-void handle_player_cancel_pact(player *pplayer, int other_no)
-{
-  player *other = player_by_number(other_no);
-  if (other == pplayer) {
-    return;
-  }
-  player_diplstate *state = player_diplstate_toward(pplayer, other);
-  if (!diplstate_is_pact(state->type)) {
-    log_message(LOG_VERBOSE, "non-pact diplstate in handle_player_cancel_pact");
-    return;
-  }
-  int next = diplstate_after_cancel(state->type);
-  player_diplstate *reverse = player_diplstate_toward(other, pplayer);
-  state->type = next;
-  state->turns_left = 16;
-  reverse->type = next;
-  reverse->turns_left = 16;
-  player_info_send(pplayer, nullptr);
-  player_info_send(other, nullptr);
 }
 
 void player_limit_rates(player *pplayer)
@@ -415,11 +409,26 @@ void player_give_initial_techs(player *, int)
 {
 }
 
-// Placeholder until contact between players is built.
-void player_first_contact(player *, player *, int, int)
+void player_first_contact(player *pplayer, player *other, int x, int y)
 {
+  if (pplayer == other || !pplayer->is_alive || !other->is_alive
+      || player_is_barbarian(pplayer) || player_is_barbarian(other)
+      || player_diplstate_toward(pplayer, other)->type != DS_NO_CONTACT) {
+    return;
+  }
+  // Computer players meet everybody at war.
+  int state = pplayer->ai.control || other->ai.control ? DS_WAR : DS_NEUTRAL;
+  player_diplstate_toward(pplayer, other)->type = state;
+  player_diplstate_toward(other, pplayer)->type = state;
+  for (auto [one, met] : {std::pair{pplayer, other}, std::pair{other, pplayer}}) {
+    player_notify_at(one, x, y, E_FIRST_CONTACT, "Game: You have made contact with the %s, ruled by %s.",
+                     get_nation_name_plural(met->race), met->name);
+  }
+  for (auto [one, met] : {std::pair{pplayer, other}, std::pair{other, pplayer}}) {
+    player_info_send(one, one);
+    player_info_send(one, met);
+  }
 }
-
 
 void contact_check_around(int x, int y, int player_no)
 {
@@ -438,4 +447,109 @@ void contact_check_around(int x, int y, int player_no)
       }
     }
   }
+}
+
+namespace {
+
+// Every square that holds a unit of either player, once each: the walk
+// ends before any unit moves.
+std::vector<std::pair<int, int>> squares_with_units_of(const player *one, const player *two)
+{
+  std::vector<std::pair<int, int>> squares;
+  for (const player *owner : {one, two}) {
+    for (const unit *punit : genlist_items<unit>(const_cast<genlist *>(&owner->units))) {
+      std::pair<int, int> square{punit->x, punit->y};
+      if (std::find(squares.begin(), squares.end(), square) == squares.end()) {
+        squares.push_back(square);
+      }
+    }
+  }
+  return squares;
+}
+
+// The reputation that cancelling a pact of the state costs, and the state
+// it leaves; -1 for a state that is no pact.
+struct pact_cancel_step {
+  int state;
+  int next;
+  int reputation_loss;
+};
+
+constexpr pact_cancel_step pact_cancel_steps[] = {
+  {DS_NEUTRAL, DS_WAR, 0},
+  {DS_CEASEFIRE, DS_NEUTRAL, 166},
+  {DS_PEACE, DS_NEUTRAL, 200},
+  {DS_ALLIANCE, DS_PEACE, 250},
+};
+
+const pact_cancel_step *pact_cancel_step_of(int state)
+{
+  for (const pact_cancel_step &step : pact_cancel_steps) {
+    if (step.state == state) {
+      return &step;
+    }
+  }
+  return nullptr;
+}
+
+// What breaking a pact does to the player's standing; a senate may not
+// stand for it.
+void pact_break_reputation(player *pplayer, player *other, int loss)
+{
+  player_diplstate *state = player_diplstate_toward(pplayer, other);
+  bool senate = government_flag_set(player_government(pplayer), G_HAS_SENATE);
+  if (state->has_reason_to_cancel) {
+    state->has_reason_to_cancel = 0;
+    if (senate) {
+      player_notify(pplayer, "The senate passes your bill because of the constant provocations of the %s.",
+                    get_nation_name_plural(other->race));
+    }
+    return;
+  }
+  pplayer->reputation = std::max(0, pplayer->reputation - loss);
+  player_notify(pplayer, "Game: Your reputation is now %s.", reputation_label(pplayer->reputation));
+  if (senate && pplayer->reputation < static_cast<int>(rand_next(1000))) {
+    player_notify(pplayer, "Game: The senate decides to dissolve rather than support your actions any longer.");
+    handle_player_revolution(pplayer);
+  }
+}
+
+}  // namespace
+
+void handle_player_cancel_pact(player *pplayer, int other_no)
+{
+  if (other_no < 0 || other_no >= game.nplayers) {
+    return;
+  }
+  player *other = player_by_number(other_no);
+  if (other == pplayer) {
+    return;
+  }
+  const pact_cancel_step *step = pact_cancel_step_of(player_diplstate_toward(pplayer, other)->type);
+  if (!step) {
+    log_message(LOG_VERBOSE, "non-pact diplstate in handle_player_cancel_pact");
+    return;
+  }
+  pact_break_reputation(pplayer, other, step->reputation_loss);
+  for (auto [one, two] : {std::pair{pplayer, other}, std::pair{other, pplayer}}) {
+    player_diplstate *state = player_diplstate_toward(one, two);
+    state->type = step->next;
+    state->turns_left = 16;
+  }
+  player_info_send(pplayer, nullptr);
+  player_info_send(other, nullptr);
+  if (step->state == DS_ALLIANCE) {
+    for (auto [x, y] : squares_with_units_of(pplayer, other)) {
+      unit_stack_resolve(x, y, true);
+    }
+  }
+  const char *own_plural = get_nation_name_plural(pplayer->race);
+  const char *other_plural = get_nation_name_plural(other->race);
+  const char *state_name = diplstate_text(step->next);
+  player_notify(pplayer, "Game: The diplomatic state between the %s and the %s is now %s.",
+                own_plural, other_plural, state_name);
+  player_notify(other, "Game: %s cancelled the diplomatic agreement!", pplayer->name);
+  player_notify_at(other, 0, 0, E_CANCEL_PACT,
+                   "Game: The diplomatic state between the %s and the %s is now %s.", other_plural,
+                   own_plural, state_name);
 }

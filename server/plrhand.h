@@ -74,14 +74,12 @@ void player_info_pack(const player *pplayer, player_info_packet *packet);
 // A slot made ready for a new player; with_map also gives it its own map.
 void player_server_setup(player *pplayer, bool with_map);
 
-// Only before a new game starts; the later slots move down one place.
-void player_remove(player *pplayer);
+// Only before a new game starts: the player is told, its connection
+// closed, everybody told, and the later slots move down one place. A game
+// that has started (or was loaded) keeps its players: false, and only a
+// log line.
+bool player_remove(player *pplayer);
 
-// Every pact of the player with each live player it has met is cancelled
-// step by step until the two are at war; nothing before a new game starts.
-void cancel_pacts_until_war(player *pplayer);
-// The request to cancel the pact with the player of that number.
-void handle_player_cancel_pact(player *pplayer, int other_no);
 // The rates brought within the government's limit, the player told of
 // each one that changed.
 void player_limit_rates(player *pplayer);
@@ -102,6 +100,13 @@ void player_first_contact(player *pplayer, player *other, int x, int y);
 // The player meets the owners of the cities and units on the 3 x 3 block
 // around (x, y).
 void contact_check_around(int x, int y, int player_no);
+
+// One step of the player's pact with the other towards war, with its
+// reputation loss and notices (PKT_PLAYER_CANCEL_PACT).
+void handle_player_cancel_pact(player *pplayer, int other_no);
+// Every pact of the player with a live player it has met is cancelled
+// step by step until the two are at war; nothing in a new game.
+void cancel_pacts_until_war(player *pplayer);
 
 // 1 when the points completed the current research.
 int player_research_add(player *pplayer, int points);

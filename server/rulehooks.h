@@ -16,7 +16,7 @@ struct rule_hook_table {
   void (*player_give_initial_techs)(player *pplayer, int count);
   void (*start_positions_create)();
   void (*site_claims_init)();
-  void (*player_score_fill)(player *pplayer);
+  int (*player_score_fill)(player *pplayer);
   void (*player_danger_assess)(player *pplayer);
   void (*new_game_place_units)();
   // A turn.

@@ -1,14 +1,23 @@
 #include "unithand.h"
 
+#include <cstdlib>
+
 #include "aiunit.h"
 #include "city.h"
 #include "citytools.h"
+#include "cityworkers.h"
 #include "diplomats.h"
+#include "events.h"
 #include "game.h"
+#include "improvement.h"
+#include "log.h"
 #include "map.h"
+#include "maphand.h"
 #include "packets_request.h"
 #include "player.h"
+#include "plrhand.h"
 #include "shared.h"
+#include "tech.h"
 #include "unit.h"
 #include "unittools.h"
 #include "unittype.h"
@@ -31,7 +40,99 @@ void prerequisite_pillagers_stop(const unit *punit, int old_target)
   }
 }
 
+// Why the settler cannot join the city, as the player is told.
+void unit_join_refusal_notify(player *pplayer, const city *pcity, const char *type_name)
+{
+  if (pcity->size > game.add_to_size_limit) {
+    player_notify(pplayer, "Game: %s is too big to add %s.", pcity->name, type_name);
+    return;
+  }
+  const int growth_buildings[][2] = {{B_AQUEDUCT, game.aqueduct_size},
+                                     {B_SEWER, game.sewer_size}};
+  for (const auto &[building, size_limit] : growth_buildings) {
+    if (impr_is_available(building) && !city_has_impr(pcity, building)
+        && pcity->size >= size_limit) {
+      player_notify(pplayer, "Game: %s needs %s to grow, so you cannot add %s.", pcity->name,
+                    impr_name_of(building), type_name);
+      return;
+    }
+  }
+  log_message(LOG_NORMAL, "Cannot add %s to %s for unknown reason", type_name, pcity->name);
+  player_notify(pplayer, "Game: cannot add %s to %s.", type_name, pcity->name);
+}
+
+void unit_join_city(player *pplayer, unit *punit, city *pcity)
+{
+  const char *type_name = unit_type_of(punit->type)->name;
+  if (!unit_may_join_city(punit)) {
+    unit_join_refusal_notify(pplayer, pcity, type_name);
+    return;
+  }
+  pcity->size++;
+  if (!city_fill_specialists(pcity)) {
+    city_assign_workers(pcity);
+  }
+  // The removal refreshes the city the unit stood in.
+  unit_wipe(punit);
+  city_info_send(nullptr, pcity);
+  player_notify_at(pplayer, pcity->x, pcity->y, E_NOEVENT, "Game: %s added to aid %s in growing.",
+                   type_name, pcity->name);
+}
+
+// The road (and railroad, once known) that every city square has.
+void city_site_roads_lay(player *pplayer, int x, int y)
+{
+  if (!terrain_rules.may_road) {
+    return;
+  }
+  tile_add_specials(x, y, S_ROAD);
+  if (player_flagged_tech_count(pplayer, TF_RAILROAD) > 0) {
+    tile_add_specials(x, y, S_RAILROAD);
+  }
+}
+
 }  // namespace
+
+void handle_unit_build_city(player *pplayer, const unit_request_packet *packet)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
+  if (!punit) {
+    return;
+  }
+  int x = punit->x;
+  int y = punit->y;
+  city *pcity = map_tile_at(x, y)->city;
+  if (!unit_has_flag(punit, F_CITIES)) {
+    char *founders = role_unit_names_text(F_CITIES);
+    player_notify_at(pplayer, x, y, E_NOEVENT, "Game: Only %s can build or add to a city.",
+                     founders ? founders : "");
+    free(founders);
+    return;
+  }
+  if (punit->moves_left <= 0) {
+    player_notify(pplayer, "Game: %s unit has no moves left to %s city.",
+                  unit_type_of(punit->type)->name, pcity ? "add to" : "build");
+    return;
+  }
+  if (pcity) {
+    unit_join_city(pplayer, punit, pcity);
+    return;
+  }
+  if (!unit_may_found_city(punit)) {
+    player_notify(pplayer, "Game: Can't place city here.");
+    return;
+  }
+  // A name must show: no control characters and not empty.
+  const char *name = packet->name[0] != '\0' ? printable_name(packet->name) : nullptr;
+  if (!name) {
+    player_notify(pplayer, "Game: Let's not build a city with such a stupid name.");
+    return;
+  }
+  city_site_roads_lay(pplayer, x, y);
+  tile_info_send(nullptr, x, y);
+  city_found_new(pplayer, x, y, name);
+  unit_wipe(punit);
+}
 
 // Placeholder until the unit requests are built: no trade route opens.
 int handle_unit_establish_trade(player *, int, int)

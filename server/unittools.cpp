@@ -783,6 +783,12 @@ int random_unit_type_for_role(int role, int preferred)
   return role_unit_at(role, static_cast<int>(rand_next(count)));
 }
 
+// Placeholder until stack resolution is built: the units stay where they
+// stand.
+void unit_stack_resolve(int, int, bool)
+{
+}
+
 // Placeholder until huts and city conquest are built: the hut stays and
 // the unit lives. (The barbarians of a hut come from hut_release_barbarians,
 // server/barbarian.h; its HUT_NO_BARBARIANS outcome is an abandoned

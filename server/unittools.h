@@ -86,6 +86,10 @@ unit *tile_has_unallied_units(const tile *ptile, int player_no);
 unit *tile_has_peaceful_units(const tile *ptile, int player_no);
 // No city, no unit, land.
 bool find_free_tile_near(int x, int y);
+// After a treaty or a change of hands: units that may no longer share the
+// square go to their owners' nearest cities or are disbanded (notify: the
+// owners are told).
+void unit_stack_resolve(int x, int y, bool notify);
 // Units with the Diplomat flag on the square.
 int tile_diplomat_count(int x, int y);
 // What bribing the unit costs, from its owner's gold, the distance to the

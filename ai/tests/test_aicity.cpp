@@ -261,10 +261,12 @@ TEST_F(WorkerArrangement, AnEmergencyTakesSquaresBackAndDisbandsUnrulyUnits)
   EXPECT_EQ(unit_lookup_id(warriors_id), nullptr);
   EXPECT_FALSE(city_is_in_disorder_state(alpha));
   EXPECT_EQ(specialists(alpha), (std::vector<int>{0, 0, 0}));
-  EXPECT_EQ(city_square_state(beta, 0, 2), C_TILE_EMPTY);
-  EXPECT_EQ(specialists(beta), (std::vector<int>{0, 0, 1}));
+  // Beta's citizen works again, on a square of its own.
+  EXPECT_NE(city_square_state(beta, 0, 2), C_TILE_WORKER);
+  EXPECT_EQ(specialists(beta), (std::vector<int>{0, 0, 0}));
+  // The warrior's 3 shields are more than Alpha's squares can cover.
   EXPECT_EQ(captured, (texts{"2: Emergency in Alpha! (1 unhap, 0 hap, 0 food, 0 prod)",
-                             "2: Emergency unresolved",
+                             "2: Ignored prodneed? in Alpha (2)", "2: Emergency unresolved",
                              "2: Alpha's Warriors is unhappy and causing unrest, disbanding it"}));
 }
 

@@ -29,11 +29,21 @@ inline void notice_keep(const notice_record *notice)
       {notice->player_no, notice->x, notice->y, notice->event, notice->text});
 }
 
+// Every player knows every square, as the owners of established cities
+// know their work areas: workers go only where their owner knows the land.
+inline void map_known_to_everybody()
+{
+  for (int i = 0; i < map.xsize * map.ysize; i++) {
+    map.tiles[i].known = ~0u;
+  }
+}
+
 class CityTurnTest : public CityRulesTest {
 public:
   void SetUp() override
   {
     CityRulesTest::SetUp();
+    map_known_to_everybody();
     ids_reset();
     // The fixture's own ids stay clear of those the server issues.
     next_id = 30000;
@@ -53,6 +63,7 @@ public:
   {
     rules_reset();
     city_rules_reset();
+    map_known_to_everybody();
     kept_notices.clear();
   }
 

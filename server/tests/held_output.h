@@ -39,6 +39,9 @@ struct sent_log {
   std::vector<player_info_packet> players;
   std::vector<spaceship_info_packet> ships;
   std::vector<game_info_packet> games;
+  std::vector<generic_message_packet> notices;  // with their squares and events
+  std::vector<std::string> pages;
+  std::vector<int> page_events;
 
   std::vector<std::string> tile_texts() const
   {
@@ -109,7 +112,15 @@ inline std::string describe(int type, const void *record, sent_log *log)
            std::to_string(list->city_id) + " " + list->improvements;
   }
   case PKT_CHAT_MSG:
-    return static_cast<const generic_message_packet *>(record)->message;
+    log->notices.push_back(*static_cast<const generic_message_packet *>(record));
+    return log->notices.back().message;
+  case PKT_PAGE_MSG:
+    log->pages.push_back(static_cast<const generic_message_packet *>(record)->message);
+    log->page_events.push_back(static_cast<const generic_message_packet *>(record)->event);
+    return "page";
+  case PKT_REMOVE_PLAYER:
+    return "remove player " +
+           std::to_string(static_cast<const generic_integer_packet *>(record)->value);
   case PKT_PLAYER_INFO:
     log->players.push_back(*static_cast<const player_info_packet *>(record));
     return "player " + std::to_string(log->players.back().playerno);

@@ -393,3 +393,16 @@ std::string welcome_line()
   return std::string("Welcome to the Marovan version 1.11.4 Server running at ") + host
          + ".";
 }
+
+std::string client_report_page(test_client &client, int report)
+{
+  write_packet_generic_integer(client.pc, PKT_REPORT_REQUEST, &report);
+  int type = -1;
+  void *record = client_next_packet(client, &type);
+  std::string text = record ? packet_shown(type, record) : "<nothing>";
+  if (record && type == PKT_PAGE_MSG) {
+    text = static_cast<generic_message_packet *>(record)->message;
+  }
+  packet_record_free(type, record);
+  return text;
+}

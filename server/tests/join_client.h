@@ -89,5 +89,8 @@ bool client_sees_close(test_client &client, int millis = 3000);
 std::vector<unsigned char> client_raw(test_client &client, size_t count,
                                       int millis = 3000);
 
+// Asks for the report and returns the page's text, or what came instead.
+std::string client_report_page(test_client &client, int report);
+
 // The first greeting line, naming this machine.
 std::string welcome_line();

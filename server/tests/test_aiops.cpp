@@ -72,6 +72,7 @@ TEST_F(ServerOperations, CitiesMayGrowBelowTheirLimitsOrWithTheBuildingsTheyNeed
     {12, B_SEWER, B_TEMPLE, 0, true},
     {8, -1, B_AQUEDUCT, 1, true},
     {8, -1, B_AQUEDUCT, 0, false},
+    {8, -1, B_AQUEDUCT, -1, false},  // a new city has bought nothing
     {12, B_AQUEDUCT, B_SEWER, 1, true},
     {8, -1, -1, 1, false},
   };

@@ -187,20 +187,6 @@ TEST_F(ConsoleCommands, APregameSaveHoldsTheSettings)
   EXPECT_EQ(process_finish(s.child).exit_status, 0);
 }
 
-// The page's text, or what came instead.
-std::string page_of(test_client &client, int report)
-{
-  write_packet_generic_integer(client.pc, PKT_REPORT_REQUEST, &report);
-  int type = -1;
-  void *record = client_next_packet(client, &type);
-  std::string text = record ? packet_shown(type, record) : "<nothing>";
-  if (record && type == PKT_PAGE_MSG) {
-    text = static_cast<generic_message_packet *>(record)->message;
-  }
-  packet_record_free(type, record);
-  return text;
-}
-
 TEST_F(ConsoleCommands, OptionPagesShowWhatClientsMaySee)
 {
   running_server s = server_start({});
@@ -209,7 +195,7 @@ TEST_F(ConsoleCommands, OptionPagesShowWhatClientsMaySee)
   ASSERT_TRUE(wait_line(s, "Option: demography has been set to \"NASR\"."));
   client_packets_until(ann, "Option: demography has been set to \"NASR\".");
 
-  std::string initial = page_of(ann, 4);
+  std::string initial = client_report_page(ann, 4);
   EXPECT_TRUE(initial.starts_with("Server Options (initial)\n"
                                   "Option              value  (min , max)\n"
                                   "xsize               *80     (40,200)\n"
@@ -219,7 +205,7 @@ TEST_F(ConsoleCommands, OptionPagesShowWhatClientsMaySee)
   EXPECT_TRUE(initial.ends_with("\ntechlevel           *3      (0,50)\n")) << initial;
   EXPECT_EQ(initial.find("seed"), std::string::npos);  // server only
 
-  std::string ongoing = page_of(ann, 5);
+  std::string ongoing = client_report_page(ann, 5);
   EXPECT_TRUE(ongoing.starts_with("Server Options (ongoing)\n"
                                   "Option              value  (min , max)\n"
                                   "techs               *\"default\"\n"))
@@ -229,7 +215,7 @@ TEST_F(ConsoleCommands, OptionPagesShowWhatClientsMaySee)
       << ongoing;
   EXPECT_LE(initial.size(), 4096u);
   EXPECT_LE(ongoing.size(), 4096u);
-  EXPECT_EQ(page_of(ann, 3), "Game: request for unknown report (type 3)");
+  EXPECT_EQ(client_report_page(ann, 3), "Game: request for unknown report (type 3)");
   process_send(s.child, "quit\n");
   EXPECT_EQ(process_finish(s.child).exit_status, 0);
   client_close(ann);

@@ -322,12 +322,25 @@ TEST_F(Control, AitoggleHandsAHumanToTheComputerAndBack)
   EXPECT_EQ(console("aitoggle an"), (texts{"ann is now under AI control.", "ann is now easy."}));
   EXPECT_EQ(pann->ai.control, 1);
   EXPECT_EQ(pann->ai.handicap, 0x700);
-  // Alliance, peace, neutrality, war: a step each.
+  // Alliance, peace, neutrality, war: a step each, with its notices and
+  // both records to everybody.
   EXPECT_EQ(player_diplstate_toward(pann, pbob)->type, DS_WAR);
   EXPECT_EQ(player_diplstate_toward(pbob, pann)->type, DS_WAR);
-  EXPECT_EQ(client_packets(bob, 200),
-            (texts{"Game: ann is now AI-controlled.", "<type 11>", "<type 11>", "<type 11>",
-                   "<type 11>", "<type 11>", "<type 11>", "<type 11>"}));
+  texts to_ann = {"Game: ann is now AI-controlled."};
+  texts to_bob = {"Game: ann is now AI-controlled."};
+  const char *reputations[] = {"Questionable", "Dishonorable", "Dishonorable"};
+  const char *states[] = {"Peace", "Neutral", "War"};
+  for (int step = 0; step < 3; step++) {
+    std::string state_line =
+        std::string("Game: The diplomatic state between the  and the  is now ") + states[step] + ".";
+    to_ann.insert(to_ann.end(), {std::string("Game: Your reputation is now ") + reputations[step] + ".",
+                                 "<type 11>", "<type 11>", state_line});
+    to_bob.insert(to_bob.end(), {"<type 11>", "<type 11>",
+                                 "Game: ann cancelled the diplomatic agreement!", state_line});
+  }
+  to_ann.push_back("<type 11>");
+  to_bob.push_back("<type 11>");
+  EXPECT_EQ(client_packets(bob, 200), to_bob);
 
   // The computer set the rates beyond what the government allows a human.
   pann->economic = {0, 30, 70, 0};
@@ -336,13 +349,11 @@ TEST_F(Control, AitoggleHandsAHumanToTheComputerAndBack)
   EXPECT_EQ(pann->ai.control, 0);
   EXPECT_EQ(pann->economic.science, 60);
   EXPECT_EQ(pann->economic.tax, 40);
-  EXPECT_EQ(client_packets(ann, 200),
-            (texts{"Game: ann is now AI-controlled.", "<type 11>", "<type 11>", "<type 11>",
-                   "<type 11>", "<type 11>", "<type 11>", "<type 11>",
-                   "Game: ann is now human.",
-                   "Game: Tax rate exceeded the max rate for Despotism; adjusted.",
-                   "Game: Science rate exceeded the max rate for Despotism; adjusted.",
-                   "<type 11>"}));
+  to_ann.insert(to_ann.end(), {"Game: ann is now human.",
+                               "Game: Tax rate exceeded the max rate for Despotism; adjusted.",
+                               "Game: Science rate exceeded the max rate for Despotism; adjusted.",
+                               "<type 11>"});
+  EXPECT_EQ(client_packets(ann, 200), to_ann);
   // Its level of before comes back with it.
   EXPECT_EQ(console("aitoggle ann"), (texts{"ann is now under AI control.", "ann is now hard."}));
 
@@ -383,7 +394,9 @@ TEST_F(Control, RemoveTakesPlayersOnlyBeforeTheGameStarts)
   EXPECT_TRUE(client_sees_close(cid, 1000));
   EXPECT_EQ(game.nplayers, 2);
   EXPECT_STREQ(game.players[1].name, "Hal");
-  EXPECT_TRUE(quiet(ann));
+  // The others hear of the removal itself.
+  EXPECT_EQ(client_packets(ann, 200),
+            (texts{"Game: cid has been removed from the game.", "<type 51: 1>"}));
 
   game.fresh_game = 0;
   EXPECT_EQ(console("remove Hal"),
@@ -521,8 +534,12 @@ TEST_F(Control, ScoreLogRenameAndRulesout)
   EXPECT_EQ(console("rulesout units x"),
             texts{"Bad rulesout type: 'units' (" + std::string(match_result_text(PREFIX_NO_MATCH))
                   + ").  Try 'help rulesout'."});
-  // Placeholder until the rules dump is built: every dump fails.
-  EXPECT_EQ(console("rulesout T  out.txt "), texts{"Failed saving techs rules data to 'out.txt'."});
+  const std::string dir = temp_dir_make();
+  EXPECT_EQ(console("rulesout T  " + dir + "/out.txt "),
+            texts{"Saved techs rules data to '" + dir + "/out.txt'."});
+  EXPECT_NE(file_read_all(dir + "/out.txt").find("[tech_4]"), std::string::npos);
+  EXPECT_EQ(console("rulesout techs " + dir + "/missing/out.txt"),
+            texts{"Failed saving techs rules data to '" + dir + "/missing/out.txt'."});
   game.num_tech_types = 0;
 }
 

@@ -138,9 +138,12 @@ TEST_F(ControlServer, GameControlBeforeAndDuringAGame)
   EXPECT_EQ(console_lines(s, "save running"), texts{"Game saved as running.gz"});
   EXPECT_TRUE(exists("running.gz"));
   EXPECT_EQ(console_lines(s, "score"), texts{});
-  // Placeholder until the rules dump is built: the dump fails.
+  // The advances of the loaded rulesets, in plain text although the saves
+  // are compressed.
   EXPECT_EQ(console_lines(s, "rulesout t rules.txt"),
-            texts{"Failed saving techs rules data to 'rules.txt'."});
+            texts{"Saved techs rules data to 'rules.txt'."});
+  std::string rules = file_read_all(dir + "/rules.txt");
+  EXPECT_EQ(rules.rfind("\n[tech_0]\nname=\"None\"\n\n[tech_1]\n", 0), 0u) << rules.substr(0, 80);
   // The player took its leader's name with its nation.
   EXPECT_EQ(console_lines(s, "cut edrith"),
             (texts{"Cutting connection to Edrith Vael.", "1: Lost connection to Edrith Vael."}));

@@ -25,6 +25,7 @@
 #include "packets_request.h"
 #include "player.h"
 #include "plrhand.h"
+#include "rand.h"
 #include "sernet.h"
 #include "srv_main.h"
 #include "tech.h"
@@ -406,6 +407,12 @@ TEST_F(Meetings, AnEmbassyEstablishedByAClientsSpyOpensTheWayToAMeeting)
   spy.move_rate = 3;
   spy.hitpoints = 10;
   unit *agent = unit_spawn(&game.players[BO], 3, 3, TEST_LAND_UNIT, false, 0, -1);
+  // The agent's arrival makes the two meet: the embassy may now cause an
+  // incident, which draws from the generator.
+  rand_seed(1);
+  texts met = got(ANN);
+  EXPECT_EQ(std::count(met.begin(), met.end(),
+                       "Game: You have made contact with the Boreans, ruled by Bo."), 1);
   got(BO);
   diplomat_action_packet action = {ACTION_EMBASSY, agent->id, ann_city->id, 0};
   write_packet_diplomat_action(peer[BO]->pc, &action);

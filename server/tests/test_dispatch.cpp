@@ -375,13 +375,18 @@ void PrintTo(const loss_moment &c, std::ostream *os)
 }
 
 const texts bob_lost = {"<type 11: 1 Bob>", "Game: Lost connection to Bob."};
+// Before a new game starts the lost player is removed and numbered out.
+const texts bob_removed = {"Game: Bob has been removed from the game.", "<type 51: 1>"};
 
 // With autotoggle the computer takes over, and everybody hears of it.
 const texts bob_handed_over = {"Game: Bob is now AI-controlled.", "<type 11: 1 Bob>"};
 
-texts then_bob_lost(texts loop, const texts &after = {})
+texts then_bob_lost(texts loop, const texts &after = {}, bool removed = true)
 {
   loop.insert(loop.end(), bob_lost.begin(), bob_lost.end());
+  if (removed) {
+    loop.insert(loop.end(), bob_removed.begin(), bob_removed.end());
+  }
   loop.insert(loop.end(), after.begin(), after.end());
   return loop;
 }
@@ -412,6 +417,9 @@ TEST_P(LossMoments, OnlyTheLostPlayerIsToldRemovedOrHandedOver)
   player *bob = player_by_name("Bob");
   if (c.fresh_game) {
     EXPECT_EQ(bob, nullptr) << c.moment;
+    // Bob was the second of the three: Cid moved down into his slot.
+    ASSERT_NE(player_by_login("Cid"), nullptr);
+    EXPECT_EQ(player_by_login("Cid")->player_no, 1) << c.moment;
   } else {
     ASSERT_NE(bob, nullptr) << c.moment;
     EXPECT_EQ(bob->player_no, 1);
@@ -448,8 +456,8 @@ INSTANTIATE_TEST_SUITE_P(
                       player_notify(nullptr, "Game: The year ends.");
                       input_poll();
                     },
-                    {{"Ann", then_bob_lost({"Game: The year ends."}, bob_handed_over)},
-                     {"Cid", then_bob_lost({"Game: The year ends."}, bob_handed_over)}},
+                    {{"Ann", then_bob_lost({"Game: The year ends."}, bob_handed_over, false)},
+                     {"Cid", then_bob_lost({"Game: The year ends."}, bob_handed_over, false)}},
                     false},
         // Dan's join tells the others; his greeting lists everyone once.
         loss_moment{"the greeting of a new player", true, PRE_GAME_STATE,

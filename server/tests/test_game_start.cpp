@@ -200,4 +200,80 @@ TEST_F(GameStart, StartingUnitsStandShownOnTheStartAndEachTurnBringsTheYear)
   quit(s, {&ann, &bob});
 }
 
+// The settler's request, and what came back up to the settler's removal
+// (or until nothing more came).
+struct founding_answer {
+  std::vector<std::string> notices;
+  std::vector<city_info_packet> cities;
+  bool settler_removed = false;
+};
+
+founding_answer city_build_request(test_client &client, int unit_id, const char *name)
+{
+  unit_request_packet request = {};
+  request.unit_id = unit_id;
+  safe_strcpy_array(request.name, name);
+  write_packet_unit_request(client.pc, &request, PKT_UNIT_BUILD_CITY);
+  founding_answer answer;
+  int type = -1;
+  while (void *record = client_next_packet(client, &type, 1000)) {
+    if (type == PKT_CHAT_MSG) {
+      answer.notices.push_back(static_cast<generic_message_packet *>(record)->message);
+    } else if (type == PKT_CITY_INFO) {
+      answer.cities.push_back(*static_cast<city_info_packet *>(record));
+    }
+    bool removed = type == PKT_REMOVE_UNIT
+                   && static_cast<generic_integer_packet *>(record)->value == unit_id;
+    packet_record_free(type, record);
+    if (removed) {
+      answer.settler_removed = true;
+      break;
+    }
+  }
+  return answer;
+}
+
+TEST_F(GameStart, ASettlerFoundsACityUnderAShowableNameThatItsOwnerSeesInFull)
+{
+  running_server s = server_start({});
+  test_client ann = joined(s, "Ann");
+  start_with_offers(s, {&ann});
+  nation_choose(ann, 0, "Edrith Vael");
+  client_view view = view_until(ann, PKT_GAME_STATE);
+  ASSERT_FALSE(view.infos.empty());
+  int me = view.infos[0].player_idx;
+  auto settler = std::find_if(view.units.begin(), view.units.end(),
+                              [me](const unit_info_packet &u) { return u.owner == me; });
+  ASSERT_NE(settler, view.units.end());  // the two settlers come first
+  client_packets(ann, 200);
+
+  founding_answer refused = city_build_request(ann, settler->id, "B\x02" "C");
+  EXPECT_EQ(refused.notices, texts{"Game: Let's not build a city with such a stupid name."});
+  EXPECT_FALSE(refused.settler_removed);
+  EXPECT_TRUE(refused.cities.empty());
+
+  founding_answer founded = city_build_request(ann, settler->id, "Aaa");
+  EXPECT_TRUE(founded.settler_removed);
+  ASSERT_FALSE(founded.cities.empty());
+  const city_info_packet &city = founded.cities.back();
+  EXPECT_STREQ(city.name, "Aaa");
+  EXPECT_EQ(city.owner, me);
+  EXPECT_EQ(city.x, settler->x);
+  EXPECT_EQ(city.y, settler->y);
+  EXPECT_EQ(city.size, 1);
+  EXPECT_EQ(city.food_stock, 0);
+  EXPECT_EQ(city.shield_stock, 0);
+  EXPECT_GE(city.id, 101);
+  EXPECT_EQ(city.did_buy, 1);  // a new city cannot buy yet
+  EXPECT_EQ(city.improvements[21], '1');
+  std::string squares(city.city_map);
+  for (int corner : {0, 4, 20, 24}) {
+    EXPECT_EQ(squares[corner], '2') << corner;
+  }
+  EXPECT_EQ(squares[12], '1');
+  int worked = static_cast<int>(std::count(squares.begin(), squares.end(), '1'));
+  EXPECT_EQ(worked + city.ppl_elvis + city.ppl_scientist + city.ppl_taxman, city.size + 1);
+  quit(s, {&ann});
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "packets_request.h"
 #include "player.h"
 #include "server_process.h"
+#include "started_game.h"
 #include "support.h"
 
 namespace {
@@ -308,33 +309,10 @@ TEST(GameLogServer, AnUnwritableFileEndsTheServerAtStartUp)
   }
 }
 
-test_client game_started(running_server &s)
-{
-  test_client ann = client_connect(s.port);
-  client_join(ann, "Ann");
-  EXPECT_EQ(client_join_reply(ann).accepted, 1);
-  client_notices(ann);
-  process_send(s.child, "start\n");
-  EXPECT_TRUE(wait_line(s, "Starting game."));
-  client_notices(ann, 5000);
-  alloc_nation_packet choice = {0, "Edrith Vael", 1, 0};
-  write_packet_alloc_nation(ann.pc, &choice);
-  EXPECT_FALSE(client_packets_until(ann, "<type 38: 4>", 20000).empty());
-  return ann;
-}
-
-void quit(running_server &s, test_client &client)
-{
-  process_send(s.child, "quit\n");
-  EXPECT_EQ(process_finish(s.child).exit_status, 0);
-  client_close(client);
-}
-
 // Ann ends the turn; the server autosaves at its end.
 void turn_played(running_server &s, test_client &ann, const std::string &saved)
 {
-  generic_message_packet done = {"", -1, -1, -1};
-  write_packet_generic_message(ann.pc, PKT_TURN_DONE, &done);
+  turn_done_send(ann);
   EXPECT_TRUE(wait_line(s, "Game saved as " + saved));
   client_packets(ann, 100);
 }

@@ -125,13 +125,15 @@ TEST_F(Join, PlayersAreAdmittedGreetedAndDispatched)
   write_packet_generic_integer(ann.pc, PKT_REPORT_REQUEST, &report);
   write_packet_end_of_turn_notice(ann.pc);
   ASSERT_TRUE(wait_line(s, "1: uh got an unknown packet from Ann"));
-  EXPECT_EQ(client_notices(ann), texts{});
+  EXPECT_EQ(client_notices(ann), texts{"<type 41>"});  // the wonders report
 
   // Before a new game starts a player who leaves is gone: the name is free.
   client_close(bob);
   ASSERT_TRUE(wait_line(s, "1: Lost connection to Bob."));
   EXPECT_EQ(client_notices(ann), texts{"<type 11>"});  // Bob's player information
-  EXPECT_EQ(client_notices(ann), texts{"Game: Lost connection to Bob."});
+  EXPECT_EQ(client_notices(ann), (texts{"Game: Lost connection to Bob.",
+                                        "Game: Bob has been removed from the game.",
+                                        "<type 51: 1>"}));
   bob = client_connect(s.port);
   client_join(bob, "bob");
   EXPECT_STREQ(client_join_reply(bob).message, "Welcome bob.");
@@ -291,7 +293,9 @@ TEST_F(Join, NationSelectionStartsTheGameOrGoesBackToThePregame)
   client_close(ann);
   ASSERT_TRUE(wait_line(s, "Lost connection to Edrith Vael."));
   EXPECT_EQ(client_notices(bob, 3000), texts{"<type 11>"});  // Ann's player information
-  EXPECT_EQ(client_notices(bob, 3000), texts{"Game: Lost connection to Edrith Vael."});
+  EXPECT_EQ(client_notices(bob, 3000),
+            (texts{"Game: Lost connection to Edrith Vael.",
+                   "Game: Edrith Vael has been removed from the game.", "<type 51: 0>"}));
   client_close(bob);
   ASSERT_TRUE(wait_line(s, "Last player has disconnected: will need to restart."));
 

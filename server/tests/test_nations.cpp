@@ -176,7 +176,9 @@ TEST_F(Nations, ALostPlayerNamedLikeAnotherLeavesAlone)
   EXPECT_STREQ(game.players[0].name, "Alice");
   EXPECT_EQ(game.players[0].conn, &connections[0]);
   EXPECT_TRUE(has_log("1: Lost connection to alice."));
-  EXPECT_EQ(client_packets(alice, 100), (texts{"<type 11>", "Game: Lost connection to alice."}));
+  EXPECT_EQ(client_packets(alice, 100),
+            (texts{"<type 11>", "Game: Lost connection to alice.",
+                   "Game: alice has been removed from the game.", "<type 51: 1>"}));
   EXPECT_FALSE(client_sees_close(alice, 0));
   // No seat named Alice is free for the taking.
   test_client &again = peer_connect();
@@ -193,7 +195,9 @@ TEST_F(Nations, WhenTheLastNationIsTakenTheOthersAreSentAway)
   server_state = SELECT_RACES_STATE;
   choose(peers[0], 0, "Ada");
   choose(peers[1], 1, "Bo");
-  EXPECT_EQ(client_packets(peers[1], 100), (texts{"<type 8: 0 1 0>", accepted}));
+  EXPECT_EQ(client_packets(peers[1], 100),
+            (texts{"<type 8: 0 1 0>", accepted, "Game: Cid has been removed from the game.",
+                   "<type 51: 2>"}));
   test_client &cid = peers[2];
   EXPECT_EQ(client_notices(cid, 100), texts{"<type 8: 0 1 0>"});
   EXPECT_EQ(client_notices(cid, 100), texts{"<type 8: 0 3 0>"});

@@ -64,7 +64,10 @@ void hooks_record()
   };
   h.start_positions_create = [] { note("start_positions_create"); };
   h.site_claims_init = [] { note("site_claims_init"); };
-  h.player_score_fill = [](player *p) { note("player_score_fill", p); };
+  h.player_score_fill = [](player *p) {
+    note("player_score_fill", p);
+    return 0;
+  };
   h.player_danger_assess = [](player *p) { note("player_danger_assess", p); };
   h.new_game_place_units = [] { note("new_game_place_units"); };
   h.player_turn_begin = [](player *p) { note("player_turn_begin", p); };

@@ -244,6 +244,9 @@ TEST_F(UnitLifeTest, AnUpgradeThatWouldStrandPassengersIsRefused)
 TEST_F(UnitLifeTest, TheLocationTextNamesTheNearestKnownCity)
 {
   make_city(1, 3, 3, 1, "Oldtown");
+  for (int i = 0; i < map.xsize * map.ysize; i++) {
+    map.tiles[i].known = 0;  // only the block below
+  }
   for (int x = 2; x <= 8; x++) {
     for (int y = 2; y <= 5; y++) {
       tile_mark_known(x, y, &game.players[0]);
