@@ -535,6 +535,9 @@ void building_wants_player(player *pplayer)
 {
   long long sums[B_LAST] = {};
   std::fill(std::begin(pplayer->ai.tech_want), std::end(pplayer->ai.tech_want), 0);
+  if (genlist_count(&pplayer->cities) == 0) {
+    return; // no building is wanted anywhere
+  }
   const government *gov = player_government(pplayer);
   bool palace_wanted = !player_capital_city(pplayer) && government_has_corruption(gov);
 

@@ -38,6 +38,7 @@ public:
     tile_types[T_OCEAN].defense_bonus = 10;
     tile_types[T_OCEAN].movement_cost = 1;
     map_compute_step_costs();
+    map_known_to_everybody();
     player &ai = game.players[0];
     ai.ai.control = 1;
     ai.ai.fuzzy = 0;

@@ -168,7 +168,7 @@ TEST_F(Rates, AShieldDeficitDisbandsAllButTheBestDefender)
   EXPECT_EQ(unit_lookup_id(ids[3]), nullptr);
   EXPECT_EQ(unit_lookup_id(ids[4]), nullptr);
   EXPECT_EQ(captured, (texts{"2: Emergency in Town! (0 unhap, 0 hap, 2 food, -3 prod)",
-                             "2: Emergency unresolved", "2: Disbanding Warriors in Town",
+                             "2: Ignored prodneed? in Town (4)", "2: Emergency unresolved", "2: Disbanding Warriors in Town",
                              "2: last message repeated 2 times"}));
 }
 
