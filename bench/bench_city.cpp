@@ -1,7 +1,9 @@
 // The city refresh of one city that works all 21 squares, the city turn of
 // 500 cities of one player (time per city), the worker arrangement of a
-// size-12 city with 10 units, and the name suggestion and the neighbours'
-// recheck among 1,500 cities on a 200 x 100 map.
+// size-12 city with 10 units, the name suggestion and the neighbours'
+// recheck among 1,500 cities on a 200 x 100 map, and a change of rates of
+// a player of 500 cities, which refreshes and sends all 500 to its client
+// over loopback TCP.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -14,14 +16,18 @@
 #include "cityrefresh.h"
 #include "cityturn.h"
 #include "cityworkers.h"
+#include "drained_peer.h"
 #include "game.h"
 #include "government.h"
 #include "idex.h"
 #include "map.h"
 #include "mem.h"
 #include "nation.h"
+#include "packets_request.h"
 #include "player.h"
+#include "plrhand.h"
 #include "srv_ids.h"
+#include "srv_main.h"
 #include "support.h"
 #include "unit.h"
 #include "unittools.h"
@@ -189,6 +195,27 @@ void BM_city_turn_500_cities(benchmark::State &state)
 }
 BENCHMARK(BM_city_turn_500_cities)->Unit(benchmark::kMicrosecond);
 
+void BM_player_rates_500_cities(benchmark::State &state)
+{
+  empire_make(PASS_CITIES, 5);
+  server_state = RUN_GAME_STATE;
+  drained_peer peer(0, true);
+  player_request_packet rates[2] = {};
+  rates[0].tax = 40;
+  rates[0].luxury = 20;
+  rates[0].science = 40;
+  rates[1].tax = 30;
+  rates[1].luxury = 20;
+  rates[1].science = 50;
+  int turn = 0;
+  for (auto _ : state) {
+    handle_player_rates(&game.players[0], &rates[turn++ % 2]);
+  }
+  state.counters["bytes_per_change"] =
+      static_cast<double>(peer.finish()) / static_cast<double>(state.iterations());
+  server_state = PRE_GAME_STATE;
+}
+BENCHMARK(BM_player_rates_500_cities)->Unit(benchmark::kMillisecond);
 // Every citizen placed anew, twice refreshed, as founding, conquest and a
 // shrinking city do it.
 void BM_city_assign_workers_size_12_with_10_units(benchmark::State &state)

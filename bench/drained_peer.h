@@ -1,5 +1,6 @@
-// A player's connection for the benchmarks: a socket pair whose peer end
-// a thread reads to the end, counting the bytes.
+// A player's connection for the benchmarks: a socket pair (or, asked for,
+// a loopback TCP connection) whose peer end a thread reads to the end,
+// counting the bytes.
 #pragma once
 
 #include <sys/socket.h>
@@ -14,6 +15,7 @@
 #include "game.h"
 #include "mem.h"
 #include "support.h"
+#include "test_socket.h"
 
 // The player's connection, its peer end read to the end by a thread.
 struct drained_peer {
@@ -23,10 +25,14 @@ struct drained_peer {
   std::atomic<long> bytes{0};
   std::thread reader;
 
-  explicit drained_peer(int owner = 0) : player_no(owner)
+  explicit drained_peer(int owner = 0, bool tcp = false) : player_no(owner)
   {
     int socks[2];
-    socketpair(AF_UNIX, SOCK_STREAM, 0, socks);
+    if (tcp) {
+      loopback_pair(&socks[1], &socks[0]);
+    } else {
+      socketpair(AF_UNIX, SOCK_STREAM, 0, socks);
+    }
     connection_init(pc, socks[0]);
     set_socket_nonblocking(socks[0]);
     safe_strcpy_array(pc->capability, own_capabilities);

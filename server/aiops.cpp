@@ -26,19 +26,3 @@ bool goto_is_sensible(player *, unit *, int, int, bool)
 void handle_city_refresh(player *, int)
 {
 }
-
-// Placeholder until research is built: the research stays.
-void player_set_research(player *, int)
-{
-}
-
-// Placeholder until research is built: the goal stays.
-void player_set_tech_goal(player *, int)
-{
-}
-
-// Placeholder until governments and revolutions are built: the government
-// stays.
-void handle_player_government(player *, const player_request_packet *)
-{
-}

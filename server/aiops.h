@@ -16,13 +16,13 @@
 #include "gotohand.h"
 #include "plrhand.h"
 #include "spacerace.h"
+#include "techtools.h"
 #include "unithand.h"
 #include "unitmove.h"
 #include "unittools.h"
 
 struct city;
 struct player;
-struct player_request_packet;
 struct unit;
 struct unit_info_packet;
 struct unit_request_packet;
@@ -38,10 +38,3 @@ bool goto_is_sensible(player *pplayer, unit *punit, int x, int y, bool omniscien
 
 // PKT_CITY_REFRESH: one city of the player, or every one for id 0.
 void handle_city_refresh(player *pplayer, int city_id);
-
-// Switches research, losing the penalty's share of the bulbs.
-void player_set_research(player *pplayer, int tech);
-// Sets the goal and tells the player.
-void player_set_tech_goal(player *pplayer, int tech);
-// PKT_PLAYER_GOVERNMENT.
-void handle_player_government(player *pplayer, const player_request_packet *packet);

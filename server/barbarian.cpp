@@ -112,7 +112,7 @@ player *barbarian_create(int kind)
   game.nplayers++;
   game.barbarian_count++;
   game.max_players = game.nplayers;
-  player_give_initial_techs(barbarian, game.techlevel);
+  player_give_initial_techs(barbarian, game.tech);
   log_message(LOG_VERBOSE, "Created barbarian %s, player %d", barbarian->name,
               barbarian->player_no);
   game_info_send(nullptr);

@@ -62,6 +62,14 @@ void record_dispatch(player *pplayer, void *packet)
 template <void (*handler)(player *, const diplomacy_info_packet *)>
 constexpr packet_handler_fn meeting_dispatch = record_dispatch<diplomacy_info_packet, handler>;
 
+template <void (*handler)(player *, const player_request_packet *)>
+constexpr packet_handler_fn player_request_dispatch = record_dispatch<player_request_packet, handler>;
+
+void player_revolution_dispatch(player *pplayer, void *)
+{
+  handle_player_revolution(pplayer);
+}
+
 void player_cancel_pact_dispatch(player *pplayer, void *packet)
 {
   handle_player_cancel_pact(pplayer, static_cast<generic_integer_packet *>(packet)->value);
@@ -100,11 +108,11 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 21 PKT_CITY_MAKE_WORKER: handle_city_make_worker
   handle_request_pending,   // 22 PKT_CITY_CHANGE_SPECIALIST: handle_city_change_specialist
   handle_request_pending,   // 23 PKT_CITY_RENAME: handle_city_rename
-  handle_request_pending,   // 24 PKT_PLAYER_RATES: handle_player_rates
-  handle_request_pending,   // 25 PKT_PLAYER_REVOLUTION: handle_player_revolution
-  handle_request_pending,   // 26 PKT_PLAYER_GOVERNMENT: handle_player_government
-  handle_request_pending,   // 27 PKT_PLAYER_RESEARCH: handle_player_research
-  handle_request_pending,   // 28 PKT_PLAYER_WORKLIST: handle_player_worklist
+  player_request_dispatch<handle_player_rates>,       // 24 PKT_PLAYER_RATES
+  player_revolution_dispatch,                         // 25 PKT_PLAYER_REVOLUTION
+  player_request_dispatch<handle_player_government>,  // 26 PKT_PLAYER_GOVERNMENT
+  player_request_dispatch<handle_player_research>,    // 27 PKT_PLAYER_RESEARCH
+  player_request_dispatch<handle_player_worklist>,    // 28 PKT_PLAYER_WORKLIST
   record_dispatch<unit_request_packet, handle_unit_build_city>, // 29 PKT_UNIT_BUILD_CITY
   handle_request_pending,   // 30 PKT_UNIT_DISBAND: handle_unit_disband
   nullptr,                  // 31 PKT_REMOVE_UNIT
@@ -130,7 +138,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 51 PKT_REMOVE_PLAYER
   handle_request_pending,   // 52 PKT_UNIT_UPGRADE_ALL: handle_unit_upgrade_all
   handle_request_pending,   // 53 PKT_UNIT_UNLOAD: handle_unit_unload
-  handle_request_pending,   // 54 PKT_PLAYER_TECH_GOAL: handle_player_tech_goal
+  player_request_dispatch<handle_player_tech_goal>,   // 54 PKT_PLAYER_TECH_GOAL
   handle_request_pending,   // 55 PKT_CITY_REFRESH: handle_city_refresh
   handle_request_pending,   // 56 PKT_INCITE_BRIBE_INQUIRY: handle_incite_bribe_inquiry
   nullptr,                  // 57 PKT_INCITE_BRIBE_COST

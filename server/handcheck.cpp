@@ -3,6 +3,7 @@
 #include "diplomats.h"
 #include "diptreaty.h"
 #include "game.h"
+#include "improvement.h"
 #include "nation.h"
 #include "packets.h"
 #include "packets_generic.h"
@@ -11,6 +12,8 @@
 #include "plrhand.h"
 #include "shared.h"
 #include "srv_main.h"
+#include "tech.h"
+#include "worklist.h"
 
 namespace {
 
@@ -42,6 +45,49 @@ bool nation_choice_check(player *pplayer, const void *packet)
          && choice->nation_no >= 0 && choice->nation_no < game.nations_playable
          && choice->city_style >= 0 && choice->city_style < game.city_style_count
          && choice->name[0] != '\0' && printable_name(choice->name);
+}
+
+// Before the game runs there is no government to overthrow: a new game
+// would start in anarchy.
+bool revolution_check(player *, const void *)
+{
+  return server_state == RUN_GAME_STATE;
+}
+
+bool tech_index_check(player *, const void *packet)
+{
+  int tech = static_cast<const player_request_packet *>(packet)->tech;
+  return tech >= 0 && tech < game.num_tech_types && tech < A_LAST;
+}
+
+bool government_index_check(player *, const void *packet)
+{
+  int gov = static_cast<const player_request_packet *>(packet)->government;
+  return gov >= 0 && gov < game.government_count;
+}
+
+// Every entry before the end mark names an improvement or a unit type of
+// the rules; what follows the end mark is never read.
+bool worklist_entries_check(const worklist *pwl)
+{
+  for (int id : pwl->ids) {
+    if (id == WORKLIST_END) {
+      return true;
+    }
+    bool improvement = id >= 0 && id < B_LAST;
+    bool unit_type = id >= WORKLIST_UNIT_BASE && id < WORKLIST_UNIT_BASE + game.num_unit_types;
+    if (!improvement && !unit_type) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool player_worklist_check(player *, const void *packet)
+{
+  const auto *request = static_cast<const player_request_packet *>(packet);
+  return request->wl_idx >= 0 && request->wl_idx < MAX_NUM_WORKLISTS
+         && worklist_entries_check(&request->worklist);
 }
 
 // A unit request names one of the sender's own units; any other id is
@@ -140,6 +186,15 @@ request_check_fn request_check_of(int type)
     return report_request_check;
   case PKT_ALLOC_NATION:
     return nation_choice_check;
+  case PKT_PLAYER_REVOLUTION:
+    return revolution_check;
+  case PKT_PLAYER_RESEARCH:
+  case PKT_PLAYER_TECH_GOAL:
+    return tech_index_check;
+  case PKT_PLAYER_GOVERNMENT:
+    return government_index_check;
+  case PKT_PLAYER_WORKLIST:
+    return player_worklist_check;
   case PKT_UNIT_BUILD_CITY:
     return own_unit_check;
   case PKT_PLAYER_CANCEL_PACT:

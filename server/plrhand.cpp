@@ -8,6 +8,7 @@
 
 #include "aihand.h"
 #include "city.h"
+#include "citytools.h"
 #include "cityturn.h"
 #include "events.h"
 #include "game.h"
@@ -19,6 +20,7 @@
 #include "packets.h"
 #include "packets_generic.h"
 #include "packets_player.h"
+#include "packets_request.h"
 #include "player.h"
 #include "rand.h"
 #include "sernet.h"
@@ -311,62 +313,6 @@ void player_limit_rates(player *pplayer)
   }
 }
 
-// Placeholder until research is built: the points are gathered; completing
-// the advance comes with research.
-int player_research_add(player *pplayer, int points)
-{
-  pplayer->research.researched += points;
-  return 0;
-}
-
-// Placeholder until research is built.
-void player_research_done(player *)
-{
-}
-
-// Placeholder until research is built: the advance becomes known; the
-// notices, the research choice and the railroads come with it.
-void player_gain_tech(player *pplayer, int tech, bool, bool)
-{
-  tech_state_set(pplayer, tech, TECH_KNOWN);
-  research_recompute_states(pplayer);
-}
-
-namespace {
-
-// The share in percent of the next advance's price that an advance gained
-// without research costs; the points may go below zero.
-void research_penalty_apply(player *pplayer, int percent)
-{
-  long long cost = research_points_needed(pplayer);
-  long long researched = pplayer->research.researched - cost * percent / 100;
-  pplayer->research.researched = clamp_to_int(researched);
-}
-
-}  // namespace
-
-void research_penalty_conquest(player *pplayer)
-{
-  research_penalty_apply(pplayer, game.conquercost);
-}
-
-void research_penalty_diplomacy(player *pplayer)
-{
-  research_penalty_apply(pplayer, game.diplcost);
-}
-
-// Placeholder until revolutions are built: the model goes into anarchy for
-// one to five turns; the notices, rates and city updates come with it.
-void handle_player_revolution(player *pplayer)
-{
-  if (pplayer->government == game.anarchy_government && pplayer->revolution >= 1
-      && pplayer->revolution <= 5) {
-    return;
-  }
-  pplayer->revolution = static_cast<int>(rand_next(5)) + 1;
-  pplayer->government = game.anarchy_government;
-}
-
 void player_turn_begin(player *pplayer)
 {
   player_cities_remember_production(pplayer);
@@ -386,11 +332,6 @@ void player_turn_end_update(player *pplayer)
   player_defeat_check(pplayer);
 }
 
-// Placeholder until the Great Library is built.
-void great_library_step(player *)
-{
-}
-
 void player_revolution_countdown(player *pplayer)
 {
   if (pplayer->revolution > 0) {
@@ -398,15 +339,132 @@ void player_revolution_countdown(player *pplayer)
   }
 }
 
-// Placeholder until the death of a player is built: nobody loses
-// everything yet.
-void player_defeat_check(player *)
+void player_defeat_check(player *pplayer)
 {
+  if (!pplayer->is_alive || genlist_count(&pplayer->units) > 0
+      || genlist_count(&pplayer->cities) > 0) {
+    return;
+  }
+  pplayer->is_alive = 0;
+  if (!player_is_barbarian(pplayer)) {
+    player_notify_at(nullptr, 0, 0, E_DESTROYED, "Game: The %s are no more!",
+                     get_nation_name_plural(pplayer->race));
+    gamelog_write(12, "%s civilization destroyed", get_nation_name(pplayer->race));
+  }
+  vision_grant_all(pplayer);
 }
 
-// Placeholder until research is built: nobody starts with advances yet.
-void player_give_initial_techs(player *, int)
+namespace {
+
+const char *const rate_names[] = {"Tax", "Luxury", "Science"};
+
+void rate_change_log(const player *pplayer)
 {
+  const player_economic &rates = pplayer->economic;
+  gamelog_write(30, "RATE CHANGE: %s %i %i %i", get_nation_name_plural(pplayer->race),
+                rates.tax, rates.luxury, rates.science);
+}
+
+// After a change of rates or government: the cities' outputs anew, and
+// the player's record, as one batch.
+void player_economy_resend(player *pplayer)
+{
+  connection_hold_output(pplayer->conn);
+  player_cities_recompute(pplayer);
+  player_info_send(pplayer, pplayer);
+  connection_release_output(pplayer->conn);
+}
+
+}  // namespace
+
+void handle_player_rates(player *pplayer, const player_request_packet *packet)
+{
+  if (server_state != RUN_GAME_STATE) {
+    log_message(LOG_NORMAL, "received player_rates packet from %s before start", pplayer->name);
+    player_notify(pplayer, "Game: Cannot change rates before game start.");
+    return;
+  }
+  const int asked[] = {packet->tax, packet->luxury, packet->science};
+  if (asked[0] + asked[1] + asked[2] != 100
+      || std::any_of(std::begin(asked), std::end(asked), [](int rate) { return rate < 0; })) {
+    return;
+  }
+  int limit = government_rate_limit(pplayer->government);
+  for (int i = 0; i < 3; i++) {
+    if (asked[i] > limit) {
+      player_notify(pplayer, "Game: %s rate exceeds the max rate for %s.", rate_names[i],
+                    government_name_of(pplayer->government));
+      return;
+    }
+  }
+  pplayer->economic.tax = asked[0];
+  pplayer->economic.luxury = asked[1];
+  pplayer->economic.science = asked[2];
+  rate_change_log(pplayer);
+  connection_hold_output(pplayer->conn);
+  player_info_send(pplayer, pplayer);
+  player_cities_recompute(pplayer);
+  connection_release_output(pplayer->conn);
+}
+
+void handle_player_revolution(player *pplayer)
+{
+  if (pplayer->government == game.anarchy_government && pplayer->revolution >= 1
+      && pplayer->revolution <= 5) {
+    return;
+  }
+  pplayer->revolution = static_cast<int>(rand_next(5)) + 1;
+  pplayer->government = game.anarchy_government;
+  const char *plural = get_nation_name_plural(pplayer->race);
+  player_notify(pplayer, "Game: The %s have incited a revolt!", plural);
+  gamelog_write(11, "The %s revolt!", plural);
+  player_limit_rates(pplayer);
+  player_economy_resend(pplayer);
+  // The wonder shortens the anarchy; the record just sent still shows the
+  // drawn count, the next one the shortened.
+  if (player_has_active_gov_wonder(pplayer)) {
+    pplayer->revolution = 1;
+  }
+}
+
+void handle_player_government(player *pplayer, const player_request_packet *packet)
+{
+  int gov = packet->government;
+  if (pplayer->government != game.anarchy_government
+      || (pplayer->revolution >= 1 && pplayer->revolution <= 5)
+      || !player_may_adopt_government(pplayer, gov)) {
+    return;
+  }
+  pplayer->government = gov;
+  const char *plural = get_nation_name_plural(pplayer->race);
+  const char *name = government_name_of(gov);
+  player_notify(pplayer, "Game: %s now governs the %s as a %s.", pplayer->name, plural, name);
+  gamelog_write(9, "%s form a %s", plural, name);
+  if (!pplayer->ai.control) {
+    player_economic &rates = pplayer->economic;
+    rates.science = std::min(100 - rates.luxury, government_rate_limit(gov));
+    rates.tax = 100 - rates.science - rates.luxury;
+  }
+  player_limit_rates(pplayer);
+  player_economy_resend(pplayer);
+}
+
+void handle_player_research(player *pplayer, const player_request_packet *packet)
+{
+  player_set_research(pplayer, packet->tech);
+  player_info_send(pplayer, pplayer);
+}
+
+void handle_player_tech_goal(player *pplayer, const player_request_packet *packet)
+{
+  player_set_tech_goal(pplayer, packet->tech);
+  player_info_send(pplayer, pplayer);
+}
+
+void handle_player_worklist(player *pplayer, const player_request_packet *packet)
+{
+  worklist_copy(&pplayer->worklists[packet->wl_idx], &packet->worklist);
+  player_info_send(pplayer, pplayer);
 }
 
 void player_first_contact(player *pplayer, player *other, int x, int y)

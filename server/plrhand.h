@@ -1,13 +1,16 @@
 // What the server tells players and does to them as a whole: notices,
 // player information, the set-up of a slot, the removal of a player before
-// the game starts, each player's start and end of a turn, and the research
-// and revolution steps that the city turn triggers.
+// the game starts, each player's start and end of a turn, the rates,
+// revolutions and governments, and the player's requests. Research is
+// techtools'; this header brings it along for the callers of both.
 #pragma once
 
 #include "game.h"
 #include "log.h"
+#include "techtools.h"
 
 struct player;
+struct player_request_packet;
 
 // A notice as the callers hand it to the notice layer: one per receiver.
 struct notice_record {
@@ -80,43 +83,45 @@ void player_server_setup(player *pplayer, bool with_map);
 // log line.
 bool player_remove(player *pplayer);
 
-// The rates brought within the government's limit, the player told of
-// each one that changed.
-void player_limit_rates(player *pplayer);
+// Every pact of the player with each live player it has met is cancelled
+// step by step until the two are at war; nothing before a new game starts.
+void cancel_pacts_until_war(player *pplayer);
 
 // A player's own start and end of each turn.
 void player_turn_begin(player *pplayer);
 void player_turn_end_update(player *pplayer);
-// The steps of the turn's end that belong to research, governments and
-// the fate of a player.
-void great_library_step(player *pplayer);
+// The steps of the turn's end that belong to governments and the fate of
+// a player (the Great Library's is research's, techtools.h).
 void player_revolution_countdown(player *pplayer);
+// A live player without units and cities is no longer alive.
 void player_defeat_check(player *pplayer);
 
-// A new game's count of advances, each drawn among the reachable ones.
-void player_give_initial_techs(player *pplayer, int count);
-// The two players meet (x, y: where), unless they have met already.
+// The player meets the other (x, y: where), unless they have met already.
 void player_first_contact(player *pplayer, player *other, int x, int y);
 // The player meets the owners of the cities and units on the 3 x 3 block
 // around (x, y).
 void contact_check_around(int x, int y, int player_no);
 
-// One step of the player's pact with the other towards war, with its
-// reputation loss and notices (PKT_PLAYER_CANCEL_PACT).
-void handle_player_cancel_pact(player *pplayer, int other_no);
-// Every pact of the player with a live player it has met is cancelled
-// step by step until the two are at war; nothing in a new game.
-void cancel_pacts_until_war(player *pplayer);
+// The rates brought within the government's limit (human players only),
+// the player told of each rate that changed.
+void player_limit_rates(player *pplayer);
 
-// 1 when the points completed the current research.
-int player_research_add(player *pplayer, int points);
-void player_research_done(player *pplayer);
-// The advance becomes known. railroad_notices: the railroad texts when it
-// brings railroads; keep_points: the bulbs gathered stay.
-void player_gain_tech(player *pplayer, int tech, bool railroad_notices, bool keep_points);
-// An advance taken from a conquered city costs the conquercost share of
-// the next advance's price.
-void research_penalty_conquest(player *pplayer);
-// An advance from a treaty costs the diplcost share.
-void research_penalty_diplomacy(player *pplayer);
+// The player's requests. The dispatcher's checks have made sure that the
+// government, advance and worklist index name something.
+// PKT_PLAYER_RATES: new rates, only in a running game and within the
+// government's limit.
+void handle_player_rates(player *pplayer, const player_request_packet *packet);
+// PKT_PLAYER_REVOLUTION, and forced revolutions: one to five turns of
+// anarchy, one with a government wonder; nothing while one is under way.
 void handle_player_revolution(player *pplayer);
+// PKT_PLAYER_GOVERNMENT: the new government once the anarchy is over.
+void handle_player_government(player *pplayer, const player_request_packet *packet);
+// PKT_PLAYER_RESEARCH, PKT_PLAYER_TECH_GOAL and PKT_PLAYER_WORKLIST, each
+// answered with the player's record.
+void handle_player_research(player *pplayer, const player_request_packet *packet);
+void handle_player_tech_goal(player *pplayer, const player_request_packet *packet);
+void handle_player_worklist(player *pplayer, const player_request_packet *packet);
+// PKT_PLAYER_CANCEL_PACT, and each step of cancel_pacts_until_war: the pact
+// with the player of that number one step nearer to war, at the price in
+// reputation that the senate may not stand for.
+void handle_player_cancel_pact(player *pplayer, int other_no);

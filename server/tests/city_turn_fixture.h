@@ -48,6 +48,11 @@ public:
     // The fixture's own ids stay clear of those the server issues.
     next_id = 30000;
     rand_seed(1);
+    // Research at the price of a first advance, so that a few turns of
+    // science learn nothing.
+    for (player &slot : game.players) {
+      slot.research = player_research{0, 1, T_NONE, -1, 0};
+    }
     kept_notices.clear();
     notice_recorder_set(notice_keep);
   }

@@ -360,7 +360,7 @@ TEST_F(CityTurnStepsTest, DisorderCountsItsTurnsAndMayTopple)
             (texts{"Game: Civil disorder in Town.", "Game: CIVIL DISORDER CONTINUES in Town.",
                    "Game: CIVIL DISORDER CONTINUES in Town.",
                    "Game: The people have overthrown your Monarchy, your country is in turmoil.",
-                   "Game: Order restored in Town."}));
+                   "Game: The Ardani have incited a revolt!", "Game: Order restored in Town."}));
   EXPECT_EQ(event_of("Game: Civil disorder in Town."), E_CITY_DISORDER);
   EXPECT_EQ(event_of("Game: Order restored in Town."), E_CITY_NORMAL);
   EXPECT_EQ(event_of("Game: The people have overthrown your Monarchy, your country is in "

@@ -489,7 +489,8 @@ TEST_F(Diplomats, StealingNeedsMoreLuckWhereTheCityWasRobbedBefore)
     bool success = c.stolen >= 0 || c.bo_future > 0;
     EXPECT_EQ(bel->steal, c.robbed + (success ? 1 : 0));
     EXPECT_EQ(game.players[ANN].futuretech, c.bo_future > 0 ? 1 : 0);
-    EXPECT_EQ(game.players[ANN].research.researchpoints, c.bo_future > 0 ? 4 : 3);
+    // Each advance gained, stolen or future, raises the price of the next.
+    EXPECT_EQ(game.players[ANN].research.researchpoints, success ? 4 : 3);
   }
 }
 
