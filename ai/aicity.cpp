@@ -343,21 +343,28 @@ int barbarian_build_type()
   return best;
 }
 
-void production_switch(player *pplayer, city *pcity, const build_choice &choice)
+// The advisor's switch of production: the server's switch announces a
+// wonder started but not one left, so every player hears of that here.
+// False when the city builds the target already.
+bool production_switch_announced(player *pplayer, city *pcity, int target, bool is_unit)
 {
-  bool is_unit = choice.type != CHOICE_BUILDING;
-  bool was_wonder = city_builds_wonder(pcity);
-  bool same = choice.choice == pcity->currently_building
-              && is_unit == (pcity->is_building_unit != 0);
-  if (same) {
-    return;
+  if (target == pcity->currently_building && is_unit == (pcity->is_building_unit != 0)) {
+    return false;
   }
-  // The advisor's switch announces a wonder started but not one left.
-  if (was_wonder) {
+  if (city_builds_wonder(pcity)) {
     wonder_change_notice(pcity, E_WONDER_STOPPED,
                          "Game: The %s have stopped building The %s in %s.");
   }
-  city_switch_target(pplayer, pcity, choice.choice, is_unit, E_IMP_AUTO);
+  city_switch_target(pplayer, pcity, target, is_unit, E_IMP_AUTO);
+  return true;
+}
+
+void production_switch(player *pplayer, city *pcity, const build_choice &choice)
+{
+  bool is_unit = choice.type != CHOICE_BUILDING;
+  if (!production_switch_announced(pplayer, pcity, choice.choice, is_unit)) {
+    return;
+  }
   if (!is_unit && impr_is_wonder(choice.choice)) {
     warmap_build(pcity, nullptr);
     city_caravan_reach(pplayer, pcity);
@@ -369,12 +376,12 @@ void production_fall_back(player *pplayer, city *pcity)
   log_message(LOG_VERBOSE, "Falling back - %s didn't want soldiers, settlers, or buildings",
               pcity->name);
   if (city_impr_buildable(pcity, B_VETERAN_LAND)) {
-    city_switch_target(pplayer, pcity, B_VETERAN_LAND, false, E_IMP_AUTO);
+    production_switch_announced(pplayer, pcity, B_VETERAN_LAND, false);
     return;
   }
   int settler = role_unit_best_for_city(pcity, F_SETTLERS);
   if (settler != U_LAST) {
-    city_switch_target(pplayer, pcity, settler, true, E_IMP_AUTO);
+    production_switch_announced(pplayer, pcity, settler, true);
   }
 }
 
@@ -506,7 +513,7 @@ void purchase_put_off(player *pplayer, city *pcity, const build_choice &choice, 
         } else {
           int defender = best_defender_type(pcity, pcity->shield_net + pcity->shield_stock, 0);
           if (defender > 0) {
-            city_switch_target(pplayer, pcity, defender, true, E_IMP_AUTO);
+            production_switch_announced(pplayer, pcity, defender, true);
           }
         }
       } else {

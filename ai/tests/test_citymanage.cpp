@@ -212,6 +212,22 @@ TEST_F(CityManagement, WithNothingWantedACityBuildsImprovementThreeOrSettlers)
   pcity->improvements[B_VETERAN_LAND] = 1;
   city_build_choose(ai_player(), pcity);
   EXPECT_EQ(production(pcity), (std::vector<int>{1, U_ENGINEERS}));
+
+  // Falling back from a wonder tells every player once, as any change does.
+  building_set(pcity, B_WONDER_TRADE);
+  kept_notices.clear();
+  city_build_choose(ai_player(), pcity);
+  EXPECT_EQ(production(pcity), (std::vector<int>{1, U_ENGINEERS}));
+  for (int p = 0; p < game.nplayers; p++) {
+    texts stopped;
+    for (const std::string &text : notices_to(p)) {
+      if (text.find("have stopped") != std::string::npos) {
+        stopped.push_back(text);
+      }
+    }
+    EXPECT_EQ(stopped, (texts{"Game: The Ardani have stopped building The Building 41(w) in Town."}))
+        << p;
+  }
 }
 
 TEST_F(CityManagement, BarbarianCitiesBuildTheirStrongestAttacker)
