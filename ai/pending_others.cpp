@@ -2,59 +2,8 @@
 #include "pending_others.h"
 
 #include <cassert>
-#include <deque>
 
 #include "city.h"
-#include "map.h"
-#include "mem.h"
-#include "unit.h"
-
-warmap_record warmap;
-
-namespace {
-void fill(unsigned char **table, int x0, int y0, bool sea)
-{
-  for (int x = 0; x < map.xsize; x++)
-    for (int y = 0; y < map.ysize; y++)
-      table[x][y] = 255;
-  table[x0][y0] = 0;
-  std::deque<std::pair<int, int>> q{{x0, y0}};
-  while (!q.empty()) {
-    auto [x, y] = q.front();
-    q.pop_front();
-    for (int dx = -1; dx <= 1; dx++)
-      for (int dy = -1; dy <= 1; dy++) {
-        int nx = map_wrap_x(x + dx), ny = y + dy;
-        if (!map_row_valid(ny) || (dx == 0 && dy == 0))
-          continue;
-        bool ocean = map_get_terrain(nx, ny) == T_OCEAN;
-        if (ocean != sea && !(sea && map_tile_at(nx, ny)->city))
-          continue;
-        int c = table[x][y] + 3;
-        if (c < table[nx][ny] && c < 255) {
-          table[nx][ny] = c;
-          q.push_back({nx, ny});
-        }
-      }
-  }
-}
-}  // namespace
-
-void warmap_build(city *pcity, unit *)
-{
-  if (warmap.xsize != map.xsize || warmap.ysize != map.ysize) {
-    warmap.cost = static_cast<unsigned char **>(QEL_CALLOC(map.xsize, sizeof(unsigned char *)));
-    warmap.seacost = static_cast<unsigned char **>(QEL_CALLOC(map.xsize, sizeof(unsigned char *)));
-    for (int x = 0; x < map.xsize; x++) {
-      warmap.cost[x] = static_cast<unsigned char *>(QEL_CALLOC(map.ysize, 1));
-      warmap.seacost[x] = static_cast<unsigned char *>(QEL_CALLOC(map.ysize, 1));
-    }
-    warmap.xsize = map.xsize;
-    warmap.ysize = map.ysize;
-  }
-  fill(warmap.cost, pcity->x, pcity->y, false);
-  fill(warmap.seacost, pcity->x, pcity->y, true);
-}
 
 int discount_benefit(int value, int delay)
 {

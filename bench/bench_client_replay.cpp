@@ -24,6 +24,7 @@
 #include "packets_generic.h"
 #include "packets_player.h"
 #include "packets_world.h"
+#include "packet_recorder.h"
 #include "packhand.h"
 #include "qelclient.h"
 #include "support.h"
@@ -54,27 +55,7 @@ int terrain_at(int x, int y)
 int city_x(int i) { return (i % 30) * 6 + 3; }
 int city_y(int i) { return (i / 30) * 5 + 2; }
 
-struct recorder {
-  connection pc;
-  bytes stream;
-  int packets = 0;
-
-  recorder()
-  {
-    connection_init(&pc, 0);
-    pc.output_buffer.hold_count = 1;
-    safe_strcpy_array(pc.capability, own_capabilities);
-  }
-  // Each encoder's packet goes from the held output into the stream.
-  void add(const std::function<void(connection *)> &write)
-  {
-    write(&pc);
-    stream.insert(stream.end(), pc.output_buffer.data,
-                  pc.output_buffer.data + pc.output_buffer.ndata);
-    pc.output_buffer.ndata = 0;
-    packets++;
-  }
-};
+using recorder = packet_recorder;
 
 city_info_packet city_packet(int i, int turn)
 {

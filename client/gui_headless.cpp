@@ -105,6 +105,26 @@ void overview_set_size(int, int) {}
 void overview_refresh() {}
 void overview_refresh_viewrect() {}
 void mapcanvas_center_on(int, int) {}
+void map_view_refresh() {}
+// Without a view every tile counts as well inside it: nothing re-centres.
+int tile_visible_and_not_on_border(int, int) { return 1; }
+void mapcanvas_center_tile(int *map_x, int *map_y)
+{
+  *map_x = 0;
+  *map_y = 0;
+}
+void draw_cross_overlay(int, int) {}
+void unit_move_animation(unit *, int, int, int, int) {}
+void turn_done_button_enable(int) {}
+int num_units_below = 0;
+void unit_icon_set(int, unit *) {}
+void unit_icons_more_arrow(int) {}
+void unit_select_dialog_open(tile *) {}
+int caravan_dialog_shown() { return 0; }
+void caravan_dialog_open(unit *, city *, city *) {}
+int diplomat_dialog_shown() { return 0; }
+void diplomat_dialog_open(unit *, int, int) {}
+void unit_connect_dialog_open(unit *, int, int) {}
 void menus_refresh() {}
 void info_label_refresh() {}
 void unit_info_label_refresh(unit *) {}

@@ -9,6 +9,7 @@
 #pragma once
 
 struct city;
+struct tile;
 struct unit;
 struct diplomacy_info_packet;
 struct sprite;
@@ -26,6 +27,14 @@ void net_input_unregister();
 // controlled player that does not end its turns by hand).
 void new_turn_buttons_update();
 void turn_done_button_blink(int restore_only);
+void turn_done_button_enable(int sensitive);
+
+// The unit icons under the information panel: index -1 is the focus
+// unit's, 0 .. num_units_below - 1 the other units of its tile; a null
+// unit empties the icon. The arrow tells of more units than icons.
+extern int num_units_below;
+void unit_icon_set(int index, unit *punit);
+void unit_icons_more_arrow(int on);
 
 // The map view. Cells are view positions; map_to_canvas_x/y turn map
 // positions into them.
@@ -40,6 +49,17 @@ void overview_set_size(int map_width, int map_height);
 void overview_refresh();
 void overview_refresh_viewrect();
 void mapcanvas_center_on(int map_x, int map_y);
+// Every tile of the view repainted, with the city names.
+void map_view_refresh();
+// Whether the tile is in view at least two tiles from the view's edges
+// (where the map itself ends, its edge counts as inside).
+int tile_visible_and_not_on_border(int map_x, int map_y);
+void mapcanvas_center_tile(int *map_x, int *map_y);
+// The cross mark on the tile, on the window only.
+void draw_cross_overlay(int map_x, int map_y);
+// The unit slides from (x, y) to its neighbour (x + dx, y + dy); the caller
+// redraws both tiles afterwards.
+void unit_move_animation(unit *punit, int x, int y, int dx, int dy);
 
 void menus_refresh();
 // The one way the client shows a line of text; the caller keeps the text.
@@ -54,6 +74,14 @@ void city_dialogs_refresh_for_unit(unit *punit);
 void city_dialog_close(city *pcity);
 void city_dialogs_close_all();
 void city_report_dialog_refresh();
+
+// The choices that a map click or an arrival offers.
+void unit_select_dialog_open(tile *ptile);
+int caravan_dialog_shown();
+void caravan_dialog_open(unit *caravan, city *home, city *destination);
+int diplomat_dialog_shown();
+void diplomat_dialog_open(unit *diplomat, int map_x, int map_y);
+void unit_connect_dialog_open(unit *punit, int map_x, int map_y);
 
 void connect_dialog_open();
 void races_dialog_open();

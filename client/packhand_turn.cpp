@@ -32,6 +32,10 @@ void game_running_enter()
   unit_info_label_refresh(focus);
   if (focus) {
     mapcanvas_center_on(focus->x, focus->y);
+  } else {
+    // Without a unit to centre on the map is shown where the view stands;
+    // the canvas would keep the intro picture until the next turn.
+    map_view_refresh();
   }
   intro_pictures_release();
 }

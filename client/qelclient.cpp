@@ -115,11 +115,6 @@ void settings_set_defaults()
   tileset_setting = nullptr;
 }
 
-void unit_removed_notice(int)
-{
-  client_unit_removed_hook();
-}
-
 void state_enter_running()
 {
   research_recompute_states(game.own_player);
@@ -151,7 +146,7 @@ int client_main(int argc, char **argv)
   }
   message_where_init();
   capability_setup();
-  game_id_release_hook_set(unit_removed_notice);
+  game_id_release_hook_set(control_unit_removed);
   game_set_defaults();
   rand_seed(static_cast<uint32_t>(time(nullptr)));
   boot_help_texts();
@@ -222,8 +217,4 @@ void send_move_unit(const unit *punit)
   move.y = punit->y;
   move.unit_id = punit->id;
   write_packet_move_unit(server_connection_if_open(), &move);
-}
-
-void client_unit_removed_hook()
-{
 }

@@ -41,7 +41,3 @@ void send_report_request(int report);
 void send_unit_info_to_server(const unit *punit);
 // The unit to the position that stands in the given record.
 void send_move_unit(const unit *punit);
-
-// Called by the model whenever a unit leaves it; the client has nothing to
-// do then.
-void client_unit_removed_hook();

@@ -35,10 +35,11 @@ constexpr int ACTIVITY_LAST = 17;
 // (0..8) or this one for any of them.
 constexpr int DIPLOMAT_ANY_ACTION = 9;
 
+// Client only: whether the focus may pick the unit this turn.
 enum unit_focus_status {
   FOCUS_AVAIL = 0,
-  FOCUS_DONE = 1,
-  FOCUS_WAIT = 2,
+  FOCUS_WAIT = 1,  // passed over; selectable once every other unit was visited
+  FOCUS_DONE = 2,  // done for this turn
 };
 
 // Working data of the computer players.

@@ -33,8 +33,5 @@ void handle_unit_info(player *pplayer, const unit_info_packet *packet);
 void handle_unit_help_build_wonder(player *pplayer, const unit_request_packet *packet);
 void handle_unit_change_homecity(player *pplayer, const unit_request_packet *packet);
 
-// False when (x, y) clearly cannot be reached.
-bool goto_is_sensible(player *pplayer, unit *punit, int x, int y, bool omniscient);
-
 // PKT_CITY_REFRESH: one city of the player, or every one for id 0.
 void handle_city_refresh(player *pplayer, int city_id);

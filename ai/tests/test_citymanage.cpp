@@ -11,6 +11,7 @@
 #include "ai_city_fixture.h"
 #include "aicity.h"
 #include "events.h"
+#include "gotohand.h"
 #include "pending_others.h"
 #include "ruleset.h"
 

@@ -3,6 +3,8 @@
 #include "chatline.h"
 #include "connectdlg.h"
 #include "gui_main.h"
+#include "mapctrl.h"
+#include "overview.h"
 #include "racesdlg.h"
 
 namespace {
@@ -15,6 +17,21 @@ void action_quit(Widget, XEvent *, String *, Cardinal *)
 void action_show_info_popup(Widget w, XEvent *event, String *, Cardinal *)
 {
   full_info_popup(w, event);
+}
+
+void action_adjust_workers(Widget, XEvent *event, String *, Cardinal *)
+{
+  city_workers_adjust_click(event);
+}
+
+void action_select_mapcanvas(Widget, XEvent *event, String *, Cardinal *)
+{
+  mapcanvas_button_press(event);
+}
+
+void action_select_overviewcanvas(Widget, XEvent *event, String *, Cardinal *)
+{
+  overview_button_press(event);
 }
 
 void action_chatline_send(Widget w, XEvent *, String *, Cardinal *)
@@ -35,6 +52,9 @@ void action_dialog_races_ok(Widget w, XEvent *, String *, Cardinal *)
 // The actions of the windows built so far; the others come with their
 // windows. In name order.
 XtActionsRec main_action_table[] = {
+    {"btn-adjust-workers", action_adjust_workers},
+    {"btn-select-mapcanvas", action_select_mapcanvas},
+    {"btn-select-overviewcanvas", action_select_overviewcanvas},
     {"btn-show-info-popup", action_show_info_popup},
     {"key-chatline-send", action_chatline_send},
     {"key-dialog-connect-connect", action_dialog_connect},

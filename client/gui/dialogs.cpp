@@ -5,3 +5,22 @@
 
 void rates_icon_callback(Widget, XtPointer, XtPointer) {}
 void government_dialog_open() {}
+
+// Placeholder until the unit selection and caravan dialogs are built: no
+// dialog opens, so every queued caravan is offered to nobody.
+void unit_select_dialog_open(tile *) {}
+int caravan_dialog_shown()
+{
+  return 0;
+}
+void caravan_dialog_open(unit *, city *, city *) {}
+
+// Placeholder until the diplomat action dialogs are built: no dialog opens.
+int diplomat_dialog_shown()
+{
+  return 0;
+}
+void diplomat_dialog_open(unit *, int, int) {}
+
+// Placeholder until the connect dialog for units is built: no dialog opens.
+void unit_connect_dialog_open(unit *, int, int) {}

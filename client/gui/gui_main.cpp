@@ -506,7 +506,7 @@ void main_timer_callback(XtPointer, XtIntervalId *)
   if (turn_done_blink_wanted()) {
     turn_done_button_blink(0);
   }
-  // The focus unit's blink joins here when the unit focus has it.
+  focus_unit_blink();
   if (blink_phase) {
     timeout_label_refresh();
     if (seconds_to_turndone > 0) {
@@ -524,7 +524,7 @@ void unit_below_callback(Widget, XtPointer client_data, XtPointer)
   if (!punit) {
     return;
   }
-  // The idle order joins here when the unit orders have their senders.
+  request_unit_activity(punit, ACTIVITY_IDLE);
   unit_focus_set(punit);
 }
 

@@ -5,6 +5,8 @@
 
 #include <X11/Intrinsic.h>
 
+#include "gui_iface.h"
+
 struct unit;
 
 extern XtAppContext app_context;
@@ -22,7 +24,6 @@ struct app_resources_record {
 extern app_resources_record app_resources;
 
 constexpr int MAX_NUM_UNITS_BELOW = 4;
-extern int num_units_below;
 extern int unit_below_ids[MAX_NUM_UNITS_BELOW];  // 0: none
 extern int more_arrow_shown;
 extern int blink_phase;
@@ -73,12 +74,9 @@ bool resource_version_matches(const char *version);
 // The number of unit-below canvases for a tile width.
 int units_below_count(int tile_width);
 
+// turn_done_button_enable, unit_icon_set and unit_icons_more_arrow are
+// the client core's (gui_iface.h).
 void ring_bell();
-void turn_done_button_enable(int sensitive);
-// Index -1 is the focus unit's canvas, 0 .. num_units_below - 1 the
-// canvases below it; a null unit empties the canvas.
-void unit_icon_set(int index, unit *punit);
-void unit_icons_more_arrow(int on);
 [[noreturn]] void client_quit();
 void full_info_popup(Widget w, XEvent *event);
 

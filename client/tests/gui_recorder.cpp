@@ -1,12 +1,15 @@
 #include "gui_recorder.h"
 
 #include "city.h"
+#include "map.h"
 #include "gui_iface.h"
 #include "packets_request.h"
 #include "unit.h"
 
 std::vector<std::string> gui_calls;
 int gui_net_socket = -1;
+gui_stand_in_state gui_stand_in;
+int num_units_below = 2;
 
 namespace {
 
@@ -46,6 +49,7 @@ std::string meeting(const diplomacy_info_packet *p)
 void gui_calls_clear()
 {
   gui_calls.clear();
+  gui_stand_in = gui_stand_in_state{};
 }
 
 std::vector<std::string> gui_calls_starting(const std::string &prefix)
@@ -98,6 +102,56 @@ void draw_city_workers_overlay(city *pcity, int colour)
 {
   record("draw_city_workers_overlay" + ints({city_id(pcity), colour}));
 }
+int tile_visible_and_not_on_border(int map_x, int map_y)
+{
+  for (const auto &[x, y] : gui_stand_in.tiles_near_edge) {
+    if (x == map_x && y == map_y) {
+      return 0;
+    }
+  }
+  return 1;
+}
+void mapcanvas_center_tile(int *map_x, int *map_y)
+{
+  *map_x = gui_stand_in.centre_x;
+  *map_y = gui_stand_in.centre_y;
+}
+void draw_cross_overlay(int map_x, int map_y)
+{
+  record("draw_cross_overlay" + ints({map_x, map_y}));
+}
+void unit_move_animation(unit *punit, int x, int y, int dx, int dy)
+{
+  record("unit_move_animation" + ints({unit_id(punit), x, y, dx, dy}));
+}
+void turn_done_button_enable(int sensitive)
+{
+  record("turn_done_button_enable" + ints({sensitive}));
+}
+void unit_icon_set(int index, unit *punit)
+{
+  record("unit_icon_set" + ints({index, unit_id(punit)}));
+}
+void unit_icons_more_arrow(int on) { record("unit_icons_more_arrow" + ints({on})); }
+void unit_select_dialog_open(tile *ptile)
+{
+  const int index = static_cast<int>(ptile - map.tiles);
+  record("unit_select_dialog_open" + ints({index % map.xsize, index / map.xsize}));
+}
+int caravan_dialog_shown() { return gui_stand_in.caravan_dialog_up; }
+void caravan_dialog_open(unit *caravan, city *home, city *destination)
+{
+  record("caravan_dialog_open" + ints({unit_id(caravan), city_id(home), city_id(destination)}));
+}
+int diplomat_dialog_shown() { return gui_stand_in.diplomat_dialog_up; }
+void diplomat_dialog_open(unit *diplomat, int map_x, int map_y)
+{
+  record("diplomat_dialog_open" + ints({unit_id(diplomat), map_x, map_y}));
+}
+void unit_connect_dialog_open(unit *punit, int map_x, int map_y)
+{
+  record("unit_connect_dialog_open" + ints({unit_id(punit), map_x, map_y}));
+}
 void overview_set_size(int width, int height)
 {
   record("overview_set_size" + ints({width, height}));
@@ -108,6 +162,7 @@ void mapcanvas_center_on(int map_x, int map_y)
 {
   record("mapcanvas_center_on" + ints({map_x, map_y}));
 }
+void map_view_refresh() { record("map_view_refresh"); }
 void menus_refresh() { record("menus_refresh"); }
 void output_window_append(const char *text) { record(OUTPUT_CALL + text); }
 void info_label_refresh() { record("info_label_refresh"); }

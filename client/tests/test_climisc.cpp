@@ -161,20 +161,25 @@ TEST_F(ClientUpkeep, RemovingAUnitRedrawsItsTileAndRefreshesItsCities)
   world_add_unit(0, 201, 5, 5, TEST_LAND_UNIT, 101);
   unit *focus = world_add_unit(0, 202, 5, 5);
   unit_focus_set(focus);
+  gui_calls_clear();
 
+  // A unit beside the focus leaves the icons of the focus tile.
   client_remove_unit(201);
   EXPECT_EQ(unit_lookup_id(201), nullptr);
   EXPECT_EQ(genlist_count(&home->supported_units), 0);
-  EXPECT_EQ(gui_calls, (std::vector<std::string>{"city_dialog_refresh 102",
-                                                 "city_dialog_refresh 101",
-                                                 "mapcanvas_refresh_tile 5 5 1"}));
+  EXPECT_EQ(gui_calls, (std::vector<std::string>{
+                           "unit_icon_set -1 202", "unit_icons_more_arrow 0",
+                           "unit_icon_set 0 0", "unit_icon_set 1 0", "city_dialog_refresh 102",
+                           "city_dialog_refresh 101", "mapcanvas_refresh_tile 5 5 1"}));
   EXPECT_EQ(unit_focus_get(), focus);
 
   gui_calls_clear();
   client_remove_unit(202);
   EXPECT_EQ(unit_focus_get(), nullptr);
   EXPECT_EQ(genlist_count(&map_tile_at(5, 5)->units), 0);
-  EXPECT_EQ(gui_calls, (std::vector<std::string>{"city_dialog_refresh 102",
+  // The focus moves on, to nothing.
+  EXPECT_EQ(gui_calls, (std::vector<std::string>{"unit_info_label_refresh 0", "menus_refresh",
+                                                 "city_dialog_refresh 102",
                                                  "mapcanvas_refresh_tile 5 5 1"}));
   (void)there;
 }

@@ -104,6 +104,7 @@ TEST_F(NationHandlers, TheGameStartsWithOrWithoutAChosenNation)
     game.own_player = &game.players[0];
     game.players[0].race = c.nation;
     unit *settler = world_add_unit(0, 301, 5, 3);
+    settler->moves_left = 3;
     settler->focus_state = FOCUS_DONE;
     client_state_set(CLIENT_SELECT_RACE_STATE);
     unit_focus_set_quiet(settler);

@@ -128,7 +128,9 @@ TEST_F(ClientStates, EnteringTheGameRecomputesResearchOnce)
 
   client_state_set(CLIENT_GAME_RUNNING_STATE);
   EXPECT_EQ(game.own_player->invs[1], TECH_REACHABLE);
-  EXPECT_EQ(gui_calls, (std::vector<std::string>{"menus_refresh"}));
+  // The focus finds no unit.
+  EXPECT_EQ(gui_calls, (std::vector<std::string>{"unit_info_label_refresh 0", "menus_refresh",
+                                                 "menus_refresh"}));
 
   game.own_player->invs[1] = TECH_UNKNOWN;
   gui_calls_clear();

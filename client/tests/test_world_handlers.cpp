@@ -373,10 +373,13 @@ TEST_F(ClientWorld, AKnownUnitIsUpdatedInPlace)
   EXPECT_EQ(punit->homecity, 102);
   EXPECT_EQ(ids_of(&city_lookup_id(101)->supported_units), (std::vector<int>{}));
   EXPECT_EQ(ids_of(&city_lookup_id(102)->supported_units), (std::vector<int>{201}));
-  EXPECT_EQ(gui_calls, (std::vector<std::string>{"city_dialogs_refresh_for_unit 201",
-                                                 "city_dialog_refresh 101",
-                                                 "city_dialog_refresh 102",
-                                                 "mapcanvas_refresh_tile 4 2 1"}));
+  // The idle unit had the focus; fortified, it gives it up.
+  EXPECT_EQ(gui_calls, (std::vector<std::string>{
+                           "city_dialogs_refresh_for_unit 201", "menus_refresh",
+                           "city_dialog_refresh 101", "city_dialog_refresh 102",
+                           "unit_info_label_refresh 201", "mapcanvas_refresh_tile 4 2 1",
+                           "mapcanvas_refresh_tile 4 2 1", "unit_info_label_refresh 0",
+                           "menus_refresh"}));
 
   // The server selects it.
   u.select_it = 1;
@@ -655,7 +658,8 @@ TEST_F(ClientWorld, GameInformationAndTheGameRulesetDefaults)
   EXPECT_EQ(game.tech_holder_counts[5], 3);
   EXPECT_EQ(game.wonder_city_ids[12], 101);
   EXPECT_EQ(seconds_to_turndone, 45);
-  EXPECT_EQ(gui_calls, (std::vector<std::string>{"races_dialog_close"}));
+  EXPECT_EQ(gui_calls, (std::vector<std::string>{"races_dialog_close",
+                                                 "unit_info_label_refresh 0", "menus_refresh"}));
   EXPECT_EQ(game.min_dist_bw_cities, 1);
   EXPECT_EQ(game.pillage_select, 0);
   EXPECT_EQ(game.init_vis_radius_sq, 2);

@@ -125,8 +125,9 @@ void MainWindowTest::SetUp()
 {
   FatalCaptureTest::SetUp();
   const std::string &data = test_data_path_set();
-  setenv("MAROVAN_OPT", (data + "/no-options").c_str(), 1);
-  tileset_setting = "qeltest";
+  setenv("MAROVAN_OPT", options_path.empty() ? (data + "/no-options").c_str()
+                                             : options_path.c_str(), 1);
+  tileset_setting = tileset_name.empty() ? nullptr : tileset_name.c_str();
   world_reset();
   client_state_set(CLIENT_BOOT_STATE);
   // The client start-up reads the top-level file before the X start-up.
@@ -212,7 +213,7 @@ void xdotool_field_retype(const std::string &text)
                text});
 }
 
-void pointer_click(Widget w, int x, int y)
+void pointer_click(Widget w, int x, int y, int button, const std::string &modifier)
 {
   // What this process asked for must be on the screen first.
   XSync(XtDisplay(w), False);
@@ -221,7 +222,15 @@ void pointer_click(Widget w, int x, int y)
   Position root_y = 0;
   XtTranslateCoords(w, static_cast<Position>(x < 0 ? widget_width(w) / 2 : x),
                     static_cast<Position>(y < 0 ? widget_height(w) / 2 : y), &root_x, &root_y);
-  xdotool_run({"mousemove", std::to_string(root_x), std::to_string(root_y), "click", "1"});
+  std::vector<std::string> args = {"mousemove", std::to_string(root_x), std::to_string(root_y)};
+  if (!modifier.empty()) {
+    args.insert(args.end(), {"keydown", modifier});
+  }
+  args.insert(args.end(), {"click", std::to_string(button)});
+  if (!modifier.empty()) {
+    args.insert(args.end(), {"keyup", modifier});
+  }
+  xdotool_run(args);
 }
 
 Dimension widget_width(Widget w)

@@ -42,12 +42,16 @@ void x_events_run(int milliseconds);
 bool x_events_run_until(bool (*done)(), int milliseconds);
 
 // The whole X start-up of qelclient in this process (gui_main_setup) with
-// the test tile set, from client state 0. The dialogs left up are
-// destroyed afterwards and a connection left open is closed.
+// the test tile set (or the one named, empty for the default), from client
+// state 0, reading the options file named (none by default). The dialogs
+// left up are destroyed afterwards and a connection left open is closed.
 class MainWindowTest : public FatalCaptureTest {
 protected:
   void SetUp() override;
   void TearDown() override;
+
+  std::string tileset_name = "qeltest";
+  std::string options_path;
 };
 
 // Runs the event loop until the client is in pre-game with its connect
@@ -65,8 +69,10 @@ void xdotool_run(const std::vector<std::string> &args);
 // The keyboard empties the text field that has it and types the text.
 void xdotool_field_retype(const std::string &text);
 // The pointer moved to the middle of the widget's window (or to the
-// offset from its corner) and button 1 clicked there.
-void pointer_click(Widget w, int x = -1, int y = -1);
+// offset from its corner) and the button clicked there, with the modifier
+// key ("shift", "ctrl") held when one is named.
+void pointer_click(Widget w, int x = -1, int y = -1, int button = 1,
+                   const std::string &modifier = "");
 
 Dimension widget_width(Widget w);
 Dimension widget_height(Widget w);

@@ -60,6 +60,10 @@ TEST_F(OutputWindow, LinesWrapAtTheComputedWidthAndTheCaretStartsTheLastLine)
   XFontStruct *font = XLoadQueryFont(display, "7x13");
   ASSERT_NE(font, nullptr);
   XtVaSetValues(output_window_text, XtNfont, font, nullptr);
+  // The main window stretches the bottom form to the width of the forms
+  // above it; the wrap is computed from the width the window has.
+  XtVaSetValues(output_window_text, XtNresizable, True, nullptr);
+  XtVaSetValues(output_window_text, XtNwidth, 710, nullptr);
   ASSERT_EQ(widget_width(output_window_text), 710);
   const std::string before = text_of(output_window_text);
 
