@@ -4,11 +4,11 @@
 
 #include "aicity.h"
 #include "aiops.h"
-#include "pending_others.h"
 #include "game.h"
 #include "government.h"
 #include "map.h"
 #include "player.h"
+#include "settlers.h"
 #include "shared.h"
 #include "tech.h"
 #include "unit.h"

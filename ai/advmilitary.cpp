@@ -5,12 +5,12 @@
 
 #include "aicity.h"
 #include "aiops.h"
-#include "pending_others.h"
 #include "aiunit.h"
 #include "game.h"
 #include "log.h"
 #include "map.h"
 #include "player.h"
+#include "settlers.h"
 #include "shared.h"
 #include "tech.h"
 #include "unit.h"

@@ -134,7 +134,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   meeting_dispatch<handle_diplomacy_cancel_meeting>, // 46 PKT_DIPLOMACY_CANCEL_MEETING
   meeting_dispatch<handle_diplomacy_accept_treaty>, // 47 PKT_DIPLOMACY_ACCEPT_TREATY
   nullptr,                  // 48 PKT_UNUSED_48
-  handle_request_pending,   // 49 PKT_UNIT_AUTO: handle_unit_auto
+  record_dispatch<unit_request_packet, handle_unit_auto>, // 49 PKT_UNIT_AUTO
   nullptr,                  // 50 PKT_END_OF_TURN_NOTICE
   nullptr,                  // 51 PKT_REMOVE_PLAYER
   handle_request_pending,   // 52 PKT_UNIT_UPGRADE_ALL: handle_unit_upgrade_all

@@ -222,6 +222,7 @@ request_check_fn request_check_of(int type)
   case PKT_PLAYER_WORKLIST:
     return player_worklist_check;
   case PKT_UNIT_BUILD_CITY:
+  case PKT_UNIT_AUTO:
     return own_unit_check;
   case PKT_PLAYER_CANCEL_PACT:
     return cancel_pact_check;

@@ -95,6 +95,16 @@ void city_site_roads_lay(player *pplayer, int x, int y)
 
 }  // namespace
 
+void handle_unit_auto(player *pplayer, const unit_request_packet *packet)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
+  if (!punit || !unit_may_automate(punit)) {
+    return;
+  }
+  punit->ai.control = 1;
+  unit_info_send(pplayer, punit);
+}
+
 void handle_unit_build_city(player *pplayer, const unit_request_packet *packet)
 {
   unit *punit = player_unit_by_id(pplayer, packet->unit_id);

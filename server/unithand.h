@@ -16,6 +16,9 @@ int handle_unit_establish_trade(player *pplayer, int unit_id, int city_id);
 // PKT_UNIT_BUILD_CITY: the settler founds a city named packet->name on
 // its square, or joins the city standing there; refusals are told.
 void handle_unit_build_city(player *pplayer, const unit_request_packet *packet);
+// PKT_UNIT_AUTO: a settler, or a soldier in a city, comes under automatic
+// control.
+void handle_unit_auto(player *pplayer, const unit_request_packet *packet);
 
 // A new activity for the unit, refused silently where it is not allowed;
 // the unit is sent to whoever sees it (with the select flag) and the

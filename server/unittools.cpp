@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 #include "airating.h"
 #include "aiunit.h"
@@ -27,6 +28,7 @@
 #include "player.h"
 #include "plrhand.h"
 #include "rand.h"
+#include "rulehooks.h"
 #include "shared.h"
 #include "srv_ids.h"
 #include "support.h"
@@ -957,6 +959,98 @@ void air_unit_turn_end(player *pplayer, unit *punit)
   air_unit_fuel_use(pplayer, punit);
 }
 
+// Whether the work of the units doing the activity on (x, y) is done,
+// with its result put on the square.
+bool terrain_work_finish(int x, int y, int activity)
+{
+  const tile *ptile = map_tile_at(x, y);
+  const tile_type *type = &tile_types[ptile->terrain];
+  int old_terrain = ptile->terrain;
+  int total = tile_activity_total(x, y, activity);
+  // Cleaning, fortresses, airbases and railroads take three moves of work.
+  constexpr int QUICK_WORK = 3;
+  switch (activity) {
+  case ACTIVITY_POLLUTION:
+  case ACTIVITY_FALLOUT:
+    if (total < QUICK_WORK) {
+      return false;
+    }
+    tile_remove_specials(x, y, activity == ACTIVITY_POLLUTION ? S_POLLUTION : S_FALLOUT);
+    return true;
+  case ACTIVITY_FORTRESS:
+  case ACTIVITY_AIRBASE:
+    if (total < QUICK_WORK) {
+      return false;
+    }
+    tile_add_specials(x, y, activity == ACTIVITY_FORTRESS ? S_FORTRESS : S_AIRBASE);
+    return true;
+  case ACTIVITY_RAILROAD:
+    if (total < QUICK_WORK) {
+      return false;
+    }
+    tile_add_specials(x, y, S_RAILROAD);
+    return true;
+  case ACTIVITY_ROAD:
+    // Railroad workers on the square lay its road too.
+    if (total + tile_activity_total(x, y, ACTIVITY_RAILROAD) < type->road_time) {
+      return false;
+    }
+    tile_add_specials(x, y, S_ROAD);
+    return true;
+  case ACTIVITY_IRRIGATE:
+    if (total < type->irrigation_time) {
+      return false;
+    }
+    tile_apply_irrigation(x, y);
+    break;
+  case ACTIVITY_MINE:
+    if (total < type->mining_time) {
+      return false;
+    }
+    tile_apply_mine(x, y);
+    break;
+  case ACTIVITY_TRANSFORM:
+    if (total < type->transform_time) {
+      return false;
+    }
+    tile_apply_transform(x, y);
+    break;
+  default:
+    return false;
+  }
+  terrain_land_sea_fixup(x, y, old_terrain);
+  return true;
+}
+
+// The square's work is done: whoever did it is free again, and a
+// connecting worker goes on its way.
+void terrain_work_done(int x, int y, int activity)
+{
+  tile_info_send(nullptr, x, y);
+  std::vector<int> workers;
+  for (const unit *punit : genlist_items<unit>(&map_tile_at(x, y)->units)) {
+    if (punit->activity == activity) {
+      workers.push_back(punit->id);
+    }
+  }
+  for (int id : workers) {
+    unit *punit = unit_lookup_id(id);
+    if (!punit) {
+      continue;
+    }
+    if (punit->connecting) {
+      punit->activity_count = 0;
+      unit_goto_run(unit_owner_player(punit), punit, connect_goto_restriction(activity));
+      punit = unit_lookup_id(id);
+    } else {
+      unit_set_activity(punit, ACTIVITY_IDLE);
+    }
+    if (punit) {
+      unit_info_send(nullptr, punit);
+    }
+  }
+}
+
 // Moves refilled, then what the unit's activity does with the new turn.
 void unit_activity_step(player *pplayer, unit *punit)
 {
@@ -980,9 +1074,18 @@ void unit_activity_step(player *pplayer, unit *punit)
       }
     }
   }
-  // Placeholder until units at the turn end are built: exploring,
-  // pillage, the terrain work's progress, fortifying and the units that a
-  // changed terrain displaces.
+  // Placeholder until units at the turn end are built: exploring and
+  // pillage.
+  if (terrain_work_finish(punit->x, punit->y, activity)) {
+    terrain_work_done(punit->x, punit->y, activity);
+    punit = player_unit_by_id(pplayer, id);
+    if (!punit) {
+      return;
+    }
+  }
+  if (activity == ACTIVITY_FORTIFYING && punit->activity_count > 0) {
+    unit_set_activity(punit, ACTIVITY_FORTIFIED);
+  }
   if (activity == ACTIVITY_GOTO) {
     bool computer_moves_it = punit->ai.control
                              || (pplayer->ai.control && unit_is_military(punit)
@@ -996,6 +1099,33 @@ void unit_activity_step(player *pplayer, unit *punit)
 }
 
 }  // namespace
+
+int tile_activity_total(int x, int y, int activity)
+{
+  int total = 0;
+  for (const unit *punit : genlist_items<unit>(&map_tile_at(x, y)->units)) {
+    if (punit->activity == activity) {
+      total += punit->activity_count;
+    }
+  }
+  return total;
+}
+
+int terrain_land_sea_fixup(int x, int y, int old_terrain)
+{
+  bool was_ocean = old_terrain == T_OCEAN;
+  bool is_ocean = map_get_terrain(x, y) == T_OCEAN;
+  if (was_ocean == is_ocean) {
+    return 0;
+  }
+  // Placeholder until units at the turn end are built: the river of new
+  // land, the coastal buildings of cities now landlocked and the units
+  // that the change displaces stay as they are.
+  rule_hooks.continents_number();
+  gamelog_write(3, was_ocean ? "(%d,%d) land created from ocean" : "(%d,%d) ocean created from land",
+                x, y);
+  return was_ocean ? 1 : 2;
+}
 
 void unit_moves_refill(player *, unit *punit)
 {

@@ -8,7 +8,7 @@
 
 #include "advdomestic.h"
 #include "ai_city_fixture.h"
-#include "pending_others.h"
+#include "settlers.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "aicity.h"
 #include "events.h"
 #include "gotohand.h"
-#include "pending_others.h"
 #include "ruleset.h"
+#include "settlers.h"
 
 namespace {
 

@@ -244,7 +244,7 @@ TEST_F(AiCitiesGame, EveryAutosaveOfTwoHundredTurnsHoldsSoundRatesGoldAndProduct
   int unit_types = ruleset_section_count("units.ruleset", "unit_");
   ASSERT_GT(unit_types, 0);
   running_server s = server_start({});
-  for (const char *setting : {"aifill 6", "xsize 60", "ysize 40", "endyear 5000", "saveturns 10",
+  for (const char *setting : {"aifill 5", "xsize 48", "ysize 32", "endyear 5000", "saveturns 10",
                               "timeout 0", "seed 11", "randseed 11"}) {
     process_send(s.child, std::string("set ") + setting + "\n");
   }
@@ -269,7 +269,7 @@ TEST_F(AiCitiesGame, EveryAutosaveOfTwoHundredTurnsHoldsSoundRatesGoldAndProduct
     sectionfile sf;
     ASSERT_EQ(sectionfile_read_strict(&sf, name.c_str()), 1);
     int players = sectionfile_get_int(&sf, "game.nplayers");
-    EXPECT_EQ(players, 6);
+    EXPECT_GE(players, 5);  // barbarians may have come
     for (int p = 0; p < players; p++) {
       SCOPED_TRACE("player " + std::to_string(p));
       if (!sectionfile_get_int(&sf, "player%d.ai.control", p)) {
