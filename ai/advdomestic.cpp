@@ -89,6 +89,70 @@ long long veteran_value(const player *pplayer)
   return count ? sum / count : 0;
 }
 
+// The cost of a pollution level q: what the chance of a polluted square
+// would take from the city, discounted by the player's warmth.
+long long pollution_cost(long long g, long long q)
+{
+  if (q < 1) {
+    return 0;
+  }
+  long long dd = discount_benefit(clamp_to_int(g), clamp_to_int(100 / q));
+  if (g == dd) {
+    return g * dd / 64;
+  }
+  return g * dd / (g - dd) / 64;
+}
+
+// The shields of the worked squares, before any building's bonus.
+long long worked_square_shields(const city *pcity)
+{
+  city_square_context ctx;
+  city_square_context_init(&ctx, pcity);
+  long long shields = 0;
+  for (int cy = 0; cy < CITY_MAP_SIZE; cy++) {
+    for (int cx = 0; cx < CITY_MAP_SIZE; cx++) {
+      if (city_square_is_worked(pcity, cx, cy)) {
+        shields += city_square_shields_in(&ctx, cx, cy);
+      }
+    }
+  }
+  return shields;
+}
+
+// pollution_improvement_value with the city's worked shields and the
+// owner's count of advances that raise its citizens' pollution given.
+long long pollution_value(const player *pplayer, const city *pcity, int id,
+                          long long worked_shields, long long pollution_advances)
+{
+  auto has = [&](int other) { return other == id || city_has_impr(pcity, other); };
+  bool power_wonder = id == B_WONDER_POWER || city_gets_wonder_effect(pcity, B_WONDER_POWER);
+
+  long long bonus = 0;
+  if (has(B_FACTORY)) {
+    bonus = has(B_FACTORY_2) ? 100 : 50;
+  }
+  if (power_wonder || has(B_POWER_PLANT_2) || has(B_POWER_RIVER) || has(B_POWER_PLANT)) {
+    bonus = bonus * 3 / 2;
+  }
+  long long p = worked_shields * (bonus + 100);
+  if (has(B_RECYCLING)) {
+    p /= 300;
+  } else if (has(B_POWER_RIVER) || has(B_POWER_PLANT) || power_wonder) {
+    p /= 200;
+  } else {
+    p /= 100;
+  }
+  if (!has(B_NO_POP_POLLUTION)) {
+    p += pollution_advances * pcity->size / 4;
+  }
+  p = std::max(0LL, p - 20);
+
+  long long g = (static_cast<long long>(pplayer->ai.warmth) + 14) * 64;
+  long long now = pollution_cost(g, pcity->pollution);
+  long long after = p == 0 ? 0 : pollution_cost(g, p);
+  return now - after;
+}
+
 // The city's figures that the raw values share.
 struct city_measures {
   long long W2, W3, S, SCI, TAX, SH, F, best, worst, D, G, K;
@@ -96,6 +160,10 @@ struct city_measures {
   int worked_ocean;
   int worked_roads;
   int worked_farmland;
+  // What pollution_improvement_value reads: the worked squares' shields
+  // and the owner's advances that raise the pollution of its citizens.
+  long long worked_shields;
+  long long pollution_advances;
 };
 
 city_measures city_measures_get(const city *pcity)
@@ -113,6 +181,8 @@ city_measures city_measures_get(const city *pcity)
   m.SH = city_shield_value(pcity);
   m.F = city_has_impr(pcity, B_FACTORY_2) ? 2 : (city_has_impr(pcity, B_FACTORY) ? 1 : 0);
 
+  city_square_context ctx;
+  city_square_context_init(&ctx, pcity);
   int best = 0;
   for (int cy = 0; cy < CITY_MAP_SIZE; cy++) {
     for (int cx = 0; cx < CITY_MAP_SIZE; cx++) {
@@ -126,14 +196,16 @@ city_measures city_measures_get(const city *pcity)
         m.worked_ocean += worked;
       }
       if (worked) {
+        m.worked_shields += city_square_shields_in(&ctx, cx, cy);
         m.worked_roads += (ptile->special & S_ROAD) != 0;
         m.worked_farmland += (ptile->special & S_FARMLAND) != 0;
       } else if (city_tile_free_for_work(pcity, cx, cy)) {
-        best = std::max(best, city_tile_value(pcity, cx, cy, 0, 0));
+        best = std::max(best, city_tile_value_in(&ctx, cx, cy, 0, 0));
       }
     }
   }
   m.best = best;
+  m.pollution_advances = player_flagged_tech_count(owner, TF_POPULATION_POLLUTION_INC);
   m.worst = city_worst_worked_tile_value(pcity);
 
   long long deficit = 2LL * pcity->size + city_unit_food_upkeep(pcity) - pcity->food_output;
@@ -201,7 +273,7 @@ void building_raw_values(const city *pcity, const city_measures &m, long long *r
   const player *owner = city_owner_player(pcity);
   auto C = [&](int n) { return static_cast<long long>(content_citizens_value(n, pcity, m.best)); };
   auto P = [&](int id) {
-    return static_cast<long long>(pollution_improvement_value(owner, pcity, id));
+    return pollution_value(owner, pcity, id, m.worked_shields, m.pollution_advances);
   };
   auto can = [&](int id) { return city_impr_buildable_ignoring_tech(pcity, id); };
   auto elsewhere = [&](int id) { return player_builds_wonder_elsewhere(pcity, id); };
@@ -377,7 +449,7 @@ long long wonder_raw_value(const city *pcity, const city_measures &m, int id, lo
     if (city_has_impr(pcity, B_POWER_RIVER) || city_has_impr(pcity, B_POWER_PLANT)) {
       return 0;
     }
-    return pollution_improvement_value(owner, pcity, B_WONDER_POWER)
+    return pollution_value(owner, pcity, B_WONDER_POWER, m.worked_shields, m.pollution_advances)
            + (city_has_impr(pcity, B_POWER_PLANT_2) ? 0 : m.F * m.SH / 4);
   case B_WONDER_SCIENCE_2:
     return m.SCI;
@@ -430,35 +502,6 @@ int want_from_raw(const city *pcity, int id, long long raw)
   return clamp_to_int(raw / cost);
 }
 
-// The cost of a pollution level q: what the chance of a polluted square
-// would take from the city, discounted by the player's warmth.
-long long pollution_cost(long long g, long long q)
-{
-  if (q < 1) {
-    return 0;
-  }
-  long long dd = discount_benefit(clamp_to_int(g), clamp_to_int(100 / q));
-  if (g == dd) {
-    return g * dd / 64;
-  }
-  return g * dd / (g - dd) / 64;
-}
-
-// The shields of the worked squares, before any building's bonus.
-long long worked_square_shields(const city *pcity)
-{
-  city_square_context ctx;
-  city_square_context_init(&ctx, pcity);
-  long long shields = 0;
-  for (int cy = 0; cy < CITY_MAP_SIZE; cy++) {
-    for (int cx = 0; cx < CITY_MAP_SIZE; cx++) {
-      if (city_square_is_worked(pcity, cx, cy)) {
-        shields += city_square_shields_in(&ctx, cx, cy);
-      }
-    }
-  }
-  return shields;
-}
 
 }  // namespace
 
@@ -485,34 +528,9 @@ int content_citizens_value(int n, const city *pcity, int per_entertainer)
 
 int pollution_improvement_value(const player *pplayer, const city *pcity, int id)
 {
-  auto has = [&](int other) { return other == id || city_has_impr(pcity, other); };
-  bool power_wonder = id == B_WONDER_POWER || city_gets_wonder_effect(pcity, B_WONDER_POWER);
-
-  long long bonus = 0;
-  if (has(B_FACTORY)) {
-    bonus = has(B_FACTORY_2) ? 100 : 50;
-  }
-  if (power_wonder || has(B_POWER_PLANT_2) || has(B_POWER_RIVER) || has(B_POWER_PLANT)) {
-    bonus = bonus * 3 / 2;
-  }
-  long long p = worked_square_shields(pcity) * (bonus + 100);
-  if (has(B_RECYCLING)) {
-    p /= 300;
-  } else if (has(B_POWER_RIVER) || has(B_POWER_PLANT) || power_wonder) {
-    p /= 200;
-  } else {
-    p /= 100;
-  }
-  if (!has(B_NO_POP_POLLUTION)) {
-    p += static_cast<long long>(player_flagged_tech_count(pplayer, TF_POPULATION_POLLUTION_INC))
-         * pcity->size / 4;
-  }
-  p = std::max(0LL, p - 20);
-
-  long long g = (static_cast<long long>(pplayer->ai.warmth) + 14) * 64;
-  long long now = pollution_cost(g, pcity->pollution);
-  long long after = p == 0 ? 0 : pollution_cost(g, p);
-  return clamp_to_int(now - after);
+  return clamp_to_int(
+      pollution_value(pplayer, pcity, id, worked_square_shields(pcity),
+                      player_flagged_tech_count(pplayer, TF_POPULATION_POLLUTION_INC)));
 }
 
 void ai_eval_buildings(city *pcity)

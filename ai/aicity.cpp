@@ -177,8 +177,8 @@ int elvis_square_find(const city *pcity, int *cx, int *cy)
       }
       int food, shields, trade;
       city_square_outputs_in(&ctx, x, y, &food, &shields, &trade);
-      int value = city_tile_value(pcity, x, y, clamp_to_int(food_need + food),
-                                  clamp_to_int(shield_need + shields));
+      int value = city_tile_value_in(&ctx, x, y, clamp_to_int(food_need + food),
+                                     clamp_to_int(shield_need + shields));
       if (best_x < 0 || value < best_value) {
         best_x = x;
         best_y = y;
@@ -203,8 +203,8 @@ int elvis_square_find(const city *pcity, int *cx, int *cy)
   }
   *cx = best_x;
   *cy = best_y;
-  return city_tile_value(pcity, best_x, best_y, clamp_to_int(food_need),
-                         clamp_to_int(shield_need));
+  return city_tile_value_in(&ctx, best_x, best_y, clamp_to_int(food_need),
+                            clamp_to_int(shield_need));
 }
 
 int city_make_entertainer(city *pcity)
