@@ -10,6 +10,7 @@
 #include "cityhand.h"
 #include "cityrefresh.h"
 #include "citytools.h"
+#include "citytransfer.h"
 #include "cityturn.h"
 #include "cityworkers.h"
 #include "combat.h"
@@ -24,6 +25,3 @@
 struct city;
 struct player;
 struct unit;
-
-// PKT_CITY_REFRESH: one city of the player, or every one for id 0.
-void handle_city_refresh(player *pplayer, int city_id);
