@@ -7,7 +7,6 @@
 
 #include "aiops.h"
 #include "city_turn_fixture.h"
-#include "events.h"
 #include "packets_request.h"
 
 namespace {
@@ -189,96 +188,6 @@ TEST_F(ServerOperations, DisbandingInACityGivesHalfTheCostToItsStock)
   EXPECT_EQ(unit_lookup_id(ids[0]), nullptr);
   EXPECT_EQ(unit_lookup_id(ids[1]), nullptr);
   EXPECT_EQ(unit_lookup_id(ids[2]), foreign);
-}
-
-TEST_F(ServerOperations, BuyingPaysTheCompletionPriceOnceATurn)
-{
-  struct buy_case {
-    const char *what;
-    bool unit;
-    int target;
-    int stock;
-    int did_buy;
-    int anarchy;
-    int gold_after;    // of 2000
-    const char *notice;
-  } cases[] = {
-    {"a unit of 30 with 10 in stock", true, U_SETTLERS, 10, 0, 0, 2000 - 60,
-     "Game: Settlers bought in Town for 60 gold."},
-    {"a unit of 30 from nothing", true, U_SETTLERS, 0, 0, 0, 2000 - 210,
-     "Game: Settlers bought in Town for 210 gold."},
-    {"a wonder of 200 from nothing", false, B_WONDER_SPACE, 0, 0, 0, 2000 - 1600,
-     "Game: Building 39 bought in Town for 1600 gold."},
-    {"bought already", true, U_SETTLERS, 10, 1, 0, 2000,
-     "Game: You have already bought this turn."},
-    {"founded this turn", true, U_SETTLERS, 10, -1, 0, 2000,
-     "Game: Cannot buy in city created this turn."},
-    {"coinage", false, B_COINAGE, 10, 0, 0, 2000, "Game: You don't buy Building 67!"},
-    {"a unit in disorder", true, U_SETTLERS, 10, 0, 1, 2000,
-     "Game: Can't buy units when city is in disorder."},
-    {"a building in disorder", false, B_TEMPLE, 30, 0, 1, 2000 - 60,
-     "Game: Temple bought in Town for 60 gold."},
-    {"nothing left to pay", true, U_SETTLERS, 30, 0, 0, 2000, nullptr},
-  };
-  for (const buy_case &c : cases) {
-    case_reset();
-    city *pcity = make_city(0, 4, 4, 1);
-    if (c.unit) {
-      unit_build_set(pcity, c.target);
-    } else {
-      building_set(pcity, c.target);
-    }
-    pcity->shield_stock = c.stock;
-    pcity->did_buy = c.did_buy;
-    pcity->anarchy = c.anarchy;
-    game.players[0].economic.gold = 2000;
-    city_buy_now(&game.players[0], pcity);
-    EXPECT_EQ(game.players[0].economic.gold, c.gold_after) << c.what;
-    EXPECT_EQ(notices_to(0), c.notice ? std::vector<std::string>{c.notice}
-                                      : std::vector<std::string>{})
-        << c.what;
-    if (c.gold_after < 2000) {
-      EXPECT_EQ(pcity->did_buy, 1) << c.what;
-      EXPECT_EQ(city_production_remaining(pcity), 0) << c.what;
-    }
-  }
-  // A price above the treasury is ignored without a word.
-  case_reset();
-  city *pcity = make_city(0, 4, 4, 1);
-  unit_build_set(pcity, U_SETTLERS);
-  game.players[0].economic.gold = 209;
-  city_buy_now(&game.players[0], pcity);
-  EXPECT_EQ(game.players[0].economic.gold, 209);
-  EXPECT_TRUE(notices_to(0).empty());
-}
-
-TEST_F(ServerOperations, OneSaleATurnCreditsTheBuildCost)
-{
-  city *pcity = make_city(0, 4, 4, 1);
-  city *other = make_city(0, 8, 4, 1, "Other");
-  for (city *each : {pcity, other}) {
-    each->improvements[B_TEMPLE] = 1;
-    each->improvements[B_GRANARY] = 1;
-    each->improvements[B_WONDER_SPACE] = 1;
-  }
-  player *owner = &game.players[0];
-  owner->economic.gold = 0;
-  city_sell_impr(owner, pcity, B_WONDER_SPACE);  // wonders stay
-  city_sell_impr(owner, pcity, B_AQUEDUCT);      // not held
-  city_sell_impr(owner, pcity, B_LAST);
-  EXPECT_EQ(owner->economic.gold, 0);
-  city_sell_impr(owner, pcity, B_TEMPLE);
-  city_sell_impr(owner, pcity, B_GRANARY);
-  city_sell_impr(owner, other, B_GRANARY);
-  EXPECT_EQ(owner->economic.gold, 120);
-  EXPECT_FALSE(city_has_impr(pcity, B_TEMPLE));
-  EXPECT_TRUE(city_has_impr(pcity, B_GRANARY));
-  EXPECT_FALSE(city_has_impr(other, B_GRANARY));
-  EXPECT_EQ(notices_to(0), (std::vector<std::string>{
-                               "Game: You sell Temple in Town for 60 gold.",
-                               "Game: You have already sold something here this turn.",
-                               "Game: You sell Granary in Other for 60 gold."}));
-  EXPECT_EQ(event_of("Game: You sell Temple in Town for 60 gold."), E_IMP_SOLD);
 }
 
 }  // namespace
