@@ -24,3 +24,6 @@ void diplomat_dialog_open(unit *, int, int) {}
 
 // Placeholder until the connect dialog for units is built: no dialog opens.
 void unit_connect_dialog_open(unit *, int, int) {}
+
+// Placeholder until the pillage dialog is built: no dialog opens.
+void pillage_dialog_open(unit *, int) {}
