@@ -192,9 +192,11 @@ bool entry_is_item(const menu_entry &entry)
   return entry.id != MENU_END && entry.id != MENU_SEPARATOR_LINE;
 }
 
+// Only entries of a menu that stands: none once the main window is gone.
 menu_entry *entry_find(int menu, int id)
 {
-  if (menu < 0 || menu >= MENU_COUNT || !menus[menu] || id == MENU_SEPARATOR_LINE) {
+  if (menu < 0 || menu >= MENU_COUNT || !menus[menu] || !menus[menu]->button
+      || id == MENU_SEPARATOR_LINE) {
     return nullptr;
   }
   for (menu_entry *entry = menus[menu]->entries; entry->id != MENU_END; entry++) {
@@ -278,14 +280,29 @@ void menu_callback(Widget, XtPointer client_data, XtPointer)
   menu_entry_run(static_cast<int>(packed / 256), static_cast<int>(packed % 256));
 }
 
+void menu_forget_callback(Widget, XtPointer client_data, XtPointer)
+{
+  auto *record = static_cast<menu_record *>(client_data);
+  record->button = nullptr;
+  record->shell = nullptr;
+  for (menu_entry *entry = record->entries; entry->id != MENU_END; entry++) {
+    entry->widget = nullptr;
+  }
+}
+
 void menu_build(int index, const char *button_name, menu_entry *entries, Widget parent)
 {
-  auto *record = static_cast<menu_record *>(QEL_CALLOC(1, sizeof(menu_record)));
-  menus[index] = record;
+  // The record lives for the whole run; a second main window (the tests
+  // build one each) takes it over.
+  if (!menus[index]) {
+    menus[index] = static_cast<menu_record *>(QEL_CALLOC(1, sizeof(menu_record)));
+  }
+  menu_record *record = menus[index];
   record->entries = entries;
   menu_widths_compute(record);
   record->button = unwrap_label(
       XtVaCreateManagedWidget(button_name, menuButtonWidgetClass, parent, nullptr));
+  XtAddCallback(record->button, XtNdestroyCallback, menu_forget_callback, record);
   record->shell = XtCreatePopupShell("menu", simpleMenuWidgetClass, record->button, nullptr, 0);
   for (menu_entry *entry = entries; entry->id != MENU_END; entry++) {
     if (entry->id == MENU_SEPARATOR_LINE) {
@@ -578,7 +595,7 @@ const char *menu_entry_label_text(int menu, int position, int alternative,
                                   const char *terrain_name)
 {
   static const char empty[] = "";
-  if (menu < 0 || menu >= MENU_COUNT || !menus[menu] || alternative < 0
+  if (menu < 0 || menu >= MENU_COUNT || !menus[menu] || !menus[menu]->button || alternative < 0
       || alternative >= MENU_ALTERNATIVES) {
     return empty;
   }
@@ -616,7 +633,7 @@ void menu_entry_run(int menu, int id)
 
 void menus_refresh()
 {
-  if (!menus[MENU_GAME]) {
+  if (!menus[MENU_GAME] || !menus[MENU_GAME]->button) {
     return;
   }
   if (client_state_get() != CLIENT_GAME_RUNNING_STATE) {

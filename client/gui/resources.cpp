@@ -272,7 +272,7 @@ String fallback_resources[] = {
     "Marovan*overviewcanvas.left:\t\tChainLeft",
     "Marovan*overviewcanvas.right:\t\tChainRight",
     "Marovan*overviewcanvas.resizable:\tTrue",
-    "Marovan*overviewcanvas.translations:\t<BtnDown>: btn-select-overviewcanvas()\n" CANVAS_KEY_TABLE,
+    "Marovan*overviewcanvas.translations:\t<BtnDown>: btn-select-overviewcanvas()\\n" CANVAS_KEY_TABLE,
     "Marovan*infocommand.label:\t\t\\                        \\n\\                        \\n\\                        \\n\\                        ",
     "Marovan*infocommand.background:\t\tGrey",
     "Marovan*infocommand.foreground:\t\tblack",
@@ -408,7 +408,8 @@ String fallback_resources[] = {
     "Marovan*mapcanvas.right:\t\tChainRight",
     "Marovan*mapcanvas.top:\t\t\tChainTop",
     "Marovan*mapcanvas.bottom:\t\tChainBottom",
-    "Marovan*mapcanvas.translations:\tShift<BtnDown>: btn-adjust-workers()\\n<BtnDown>: btn-select-mapcanvas()",
+    "Marovan*mapcanvas.translations:\tShift<BtnDown>: btn-adjust-workers()\\n"
+    "<BtnDown>: btn-select-mapcanvas()\\n" CANVAS_KEY_TABLE,
     "Marovan*maphorizscrbar.fromVert:\tmapcanvas",
     "Marovan*maphorizscrbar.width:\t\t510",
     "Marovan*maphorizscrbar.horizDistance:\t25",
