@@ -34,6 +34,7 @@
 #include "mapctrl.h"
 #include "mapview.h"
 #include "menu.h"
+#include "nation.h"
 #include "options.h"
 #include "orders.h"
 #include "packets.h"
@@ -41,6 +42,7 @@
 #include "packets_generic.h"
 #include "packets_request.h"
 #include "packets_world.h"
+#include "packhand.h"
 #include "player.h"
 #include "qelclient.h"
 #include "support.h"
@@ -612,6 +614,212 @@ TEST_F(PlayerInput, NukesDetonateWithoutMovesAndUnloadMovesTheFocusFirst)
   EXPECT_EQ(sent(), std::vector<std::string>{"53 203 0"});
   EXPECT_EQ(ship->focus_state, FOCUS_WAIT);
   EXPECT_EQ(unit_focus_get(), soldier);
+}
+
+// The map input: nations to name, an own city with its work area and the
+// real pointer.
+class MapInput : public PlayerInput {
+protected:
+  void SetUp() override
+  {
+    PlayerInput::SetUp();
+    nations_allocate(2);
+    safe_strcpy_array(nations[0].name, "Arvessian");
+    safe_strcpy_array(nations[1].name, "Brennish");
+    game.nations_loaded = 2;
+    mapcanvas_center_on(10, 5);
+    home = world_add_city(0, 301, 10, 5, "Lorn");
+    // The centre and one square worked, one unavailable, the rest free.
+    city_square_set_state(home, 2, 2, C_TILE_WORKER);
+    city_square_set_state(home, 3, 2, C_TILE_WORKER);
+    city_square_set_state(home, 1, 2, C_TILE_UNAVAILABLE);
+    visible_map_redraw();
+  }
+  void TearDown() override
+  {
+    nations_release(2);
+    game.nations_loaded = 0;
+    PlayerInput::TearDown();
+  }
+
+  // The pointer over the middle of the tile's cell.
+  static int cell_x(int x) { return map_to_canvas_x(x) * TILE + TILE / 2; }
+  static int cell_y(int y) { return map_to_canvas_y(y) * TILE + TILE / 2; }
+
+  static Widget popup() { return XtNameToWidget(map_canvas, "popupinfo"); }
+  static std::vector<std::string> popup_lines()
+  {
+    std::vector<std::string> lines;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(popup(), XtNchildren, &children, XtNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; i++) {
+      lines.push_back(XtName(children[i]));
+    }
+    return lines;
+  }
+
+  // The button held down over the tile (with the modifier key held as
+  // well), the popup's lines read, the button let go; {} when no popup
+  // showed.
+  std::vector<std::string> held_popup(int x, int y, int number, const std::string &modifier = "",
+                                      const std::string &screenshot = "")
+  {
+    XSync(display, False);
+    x_events_run(50);
+    Position root_x = 0, root_y = 0;
+    XtTranslateCoords(map_canvas, static_cast<Position>(cell_x(x)),
+                      static_cast<Position>(cell_y(y)), &root_x, &root_y);
+    std::vector<std::string> down = {"mousemove", std::to_string(root_x), std::to_string(root_y)};
+    if (!modifier.empty()) {
+      down.insert(down.end(), {"keydown", modifier});
+    }
+    down.insert(down.end(), {"mousedown", std::to_string(number)});
+    xdotool_run(down);
+    bool shown = x_events_run_until([] { return popup() && XtIsRealized(popup()); }, 1000);
+    std::vector<std::string> lines;
+    if (shown) {
+      lines = popup_lines();
+      XWindowAttributes attributes;
+      XGetWindowAttributes(display, XtWindow(popup()), &attributes);
+      EXPECT_TRUE(attributes.override_redirect);
+      EXPECT_EQ(attributes.map_state, IsViewable);
+      if (!screenshot.empty()) {
+        x_events_run(200);
+        EXPECT_GT(window_screenshot(test_display(), root_window, test_output_file(screenshot), 4),
+                  3);
+      }
+    }
+    std::vector<std::string> up = {"mouseup", std::to_string(number)};
+    if (!modifier.empty()) {
+      up.insert(up.end(), {"keyup", modifier});
+    }
+    xdotool_run(up);
+    EXPECT_TRUE(x_events_run_until([] { return popup() == nullptr; }, 2000));
+    return lines;
+  }
+
+  city *home = nullptr;
+};
+
+TEST_F(MapInput, TheTilePopupShowsTheTileWhileTheButtonIsDown)
+{
+  tile_add_specials(5, 5, S_HUT | S_ROAD);
+  unit *foreign = world_add_unit(1, 401, 5, 5);
+  foreign->hp = 7;
+  map_tile_at(3, 3)->known = TILE_UNKNOWN;
+  unit *veteran = world_add_unit(0, 402, 8, 5, TEST_LAND_UNIT, home->id);
+  veteran->hp = 9;
+  veteran->veteran = 1;
+  veteran->activity = ACTIVITY_GOTO;
+  veteran->goto_x = 12;
+  veteran->goto_y = 7;
+  world_add_unit(0, 403, 8, 5)->hp = 10;
+  visible_map_redraw();
+
+  const std::string terrain = std::string("Terrain: ") + tile_info_text(5, 5);
+  EXPECT_EQ(held_popup(5, 5, 2, "", "tile-popup.png"),
+            (std::vector<std::string>{terrain, "Minor Tribe Village", "Infrastructure: Road",
+                                      "Unit: Warrior(Brennish)", "A:1 D:2 FP:1 HP:70%"}));
+  // Control with button 1 is the popup too, not the unit-control click.
+  EXPECT_EQ(held_popup(8, 5, 1, "ctrl"),
+            (std::vector<std::string>{std::string("Terrain: ") + tile_info_text(8, 5),
+                                      "Unit: Warrior(Arvessian/Lorn)",
+                                      "A:1 D:2 FP:1 HP:9/10 V  (1 more)"}));
+  EXPECT_EQ(held_popup(10, 5, 2),
+            (std::vector<std::string>{std::string("Terrain: ") + tile_info_text(10, 5),
+                                      "City: Lorn(Arvessian) "}));
+  EXPECT_EQ(held_popup(3, 3, 2), std::vector<std::string>{});
+}
+
+TEST_F(MapInput, HealthOfForeignUnitsRoundsUpToTens)
+{
+  struct health_case {
+    int hp;
+    int hitpoints;
+    const char *line;
+  };
+  unit *foreign = world_add_unit(1, 401, 5, 5);
+  for (const health_case &c : std::vector<health_case>{{7, 10, "A:1 D:2 FP:1 HP:70%"},
+                                                       {1, 20, "A:1 D:2 FP:1 HP:10%"},
+                                                       {0, 10, "A:1 D:2 FP:1 HP:00%"}}) {
+    foreign->hp = c.hp;
+    unit_types[TEST_LAND_UNIT].hitpoints = c.hitpoints;
+    tile_info_popup_open(cell_x(5), cell_y(5), 5, 5);
+    std::vector<std::string> lines = popup_lines();
+    EXPECT_EQ(lines.back(), c.line);
+    XtPopdown(popup());
+    x_events_run(20);
+  }
+}
+
+TEST_F(MapInput, ShiftClickTogglesAWorkerOfTheCityChosenLast)
+{
+  connect();
+  struct toggle_case {
+    int x;
+    int y;
+    std::vector<std::string> sent;
+  };
+  // A second own city that shares (12, 5) with the first.
+  city *second = world_add_city(0, 302, 14, 5, "Sarn");
+  city_square_set_state(second, 2, 2, C_TILE_WORKER);
+  for (const toggle_case &c : std::vector<toggle_case>{
+           {11, 5, {"20 301 3 2"}},  // worked: a specialist
+           {10, 4, {"21 301 2 1"}},  // free: a worker
+           {12, 5, {"21 301 4 2"}},  // shared, the first city chosen last
+           {16, 5, {"21 302 4 2"}},  // only the second
+           {12, 5, {"21 302 0 2"}},  // shared, now the second
+           {10, 5, {}},              // the centre
+           {9, 5, {}},               // unavailable
+           {5, 8, {}},               // no own city near
+       }) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    pointer_click(map_canvas, cell_x(c.x), cell_y(c.y), 1, "shift");
+    x_events_run(50);
+    EXPECT_EQ(sent(), c.sent);
+  }
+  // The city of the last toggle that found one: its next information
+  // redraws the overlay.
+  EXPECT_EQ(city_workers_overlay_city, home);
+}
+
+TEST_F(MapInput, TheOverlayKeyShowsThreeColoursForThreePresses)
+{
+  // The free square north of the centre, as the window shows it.
+  auto overlay_colours = [] {
+    XSync(display, False);
+    std::set<unsigned long> found;
+    int col = map_to_canvas_x(10), row = map_to_canvas_y(4);
+    for (int dy = 0; dy < TILE; dy++) {
+      for (int dx = 0; dx < TILE; dx++) {
+        unsigned long pixel = drawable_pixel(XtWindow(map_canvas), col * TILE + dx, row * TILE + dy);
+        for (int colour : {COLOR_STD_WHITE, COLOR_STD_RED, COLOR_STD_YELLOW}) {
+          if (pixel == standard_pixels[colour]) {
+            found.insert(colour);
+          }
+        }
+      }
+    }
+    return found;
+  };
+  // Worked squares show their output, which asks the government.
+  city_square_set_state(home, 2, 2, C_TILE_EMPTY);
+  city_square_set_state(home, 3, 2, C_TILE_EMPTY);
+  EXPECT_TRUE(overlay_colours().empty());
+  std::set<int> shown;
+  for (int press = 0; press < 3; press++) {
+    visible_map_redraw();
+    map_key(XK_t, 0, 10, 5);
+    std::set<unsigned long> colours = overlay_colours();
+    ASSERT_EQ(colours.size(), 1u) << press;
+    shown.insert(static_cast<int>(*colours.begin()));
+  }
+  EXPECT_EQ(shown.size(), 3u);
+  // Away from every own city the key shows nothing.
+  visible_map_redraw();
+  map_key(XK_t, 0, 4, 8);
+  EXPECT_TRUE(overlay_colours().empty());
 }
 
 }  // namespace
