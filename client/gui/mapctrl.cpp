@@ -8,28 +8,28 @@
 #include "clinet.h"
 #include "control.h"
 #include "game.h"
+#include "gui_iface.h"
 #include "gui_main.h"
+#include "map.h"
+#include "mapview.h"
 #include "nation.h"
 #include "packets.h"
 #include "packets_request.h"
 #include "packets_world.h"
 #include "packhand.h"
 #include "player.h"
+#include "qelclient.h"
 #include "support.h"
+#include "tilespec.h"
 #include "unit.h"
 #include "unittype.h"
-#include "gui_iface.h"
-#include "map.h"
-#include "mapview.h"
-#include "qelclient.h"
-#include "tilespec.h"
 
 namespace {
 
 // The own city last found for a tile: preferred when several could work
 // it. An id, since the city may go.
 int last_chosen_city_id = 0;
-// The colour of the work-area overlay that the key shows next, 1 to 3.
+// The colour the overlay key showed last, 1 to 3; 0 before the first.
 int overlay_colour = 0;
 
 // The tiles crossed while the tile popup is up: the tile and, for an own
