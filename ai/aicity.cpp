@@ -288,3 +288,9 @@ void city_best_building(city *, build_choice *choice)
 {
   *choice = {B_LAST, 0, 0};
 }
+
+// Placeholder until the computer players' build choice is built: no boat
+// is chosen and no advance is wanted for one.
+void ferryboat_build_choice(player *, city *, build_choice *)
+{
+}

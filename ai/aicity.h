@@ -38,3 +38,7 @@ void city_emergency_fix(player *pplayer, city *pcity);
 void ai_cities_turn(player *pplayer);
 void ai_eval_buildings(city *pcity);
 void city_best_building(city *pcity, build_choice *choice);
+// The best boat for land units that the city can build now into the
+// choice at the choice's want; the better boats it passes over raise the
+// player's wants of their advances.
+void ferryboat_build_choice(player *pplayer, city *pcity, build_choice *choice);

@@ -30,7 +30,7 @@ struct ai_step_table {
   void (*settler_claims_mark_all)();
   void (*enemy_reach_build)();
   void (*city_square_values_cache)(city *pcity);
-  void (*settler_choose_work)(player *pplayer, unit *punit);
+  int (*settler_choose_work)(player *pplayer, unit *punit);
 };
 
 extern ai_step_table ai_steps;

@@ -161,6 +161,13 @@ void ferry_step(player *, unit *)
 {
 }
 
+// Placeholder until the computer players' military units are built: no
+// step is found possible.
+int unit_move_test(unit *, int, int, int, int)
+{
+  return 0;
+}
+
 // Placeholder until the explorers are built: nothing is left to explore.
 int unit_explore_step(player *, unit *)
 {

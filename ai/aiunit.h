@@ -54,6 +54,10 @@ void ferry_step(player *pplayer, unit *boat);
 // callers look it up again by id.
 int unit_explore_step(player *pplayer, unit *punit);
 
+// Whether the unit may step from (x1, y1) to the adjacent (x2, y2): 1 it
+// may, -1 only because no enemy stands next to it, 0 it may not.
+int unit_move_test(unit *punit, int x1, int y1, int x2, int y2);
+
 // The city of any player nearest to (x, y) in steps, closer than
 // max(map.ysize, map.xsize / 2). Only cities on the continent of (x, y)
 // unless everywhere is set or (x, y) has no continent; with a player, only

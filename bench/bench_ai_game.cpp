@@ -1,13 +1,22 @@
 // An all-computer game of 30 players on a 200 x 100 map with the default
 // rulesets, 300 turns: the wall time of every turn with the units and
-// cities in play. Prints the growth of the turn's time with units + cities
-// by stretches of the game, then the summary line
+// cities in play, and of the automatic settlers' pass within it. Prints
+// the growth of the turn's time with units + cities by stretches of the
+// game, then the summary lines
 //   turns=N median_ms=X p95_ms=X worst_ms=X units=N cities=N
+//   cpu: median_ms=X p95_ms=X worst_ms=X
+// then the settlers pass against settlers x cities by stretches and
+//   settlers_share=X site_values=N cached=X
 // Run as `bench_ai_game [turns]`.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "ai_game.h"
+#include "citysite.h"
+#include "rulehooks.h"
+#include "settlers.h"
 #include "turn_timing.h"
 
 namespace {
@@ -18,6 +27,68 @@ constexpr int STRETCHES = 10;
 
 void log_discard(int, const char *)
 {
+}
+
+struct settlers_record {
+  double ms;
+  int settlers;
+  int cities;
+};
+
+std::vector<settlers_record> settlers_records;
+
+int settler_count()
+{
+  int settlers = 0;
+  for (int i = 0; i < game.nplayers; i++) {
+    for (unit *punit : genlist_items<unit>(&game.players[i].units)) {
+      settlers += unit_has_flag(punit, F_SETTLERS);
+    }
+  }
+  return settlers;
+}
+
+// The settlers pass runs once a turn: one record a turn.
+void settlers_turn_timed()
+{
+  int settlers = settler_count();
+  int cities = turn_timing_count(&player::cities);
+  auto begin = std::chrono::steady_clock::now();
+  settlers_turn();
+  auto end = std::chrono::steady_clock::now();
+  settlers_records.push_back(
+      {std::chrono::duration<double, std::milli>(end - begin).count(), settlers, cities});
+}
+
+void settlers_report(const std::vector<turn_record> &turns)
+{
+  if (settlers_records.empty()) {
+    return;
+  }
+  size_t stretch = std::max<size_t>(1, settlers_records.size() / STRETCHES);
+  for (size_t first = 0; first < settlers_records.size(); first += stretch) {
+    size_t last = std::min(settlers_records.size(), first + stretch);
+    double total = 0;
+    for (size_t i = first; i < last; i++) {
+      total += settlers_records[i].ms;
+    }
+    const settlers_record &at_end = settlers_records[last - 1];
+    printf("settlers %zu-%zu: mean_ms=%.3f settlers*cities=%d\n", first + 1, last,
+           total / (last - first), at_end.settlers * at_end.cities);
+  }
+  double all_ms = 0;
+  for (const turn_record &record : turns) {
+    all_ms += record.ms;
+  }
+  double settlers_ms = 0;
+  for (const settlers_record &record : settlers_records) {
+    settlers_ms += record.ms;
+  }
+  printf("settlers_share=%.3f site_values=%lld cached=%.3f\n",
+         all_ms > 0 ? settlers_ms / all_ms : 0.0, site_value_stats.asked,
+         site_value_stats.asked > 0
+             ? static_cast<double>(site_value_stats.cached) / site_value_stats.asked
+             : 0.0);
 }
 
 }  // namespace
@@ -31,7 +102,10 @@ int main(int argc, char **argv)
   }
   log_setup(nullptr, LOG_NORMAL, log_discard);
   ai_game_start(QEL_DATA_DIR, {PLAYERS, 200, 100, 1234});
-  turn_timing_report(turns_play_timed(turns), STRETCHES);
+  rule_hooks.settlers_turn = settlers_turn_timed;
+  std::vector<turn_record> records = turns_play_timed(turns);
+  turn_timing_report(records, STRETCHES);
+  settlers_report(records);
   ai_game_end();
   return EXIT_SUCCESS;
 }

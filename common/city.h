@@ -5,6 +5,8 @@
 // output of one square of a city's map.
 #pragma once
 
+#include <cstdint>
+
 #include "genlist.h"
 #include "improvement.h"
 
@@ -37,6 +39,20 @@ struct city_ai {
   int improvement_want[B_LAST];
   int city_danger;
   int trade_retention; // 12 minus the corruption a trade of 12 would suffer
+  // The automatic settlers' value of each city-map square [x][y] after one
+  // change of its terrain, -1 where that change cannot be made; the
+  // corners stay 0.
+  int16_t pollution_value[CITY_MAP_SIZE][CITY_MAP_SIZE];
+  int16_t fallout_value[CITY_MAP_SIZE][CITY_MAP_SIZE];
+  int16_t mine_value[CITY_MAP_SIZE][CITY_MAP_SIZE];
+  int16_t irrigate_value[CITY_MAP_SIZE][CITY_MAP_SIZE];
+  int16_t road_value[CITY_MAP_SIZE][CITY_MAP_SIZE];
+  int16_t railroad_value[CITY_MAP_SIZE][CITY_MAP_SIZE];
+  int16_t transform_value[CITY_MAP_SIZE][CITY_MAP_SIZE];
+  // How much the city wants a settler for terrain work or a new city, and
+  // a founder of cities; negative when the best site lies over the sea.
+  int settler_want;
+  int founder_want;
 };
 
 struct city {

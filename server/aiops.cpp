@@ -15,13 +15,6 @@ void handle_unit_change_homecity(player *, const unit_request_packet *)
 {
 }
 
-// Placeholder until goto execution is built: no destination is worth
-// going to.
-bool goto_is_sensible(player *, unit *, int, int, bool)
-{
-  return false;
-}
-
 // Placeholder until the city requests are built: nothing is bought.
 void city_buy_now(player *, city *)
 {

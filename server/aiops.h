@@ -33,9 +33,6 @@ void handle_unit_info(player *pplayer, const unit_info_packet *packet);
 void handle_unit_help_build_wonder(player *pplayer, const unit_request_packet *packet);
 void handle_unit_change_homecity(player *pplayer, const unit_request_packet *packet);
 
-// False when (x, y) clearly cannot be reached.
-bool goto_is_sensible(player *pplayer, unit *punit, int x, int y, bool omniscient);
-
 // Buys the current production; the sale of one improvement a turn.
 void city_buy_now(player *pplayer, city *pcity);
 void city_sell_impr(player *pplayer, city *pcity, int id);

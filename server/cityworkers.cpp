@@ -92,10 +92,7 @@ int square_conflict(const city *pcity, int cx, int cy)
 {
   int x = map_wrap_x(pcity->x + cx - CITY_MAP_CENTER);
   int y = pcity->y + cy - CITY_MAP_CENTER;
-  if (y < 0 || y >= SITE_CLAIM_MAP_YSIZE || x >= SITE_CLAIM_MAP_XSIZE) {
-    return -1;
-  }
-  return -1 - site_claim_map[x][y];
+  return -1 - minimap_value(x, y);
 }
 
 // The squares worked, the centre among them.

@@ -19,6 +19,7 @@
 #include "spacerace.h"
 #include "unithand.h"
 #include "srv_turn.h"
+#include "unithand.h"
 #include "settings.h"
 #include "unithand.h"
 
@@ -121,7 +122,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 34 PKT_UNIT_COMBAT
   handle_request_pending,   // 35 PKT_UNIT_ESTABLISH_TRADE: handle_unit_establish_trade
   handle_request_pending,   // 36 PKT_UNIT_HELP_BUILD_WONDER: handle_unit_help_build_wonder
-  handle_request_pending,   // 37 PKT_UNIT_GOTO_TILE: handle_unit_goto_tile
+  record_dispatch<unit_request_packet, handle_unit_goto_tile>,  // 37 PKT_UNIT_GOTO_TILE
   nullptr,                  // 38 PKT_GAME_STATE
   nullptr,                  // 39 PKT_NUKE_TILE
   record_dispatch<diplomat_action_packet, handle_diplomat_request>, // 40 PKT_DIPLOMAT_ACTION
@@ -133,7 +134,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   meeting_dispatch<handle_diplomacy_cancel_meeting>, // 46 PKT_DIPLOMACY_CANCEL_MEETING
   meeting_dispatch<handle_diplomacy_accept_treaty>, // 47 PKT_DIPLOMACY_ACCEPT_TREATY
   nullptr,                  // 48 PKT_UNUSED_48
-  handle_request_pending,   // 49 PKT_UNIT_AUTO: handle_unit_auto
+  record_dispatch<unit_request_packet, handle_unit_auto>, // 49 PKT_UNIT_AUTO
   nullptr,                  // 50 PKT_END_OF_TURN_NOTICE
   nullptr,                  // 51 PKT_REMOVE_PLAYER
   handle_request_pending,   // 52 PKT_UNIT_UPGRADE_ALL: handle_unit_upgrade_all
@@ -161,7 +162,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 74 PKT_RULESET_NATION
   handle_request_pending,   // 75 PKT_UNIT_PARADROP: handle_unit_paradrop
   nullptr,                  // 76 PKT_RULESET_CITY
-  handle_request_pending,   // 77 PKT_UNIT_CONNECT: handle_unit_connect
+  record_dispatch<unit_connect_packet, handle_unit_connect>,    // 77 PKT_UNIT_CONNECT
   nullptr,                  // 78 PKT_SABOTAGE_LIST
   nullptr,                  // 79 PKT_ADVANCE_FOCUS
   nullptr,                  // 80 PKT_RULESET_GAME

@@ -4,6 +4,7 @@
 #include "diptreaty.h"
 #include "game.h"
 #include "improvement.h"
+#include "map.h"
 #include "nation.h"
 #include "packets.h"
 #include "packets_generic.h"
@@ -13,6 +14,7 @@
 #include "shared.h"
 #include "srv_main.h"
 #include "tech.h"
+#include "unit.h"
 #include "worklist.h"
 
 namespace {
@@ -105,6 +107,26 @@ bool cancel_pact_check(player *pplayer, const void *packet)
   return other >= 0 && other < game.nplayers && other != pplayer->player_no;
 }
 
+bool tile_on_map(int x, int y)
+{
+  return x >= 0 && x < map.xsize && y >= 0 && y < map.ysize;
+}
+
+// A goto's destination is a square of the map: the path search and the
+// goto's own tests read the map there.
+bool unit_goto_check(player *pplayer, const void *packet)
+{
+  const auto *request = static_cast<const unit_request_packet *>(packet);
+  return own_unit_check(pplayer, packet) && tile_on_map(request->x, request->y);
+}
+
+bool unit_connect_check(player *, const void *packet)
+{
+  const auto *request = static_cast<const unit_connect_packet *>(packet);
+  return tile_on_map(request->dest_x, request->dest_y) && request->activity >= 0
+         && request->activity < ACTIVITY_LAST;
+}
+
 // A meeting's two parties are players of the game, two of them, and the
 // sender is one: nobody speaks for others in a meeting.
 bool meeting_parties_valid(const player *pplayer, const diplomacy_info_packet *packet)
@@ -186,6 +208,10 @@ request_check_fn request_check_of(int type)
     return report_request_check;
   case PKT_ALLOC_NATION:
     return nation_choice_check;
+  case PKT_UNIT_GOTO_TILE:
+    return unit_goto_check;
+  case PKT_UNIT_CONNECT:
+    return unit_connect_check;
   case PKT_PLAYER_REVOLUTION:
     return revolution_check;
   case PKT_PLAYER_RESEARCH:
@@ -196,6 +222,7 @@ request_check_fn request_check_of(int type)
   case PKT_PLAYER_WORKLIST:
     return player_worklist_check;
   case PKT_UNIT_BUILD_CITY:
+  case PKT_UNIT_AUTO:
     return own_unit_check;
   case PKT_PLAYER_CANCEL_PACT:
     return cancel_pact_check;

@@ -9,6 +9,7 @@
 #include "diplomats.h"
 #include "events.h"
 #include "game.h"
+#include "gotohand.h"
 #include "improvement.h"
 #include "log.h"
 #include "map.h"
@@ -19,6 +20,7 @@
 #include "shared.h"
 #include "tech.h"
 #include "unit.h"
+#include "unitmove.h"
 #include "unittools.h"
 #include "unittype.h"
 
@@ -92,6 +94,16 @@ void city_site_roads_lay(player *pplayer, int x, int y)
 }
 
 }  // namespace
+
+void handle_unit_auto(player *pplayer, const unit_request_packet *packet)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
+  if (!punit || !unit_may_automate(punit)) {
+    return;
+  }
+  punit->ai.control = 1;
+  unit_info_send(pplayer, punit);
+}
 
 void handle_unit_build_city(player *pplayer, const unit_request_packet *packet)
 {
@@ -192,6 +204,59 @@ void unit_disband_in_city(player *pplayer, const unit_request_packet *packet,
 void handle_unit_disband(player *pplayer, const unit_request_packet *packet)
 {
   unit_disband_in_city(pplayer, packet, nullptr);
+}
+
+void handle_unit_goto_tile(player *pplayer, const unit_request_packet *packet)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
+  if (!punit) {
+    return;
+  }
+  punit->goto_x = packet->x;
+  punit->goto_y = packet->y;
+  unit_set_activity(punit, ACTIVITY_GOTO);
+  unit_info_send(nullptr, punit);
+  if (unit_transport_capacity(punit) > 0) {
+    transporter_collect_passengers(punit, true);
+  }
+  unit_goto_run(pplayer, punit, GOTO_MOVE_ANY);
+}
+
+void handle_unit_connect(player *pplayer, const unit_connect_packet *packet)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
+  if (!punit || !unit_may_connect(punit, packet->activity)) {
+    return;
+  }
+  punit->goto_x = packet->dest_x;
+  punit->goto_y = packet->dest_y;
+  unit_set_activity(punit, packet->activity);
+  punit->connecting = 1;
+  unit_info_send(nullptr, punit);
+  // Where the work may start it starts; the goto waits for its end.
+  if (!unit_activity_allowed(punit, packet->activity)) {
+    unit_goto_run(pplayer, punit, connect_goto_restriction(packet->activity));
+  }
+}
+
+int connect_goto_restriction(int activity)
+{
+  switch (activity) {
+  case ACTIVITY_POLLUTION:
+  case ACTIVITY_ROAD:
+  case ACTIVITY_MINE:
+  case ACTIVITY_FORTRESS:
+  case ACTIVITY_RAILROAD:
+  case ACTIVITY_PILLAGE:
+  case ACTIVITY_TRANSFORM:
+  case ACTIVITY_AIRBASE:
+  case ACTIVITY_FALLOUT:
+    return GOTO_MOVE_STRAIGHTEST;
+  case ACTIVITY_IRRIGATE:
+    return GOTO_MOVE_CARDINAL_ONLY;
+  default:
+    return GOTO_MOVE_ANY;
+  }
 }
 
 namespace {

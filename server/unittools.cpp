@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 #include "airating.h"
 #include "aiunit.h"
@@ -13,6 +14,7 @@
 #include "events.h"
 #include "game.h"
 #include "gamelog.h"
+#include "gotohand.h"
 #include "government.h"
 #include "idex.h"
 #include "log.h"
@@ -26,11 +28,13 @@
 #include "player.h"
 #include "plrhand.h"
 #include "rand.h"
+#include "rulehooks.h"
 #include "shared.h"
 #include "srv_ids.h"
 #include "support.h"
 #include "tech.h"
 #include "unit.h"
+#include "unithand.h"
 #include "unitmove.h"
 #include "unittype.h"
 
@@ -630,6 +634,10 @@ unit *tile_has_enemy_units(const tile *ptile, int player_no)
 
 unit *tile_has_unallied_units(const tile *ptile, int player_no)
 {
+  // Most squares are empty, and the path search asks of each one.
+  if (ptile->units.count == 0) {
+    return nullptr;
+  }
   for (unit *punit : genlist_items<unit>(const_cast<genlist *>(&ptile->units))) {
     if (!players_in_alliance_by_number(punit->owner, player_no)) {
       return punit;
@@ -798,11 +806,360 @@ int unit_hut_enter(unit *)
   return 1;
 }
 
-// Placeholders until units at the turn's end are built.
-void player_units_turn_end(player *)
+bool air_refuel_point_ok(int x, int y, player *pplayer, int type, bool counted)
 {
+  const tile *ptile = map_tile_at(x, y);
+  bool clear = !tile_has_unallied_units(ptile, pplayer->player_no);
+  if (clear && tile_has_allied_city(ptile, pplayer->player_no)) {
+    return true;
+  }
+  if (clear && (player_tile_at(x, y, pplayer->player_no)->special & S_AIRBASE)) {
+    return true;
+  }
+  int room = unit_type_has_flag(type, F_MISSILE) ? carrier_missile_room(pplayer, x, y)
+                                                 : carrier_air_room(pplayer, x, y);
+  return (counted ? 1 : 0) + room > 0;
 }
 
-void player_units_activity_step(player *)
+namespace {
+
+// The ids of the player's units in list order. A goto or a loss may
+// remove any unit of the player, so the turn's walks look each one up
+// again rather than follow the list.
+std::vector<int> player_unit_ids(player *pplayer)
 {
+  std::vector<int> ids;
+  ids.reserve(unit_list_count(&pplayer->units));
+  for (const unit *punit : genlist_items<unit>(&pplayer->units)) {
+    ids.push_back(punit->id);
+  }
+  return ids;
+}
+
+bool unit_carries_aircraft(const unit *punit)
+{
+  return unit_has_flag(punit, F_CARRIER) || unit_has_flag(punit, F_MISSILE_CARRIER);
+}
+
+// The first refuelling point on the rings around the aircraft, nearest
+// ring first, that it can reach with the moves it has left.
+bool refuel_point_within_reach(player *pplayer, const unit *punit, int *rx, int *ry)
+{
+  int moves = punit->moves_left / SINGLE_MOVE;
+  // One map width of columns, centred on the aircraft.
+  int low = map.xsize % 2 == 0 ? 1 - map.xsize / 2 : -(map.xsize / 2);
+  int high = map.xsize / 2;
+  auto found_at = [&](int dx, int dy) {
+    int y = punit->y + dy;
+    if (!map_row_valid(y) || dx < low || dx > high) {
+      return false;
+    }
+    int x = map_wrap_x(punit->x + dx);
+    if (!air_refuel_point_ok(x, y, pplayer, punit->type, false)
+        || !naive_air_can_move_between(moves, punit->x, punit->y, x, y, pplayer)) {
+      return false;
+    }
+    *rx = x;
+    *ry = y;
+    return true;
+  };
+  for (int i = 0; i <= moves; i++) {
+    for (int side : {i, -i}) {
+      for (int dx = -i; dx <= i; dx++) {
+        if (found_at(dx, side)) {
+          return true;
+        }
+      }
+    }
+    for (int side : {i, -i}) {
+      for (int dy = 1 - i; dy <= i - 1; dy++) {
+        if (found_at(side, dy)) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// An aircraft on its last turn of fuel away from any refuelling point
+// flies back to the nearest one it can reach.
+void air_unit_return_to_refuel(player *pplayer, unit *punit)
+{
+  int x;
+  int y;
+  if (!refuel_point_within_reach(pplayer, punit, &x, &y)) {
+    return;
+  }
+  int id = punit->id;
+  punit->goto_x = x;
+  punit->goto_y = y;
+  unit_set_activity(punit, ACTIVITY_GOTO);
+  unit_goto_run(pplayer, punit, GOTO_MOVE_ANY);
+  if (unit *back = player_unit_by_id(pplayer, id)) {
+    player_notify_at(pplayer, back->x, back->y, E_NOEVENT, "Game: Your %s has returned to refuel.",
+                     type_name(back->type));
+  }
+}
+
+// A place on the first carrier on the aircraft's square that has one left
+// this turn: missile carriers of the owner for missiles, carriers of
+// anybody for every aircraft.
+bool carrier_place_taken(unit *punit)
+{
+  genlist *here = &unit_tile_of(punit)->units;
+  if (unit_has_flag(punit, F_MISSILE)) {
+    for (unit *carrier : genlist_items<unit>(here)) {
+      if (carrier->owner == punit->owner && unit_has_flag(carrier, F_MISSILE_CARRIER)
+          && carrier->fuel > 0) {
+        carrier->fuel--;
+        return true;
+      }
+    }
+  }
+  for (unit *carrier : genlist_items<unit>(here)) {
+    if (unit_has_flag(carrier, F_CARRIER) && carrier->fuel > 0) {
+      carrier->fuel--;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A turn of flight used up: refuelled in a city, on an airbase or on a
+// carrier, else lost when the fuel is gone.
+void air_unit_fuel_use(player *pplayer, unit *punit)
+{
+  punit->fuel--;
+  const tile *here = unit_tile_of(punit);
+  if (here->city || (here->special & S_AIRBASE) || carrier_place_taken(punit)) {
+    punit->fuel = unit_type_at(punit->type)->fuel;
+  }
+  if (punit->fuel <= 0) {
+    player_notify_at(pplayer, punit->x, punit->y, E_UNIT_LOST,
+                     "Game: Your %s has run out of fuel.", type_name(punit->type));
+    gamelog_write(23, "%s lose a %s (fuel)", nation_plural(pplayer),
+                  type_name(punit->type));
+    unit_wipe(punit);
+  }
+}
+
+// What an aircraft's fuel does at the turn's end.
+void air_unit_turn_end(player *pplayer, unit *punit)
+{
+  int id = punit->id;
+  if (punit->fuel == 1
+      && !air_refuel_point_ok(punit->x, punit->y, pplayer, punit->type, true)) {
+    air_unit_return_to_refuel(pplayer, punit);
+    punit = player_unit_by_id(pplayer, id);
+    if (!punit) {
+      return;
+    }
+  }
+  air_unit_fuel_use(pplayer, punit);
+}
+
+// Whether the work of the units doing the activity on (x, y) is done,
+// with its result put on the square.
+bool terrain_work_finish(int x, int y, int activity)
+{
+  const tile *ptile = map_tile_at(x, y);
+  const tile_type *type = &tile_types[ptile->terrain];
+  int old_terrain = ptile->terrain;
+  int total = tile_activity_total(x, y, activity);
+  // Cleaning, fortresses, airbases and railroads take three moves of work.
+  constexpr int QUICK_WORK = 3;
+  switch (activity) {
+  case ACTIVITY_POLLUTION:
+  case ACTIVITY_FALLOUT:
+    if (total < QUICK_WORK) {
+      return false;
+    }
+    tile_remove_specials(x, y, activity == ACTIVITY_POLLUTION ? S_POLLUTION : S_FALLOUT);
+    return true;
+  case ACTIVITY_FORTRESS:
+  case ACTIVITY_AIRBASE:
+    if (total < QUICK_WORK) {
+      return false;
+    }
+    tile_add_specials(x, y, activity == ACTIVITY_FORTRESS ? S_FORTRESS : S_AIRBASE);
+    return true;
+  case ACTIVITY_RAILROAD:
+    if (total < QUICK_WORK) {
+      return false;
+    }
+    tile_add_specials(x, y, S_RAILROAD);
+    return true;
+  case ACTIVITY_ROAD:
+    // Railroad workers on the square lay its road too.
+    if (total + tile_activity_total(x, y, ACTIVITY_RAILROAD) < type->road_time) {
+      return false;
+    }
+    tile_add_specials(x, y, S_ROAD);
+    return true;
+  case ACTIVITY_IRRIGATE:
+    if (total < type->irrigation_time) {
+      return false;
+    }
+    tile_apply_irrigation(x, y);
+    break;
+  case ACTIVITY_MINE:
+    if (total < type->mining_time) {
+      return false;
+    }
+    tile_apply_mine(x, y);
+    break;
+  case ACTIVITY_TRANSFORM:
+    if (total < type->transform_time) {
+      return false;
+    }
+    tile_apply_transform(x, y);
+    break;
+  default:
+    return false;
+  }
+  terrain_land_sea_fixup(x, y, old_terrain);
+  return true;
+}
+
+// The square's work is done: whoever did it is free again, and a
+// connecting worker goes on its way.
+void terrain_work_done(int x, int y, int activity)
+{
+  tile_info_send(nullptr, x, y);
+  std::vector<int> workers;
+  for (const unit *punit : genlist_items<unit>(&map_tile_at(x, y)->units)) {
+    if (punit->activity == activity) {
+      workers.push_back(punit->id);
+    }
+  }
+  for (int id : workers) {
+    unit *punit = unit_lookup_id(id);
+    if (!punit) {
+      continue;
+    }
+    if (punit->connecting) {
+      punit->activity_count = 0;
+      unit_goto_run(unit_owner_player(punit), punit, connect_goto_restriction(activity));
+      punit = unit_lookup_id(id);
+    } else {
+      unit_set_activity(punit, ACTIVITY_IDLE);
+    }
+    if (punit) {
+      unit_info_send(nullptr, punit);
+    }
+  }
+}
+
+// Moves refilled, then what the unit's activity does with the new turn.
+void unit_activity_step(player *pplayer, unit *punit)
+{
+  int activity = punit->activity;
+  if (punit->moves_left != 0) {
+    punit->activity_count += unit_type_at(punit->type)->move_rate / SINGLE_MOVE;
+  }
+  unit_moves_refill(pplayer, punit);
+  int id = punit->id;
+  if (punit->connecting) {
+    // A railroad needs its road first.
+    if (activity == ACTIVITY_RAILROAD && !(unit_tile_of(punit)->special & S_ROAD)) {
+      activity = ACTIVITY_ROAD;
+    }
+    if (!unit_activity_allowed(punit, activity)) {
+      punit->activity_count = 0;
+      unit_goto_run(pplayer, punit, connect_goto_restriction(activity));
+      punit = player_unit_by_id(pplayer, id);
+      if (!punit) {
+        return;
+      }
+    }
+  }
+  // Placeholder until units at the turn end are built: exploring and
+  // pillage.
+  if (terrain_work_finish(punit->x, punit->y, activity)) {
+    terrain_work_done(punit->x, punit->y, activity);
+    punit = player_unit_by_id(pplayer, id);
+    if (!punit) {
+      return;
+    }
+  }
+  if (activity == ACTIVITY_FORTIFYING && punit->activity_count > 0) {
+    unit_set_activity(punit, ACTIVITY_FORTIFIED);
+  }
+  if (activity == ACTIVITY_GOTO) {
+    bool computer_moves_it = punit->ai.control
+                             || (pplayer->ai.control && unit_is_military(punit)
+                                 && punit->ai.passenger == 0);
+    if (!computer_moves_it) {
+      unit_goto_run(pplayer, punit, GOTO_MOVE_ANY);
+    }
+    return;
+  }
+  unit_info_send(nullptr, punit);
+}
+
+}  // namespace
+
+int tile_activity_total(int x, int y, int activity)
+{
+  int total = 0;
+  for (const unit *punit : genlist_items<unit>(&map_tile_at(x, y)->units)) {
+    if (punit->activity == activity) {
+      total += punit->activity_count;
+    }
+  }
+  return total;
+}
+
+int terrain_land_sea_fixup(int x, int y, int old_terrain)
+{
+  bool was_ocean = old_terrain == T_OCEAN;
+  bool is_ocean = map_get_terrain(x, y) == T_OCEAN;
+  if (was_ocean == is_ocean) {
+    return 0;
+  }
+  // Placeholder until units at the turn end are built: the river of new
+  // land, the coastal buildings of cities now landlocked and the units
+  // that the change displaces stay as they are.
+  rule_hooks.continents_number();
+  gamelog_write(3, was_ocean ? "(%d,%d) land created from ocean" : "(%d,%d) ocean created from land",
+                x, y);
+  return was_ocean ? 1 : 2;
+}
+
+void unit_moves_refill(player *, unit *punit)
+{
+  punit->moves_left = unit_moves_per_turn(punit);
+}
+
+void player_units_turn_end(player *pplayer)
+{
+  // Placeholder until units at the turn end are built: free upgrades,
+  // healing, and triremes lost on the high seas. Only the aircraft's fuel
+  // and their return to refuel are here.
+  for (unit *punit : genlist_items<unit>(&pplayer->units)) {
+    if (unit_carries_aircraft(punit)) {
+      punit->fuel = unit_type_at(punit->type)->transport_cap;
+    }
+  }
+  for (int id : player_unit_ids(pplayer)) {
+    unit *punit = player_unit_by_id(pplayer, id);
+    if (punit && unit_is_air(punit)) {
+      air_unit_turn_end(pplayer, punit);
+    }
+  }
+  for (unit *punit : genlist_items<unit>(&pplayer->units)) {
+    if (unit_carries_aircraft(punit)) {
+      punit->fuel = 0;
+    }
+  }
+}
+
+void player_units_activity_step(player *pplayer)
+{
+  for (int id : player_unit_ids(pplayer)) {
+    if (unit *punit = player_unit_by_id(pplayer, id)) {
+      unit_activity_step(pplayer, punit);
+    }
+  }
 }

@@ -61,7 +61,10 @@ void recorders_install()
   s.settler_claims_mark_all = [] { note("settler_claims_mark_all"); };
   s.enemy_reach_build = [] { note("enemy_reach_build"); };
   s.city_square_values_cache = [](city *c) { note("city_square_values_cache " + std::string(c->name)); };
-  s.settler_choose_work = [](player *, unit *u) { note_unit("settler_choose_work", u); };
+  s.settler_choose_work = [](player *, unit *u) {
+    note_unit("settler_choose_work", u);
+    return 0;
+  };
 }
 
 class AiTurn : public CityTurnTest {

@@ -63,6 +63,9 @@ inline const test_type_row test_type_rows[NUM_TEST_TYPES] = {
 class UnitRulesTest : public LogCaptureTest {
 public:
   int next_id = 101;
+  // The size of the map that rules_reset makes.
+  int world_xsize = 10;
+  int world_ysize = 8;
 
   void SetUp() override
   {
@@ -74,7 +77,7 @@ public:
   // call it before each case.
   void rules_reset()
   {
-    world_reset(10, 8, T_GRASSLAND);
+    world_reset(world_xsize, world_ysize, T_GRASSLAND);
     world_players(3);
     next_id = 101;
     advances_reset();

@@ -394,6 +394,41 @@ std::string welcome_line()
          + ".";
 }
 
+client_view view_until(test_client &client, int last_type, const std::string &last_text)
+{
+  client_view view;
+  for (;;) {
+    int type = -1;
+    void *record = client_next_packet(client, &type, 10000);
+    if (!record) {
+      ADD_FAILURE() << "nothing more came";
+      return view;
+    }
+    std::string text;
+    if (type == PKT_UNIT_INFO) {
+      view.units.push_back(*static_cast<unit_info_packet *>(record));
+    } else if (type == PKT_TILE_INFO) {
+      view.tiles.push_back(*static_cast<tile_info_packet *>(record));
+    } else if (type == PKT_GAME_INFO) {
+      view.infos.push_back(*static_cast<game_info_packet *>(record));
+    } else if (type == PKT_CHAT_MSG) {
+      text = static_cast<generic_message_packet *>(record)->message;
+    }
+    view.shown.push_back(text.empty() ? "<type " + std::to_string(type) + ">" : text);
+    packet_record_free(type, record);
+    if (type == last_type && (last_text.empty() || text == last_text)) {
+      return view;
+    }
+  }
+}
+
+void client_nation_choose(test_client &client, int nation, const char *leader)
+{
+  alloc_nation_packet choice = {nation, "", 1, 0};
+  safe_strcpy_array(choice.name, leader);
+  write_packet_alloc_nation(client.pc, &choice);
+}
+
 std::string client_report_page(test_client &client, int report)
 {
   write_packet_generic_integer(client.pc, PKT_REPORT_REQUEST, &report);

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "connection.h"
+#include "packets_player.h"
 #include "packets_request.h"
 #include "packets_ruleset.h"
+#include "packets_world.h"
 
 // One rules packet as it arrived: the record's number (for a ruler title
 // the government's, with the title's number as sub; for a government sub
@@ -88,6 +90,21 @@ bool client_sees_close(test_client &client, int millis = 3000);
 // The raw bytes that arrive within the time.
 std::vector<unsigned char> client_raw(test_client &client, size_t count,
                                       int millis = 3000);
+
+// What a client made of the packets up to and with the first of the type
+// (a chat packet with the text, when one is given): its units, the squares
+// it was shown, the game information, and each packet as a chat text or
+// "<type N>". A failure is added when nothing comes within 10 seconds.
+struct client_view {
+  std::vector<unit_info_packet> units;
+  std::vector<tile_info_packet> tiles;
+  std::vector<game_info_packet> infos;
+  std::vector<std::string> shown;
+};
+client_view view_until(test_client &client, int last_type, const std::string &last_text = "");
+
+// The answer to the nation offer: a nation and the leader's name.
+void client_nation_choose(test_client &client, int nation, const char *leader);
 
 // Asks for the report and returns the page's text, or what came instead.
 std::string client_report_page(test_client &client, int report);

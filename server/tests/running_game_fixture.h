@@ -48,10 +48,14 @@ protected:
 
   // What a test adds to the world after the players.
   virtual void world_rules_set() {}
+  // A test that needs more room makes the map anew before the players'
+  // maps are made for it.
+  virtual void world_map_make() {}
 
 private:
   void world_make()
   {
+    world_map_make();
     map_known_to(0);
     const char *names[] = {"Ann", "Bo", "Cy"};
     for (int i = 0; i < game.nplayers; i++) {

@@ -21,8 +21,10 @@
 #include "server_process.h"
 #include "test_process.h"
 
-// The units Ann was sent at the start go to `units` when given.
-inline test_client game_started(running_server &s, std::vector<unit_info_packet> *units = nullptr)
+// The units and the squares Ann was sent at the start go to `units` and
+// `tiles` when given.
+inline test_client game_started(running_server &s, std::vector<unit_info_packet> *units = nullptr,
+                                std::vector<tile_info_packet> *tiles = nullptr)
 {
   test_client ann = client_connect(s.port);
   client_join(ann, "Ann");
@@ -42,6 +44,9 @@ inline test_client game_started(running_server &s, std::vector<unit_info_packet>
     }
     if (units && type == PKT_UNIT_INFO) {
       units->push_back(*static_cast<unit_info_packet *>(record));
+    }
+    if (tiles && type == PKT_TILE_INFO) {
+      tiles->push_back(*static_cast<tile_info_packet *>(record));
     }
     std::string shown = packet_shown(type, record);
     packet_record_free(type, record);

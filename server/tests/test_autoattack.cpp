@@ -171,16 +171,18 @@ TEST_F(AutoAttackTest, AUnitLooksAsFarAsItsMovesAndAttackRule)
 
 TEST_F(AutoAttackTest, EachOptionBitNamesOneKindOfEnemy)
 {
-  // The enemy alone next to Home; Home's options with one bit cleared.
+  // The enemy alone next to Home; Home's options with one bit cleared. A
+  // ship at sea is in reach of the city's boats only.
   const struct {
     const char *name;
     int enemy_type;
     bool at_sea;
+    int guard_type;
   } enemies[] = {
-    {"land", U_SETTLERS, false},
-    {"sea", U_TRIREME, true},
-    {"helicopter", U_HELI, false},
-    {"air", U_FIGHTER, false},
+    {"land", U_SETTLERS, false, U_MUSKETEERS},
+    {"sea", U_TRIREME, true, U_TRIREME},
+    {"helicopter", U_HELI, false, U_MUSKETEERS},
+    {"air", U_FIGHTER, false, U_MUSKETEERS},
   };
   for (int cleared = -1; cleared < 4; cleared++) {
     for (int kind = 0; kind < 4; kind++) {
@@ -190,7 +192,7 @@ TEST_F(AutoAttackTest, EachOptionBitNamesOneKindOfEnemy)
         tile_recompute_step_costs(5, 5);
       }
       home->city_options = cleared < 0 ? 0xf : 0xf & ~(1 << cleared);
-      unit *punit = guard(U_MUSKETEERS);
+      unit *punit = guard(enemies[kind].guard_type);
       punit->moves_left = 3;
       unit *enemy = spawn(1, enemies[kind].enemy_type, 5, 5);
       unit *chosen = auto_attack_choose_target(&game.players[0], home, punit);

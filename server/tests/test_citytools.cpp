@@ -41,7 +41,7 @@ protected:
   void world_rules_set() override
   {
     map_known_to(1u);
-    memset(site_claim_map, 0, sizeof(site_claim_map));
+    site_claims_init();
     unit_types[U_SETTLERS].vision_range = 1;
     unit_types[U_WARRIORS].vision_range = 1;
     game.add_to_size_limit = 8;
@@ -103,7 +103,7 @@ TEST_F(CityToolsTest, AFoundedCityStartsSmallAndOnlyThePlayersFirstBecomesItsCap
   }
   EXPECT_TRUE(citizens_add_up(first));
   EXPECT_EQ(city_list_item_at(&game.players[0].cities, 0), first);
-  EXPECT_LT(site_claim_map[2][2], 0);
+  EXPECT_LT(minimap_value(2, 2), 0);
 
   sent_log owner = take(0);
   const city_info_packet *record = last_record(owner, first->id);

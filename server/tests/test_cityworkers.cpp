@@ -43,7 +43,7 @@ protected:
   static void arrangement_rules_set()
   {
     game.unhappysize = 20;  // content citizens: nobody must stay an entertainer
-    memset(site_claim_map, 0, sizeof(site_claim_map));
+    site_claims_init();
   }
 
   // City-map square (cx, cy) of the test city gets a terrain yielding so.
@@ -139,11 +139,7 @@ TEST_F(CityWorkersTest, TheFullArrangementPlacesByNeedThenGivesSpecialitiesBack)
     {"no square worth 0 or less is chosen", 1,
      [](city *) {
        barren_around();
-       for (int cx = 0; cx < CITY_MAP_SIZE; cx++) {
-         for (int cy = 0; cy < CITY_MAP_SIZE; cy++) {
-           site_claim_map[CITY_X - 2 + cx][CITY_Y - 2 + cy] = -1;
-         }
-       }
+       site_claims_add_city(CITY_X, CITY_Y);
      },
      {}, {1, 0, 0}},
     // Unclaimed, the same squares score 0 + 1: the first one is worked.

@@ -34,13 +34,6 @@ test_client joined(running_server &s, const char *name, const char *caps = nullp
   return client_joined(s.port, name, caps);
 }
 
-void nation_choose(test_client &client, int nation, const char *leader)
-{
-  alloc_nation_packet choice = {nation, "", 1, 0};
-  safe_strcpy_array(choice.name, leader);
-  write_packet_alloc_nation(client.pc, &choice);
-}
-
 // `start`, then each client's nation offer.
 void start_with_offers(running_server &s, std::vector<test_client *> clients)
 {
@@ -80,8 +73,8 @@ TEST_F(GameStart, EveryHumanReceivesTheWholeRulesInOrderAndAReturningOneAlone)
   EXPECT_EQ(last_nation.name, "Barbarian");
   EXPECT_EQ(ann.control.nations_playable + 1, ann.control.nations_loaded);
 
-  nation_choose(ann, 0, "Edrith Vael");
-  nation_choose(bob, 1, "Osric Tamber");
+  client_nation_choose(ann, 0, "Edrith Vael");
+  client_nation_choose(bob, 1, "Osric Tamber");
   for (test_client *client : {&ann, &bob}) {
     ASSERT_FALSE(client_packets_until(*client, "<type 38: 4>", 10000).empty());
   }
@@ -101,51 +94,14 @@ TEST_F(GameStart, EveryHumanReceivesTheWholeRulesInOrderAndAReturningOneAlone)
   quit(s, {&ann, &back});
 }
 
-// What a client made of the packets up to the running state or a year
-// notice: its units, the squares it was shown and the game information.
-struct client_view {
-  std::vector<unit_info_packet> units;
-  std::vector<tile_info_packet> tiles;
-  std::vector<game_info_packet> infos;
-  std::vector<std::string> shown;
-};
-
-client_view view_until(test_client &client, int last_type, const std::string &last_text = "")
-{
-  client_view view;
-  for (;;) {
-    int type = -1;
-    void *record = client_next_packet(client, &type, 10000);
-    if (!record) {
-      ADD_FAILURE() << "nothing more came";
-      return view;
-    }
-    std::string text;
-    if (type == PKT_UNIT_INFO) {
-      view.units.push_back(*static_cast<unit_info_packet *>(record));
-    } else if (type == PKT_TILE_INFO) {
-      view.tiles.push_back(*static_cast<tile_info_packet *>(record));
-    } else if (type == PKT_GAME_INFO) {
-      view.infos.push_back(*static_cast<game_info_packet *>(record));
-    } else if (type == PKT_CHAT_MSG) {
-      text = static_cast<generic_message_packet *>(record)->message;
-    }
-    view.shown.push_back(text.empty() ? "<type " + std::to_string(type) + ">" : text);
-    packet_record_free(type, record);
-    if (type == last_type && (last_text.empty() || text == last_text)) {
-      return view;
-    }
-  }
-}
-
 TEST_F(GameStart, StartingUnitsStandShownOnTheStartAndEachTurnBringsTheYear)
 {
   running_server s = server_start({});
   test_client ann = joined(s, "Ann");
   test_client bob = joined(s, "Bob");
   start_with_offers(s, {&ann, &bob});
-  nation_choose(ann, 0, "Edrith Vael");
-  nation_choose(bob, 1, "Osric Tamber");
+  client_nation_choose(ann, 0, "Edrith Vael");
+  client_nation_choose(bob, 1, "Osric Tamber");
 
   for (test_client *client : {&ann, &bob}) {
     client_view view = view_until(*client, PKT_GAME_STATE);
@@ -238,7 +194,7 @@ TEST_F(GameStart, ASettlerFoundsACityUnderAShowableNameThatItsOwnerSeesInFull)
   running_server s = server_start({});
   test_client ann = joined(s, "Ann");
   start_with_offers(s, {&ann});
-  nation_choose(ann, 0, "Edrith Vael");
+  client_nation_choose(ann, 0, "Edrith Vael");
   client_view view = view_until(ann, PKT_GAME_STATE);
   ASSERT_FALSE(view.infos.empty());
   int me = view.infos[0].player_idx;

@@ -485,3 +485,109 @@ TEST_F(ConquestTest, RazingTakesThePalaceAndBuildingsAtTheRazeChance)
 }
 
 }  // namespace
+
+// Terrain work at the turn's end: each worker with moves adds its whole
+// moves to its count, and the work is done when the counts of the square's
+// workers reach the terrain's time (three moves for the quick works).
+class TerrainWorkTest : public UnitLifeTest {
+protected:
+  void SetUp() override
+  {
+    UnitLifeTest::SetUp();
+    work_rules_set();
+  }
+
+  static void work_rules_set()
+  {
+    tile_type &grass = tile_types[T_GRASSLAND];
+    grass.irrigation_time = 5;
+    grass.road_time = 2;
+    grass.mining_time = 10;
+    tile_types[T_FOREST].irrigation_result = T_NO_RESULT;
+  }
+};
+
+TEST_F(TerrainWorkTest, WorkIsDoneWhenTheWorkersMovesReachTheTerrainsTime)
+{
+  struct work_case {
+    const char *what;
+    int activity;
+    std::vector<int> workers;  // unit types, each with full moves
+    int special_before;
+    int turns;                 // turn ends until the work is done
+    int terrain_after;
+    int special_after;
+  } cases[] = {
+    {"two diggers share the irrigation", ACTIVITY_IRRIGATE, {UW_FOOT, UW_FOOT}, 0, 3,
+     T_GRASSLAND, S_IRRIGATION},
+    {"a faster digger alone", ACTIVITY_IRRIGATE, {UW_RIDER}, 0, 3, T_GRASSLAND, S_IRRIGATION},
+    {"irrigation on irrigation is farmland", ACTIVITY_IRRIGATE, {UW_RIDER}, S_IRRIGATION, 3,
+     T_GRASSLAND, S_IRRIGATION | S_FARMLAND},
+    {"a road in its two moves", ACTIVITY_ROAD, {UW_FOOT}, 0, 2, T_GRASSLAND, S_ROAD},
+    {"a railroad in three", ACTIVITY_RAILROAD, {UW_FOOT}, S_ROAD, 3, T_GRASSLAND,
+     S_ROAD | S_RAILROAD},
+    {"cleaning up pollution", ACTIVITY_POLLUTION, {UW_FOOT}, S_POLLUTION | S_ROAD, 3,
+     T_GRASSLAND, S_ROAD},
+    {"fallout", ACTIVITY_FALLOUT, {UW_RIDER, UW_FOOT}, S_FALLOUT, 1, T_GRASSLAND, 0},
+    {"a fortress", ACTIVITY_FORTRESS, {UW_FOOT}, 0, 3, T_GRASSLAND, S_FORTRESS},
+    {"a mine on grass grows a forest", ACTIVITY_MINE, {UW_RIDER}, S_IRRIGATION, 5, T_FOREST, 0},
+  };
+  for (const work_case &c : cases) {
+    world_renew();
+    work_rules_set();
+    tile_add_specials(4, 4, c.special_before);
+    std::vector<int> ids;
+    for (int type : c.workers) {
+      unit *worker = spawn(0, type, 4, 4);
+      unit_types[type].flags |= units_world_flag(F_SETTLERS);
+      unit_set_activity(worker, c.activity);
+      ids.push_back(worker->id);
+    }
+    for (int turn = 1; turn <= c.turns; turn++) {
+      EXPECT_FALSE(map_get_terrain(4, 4) == c.terrain_after
+                   && tile_specials_at(4, 4) == c.special_after)
+          << c.what << ": done before turn " << turn;
+      player_units_activity_step(&game.players[0]);
+    }
+    EXPECT_EQ(map_get_terrain(4, 4), c.terrain_after) << c.what;
+    EXPECT_EQ(tile_specials_at(4, 4), c.special_after) << c.what;
+    for (int id : ids) {
+      EXPECT_EQ(unit_lookup_id(id)->activity, ACTIVITY_IDLE) << c.what;
+    }
+    // The owner, who sees the square, was shown the work.
+    held_output::sent_log log = take(0);
+    bool shown = false;
+    for (const tile_info_packet &t : log.tiles) {
+      shown |= t.x == 4 && t.y == 4 && t.type == c.terrain_after && t.special == c.special_after;
+    }
+    EXPECT_TRUE(shown) << c.what;
+  }
+}
+
+TEST_F(TerrainWorkTest, OnlyTheWorkOfTheSquaresActivityCountsAndTiredWorkersAddNothing)
+{
+  unit_types[UW_FOOT].flags |= units_world_flag(F_SETTLERS);
+  unit *digger = spawn(0, UW_FOOT, 4, 4);
+  unit *roadman = spawn(0, UW_FOOT, 4, 4);
+  unit *railman = spawn(0, UW_FOOT, 4, 4);
+  unit_set_activity(digger, ACTIVITY_IRRIGATE);
+  unit_set_activity(roadman, ACTIVITY_ROAD);
+  unit_set_activity(railman, ACTIVITY_RAILROAD);
+  railman->moves_left = 0;  // tired this turn
+  player_units_activity_step(&game.players[0]);
+  EXPECT_EQ(railman->activity_count, 0);
+  EXPECT_EQ(tile_activity_total(4, 4, ACTIVITY_IRRIGATE), 1);
+  EXPECT_EQ(tile_specials_at(4, 4), 0);
+  // The railroad worker's moves lay the road with the road worker's.
+  player_units_activity_step(&game.players[0]);
+  EXPECT_EQ(tile_specials_at(4, 4), S_ROAD);
+  EXPECT_EQ(roadman->activity, ACTIVITY_IDLE);
+  EXPECT_EQ(railman->activity, ACTIVITY_RAILROAD);
+  EXPECT_EQ(digger->activity, ACTIVITY_IRRIGATE);
+  EXPECT_EQ(digger->activity_count, 2);
+
+  unit *guard = spawn(0, UW_GUARD, 5, 4);
+  unit_set_activity(guard, ACTIVITY_FORTIFYING);
+  player_units_activity_step(&game.players[0]);
+  EXPECT_EQ(guard->activity, ACTIVITY_FORTIFIED);
+}
