@@ -5,6 +5,7 @@
 #include "control.h"
 #include "dialogs_pending.h"
 #include "gui_main.h"
+#include "helpdlg.h"
 #include "mapctrl.h"
 #include "menu.h"
 #include "orders.h"

@@ -47,10 +47,6 @@ void spaceship_dialog_open(player *) {}
 void spaceship_dialog_destroy_by_shell(Widget) {}
 // Placeholder until the spaceship dialog is built: nothing to close.
 void spaceship_dialog_key_close(Widget) {}
-// Placeholder until the help dialog is built: nothing opens.
-void help_dialog_open_string(const char *) {}
-// Placeholder until the help dialog is built: nothing to close.
-void help_dialog_destroy(Widget) {}
 // Placeholder until the city dialog is built: nothing to close.
 void city_dialog_destroy_by_shell(Widget) {}
 // Placeholder until the city dialog is built: nothing to close.

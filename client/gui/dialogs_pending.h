@@ -20,13 +20,11 @@ void city_report_dialog_open(int modal);
 void activeunits_report_dialog_open(int modal);
 void trade_report_dialog_open(int modal);
 void spaceship_dialog_open(player *pplayer);
-void help_dialog_open_string(const char *name);
 
 // The window manager's close message of each dialog, given the widget
 // that received it.
 void city_dialog_destroy_by_shell(Widget w);
 void city_report_dialog_destroy(Widget w);
-void help_dialog_destroy(Widget w);
 void meswin_dialog_destroy(Widget w);
 void activeunits_report_dialog_destroy(Widget w);
 void players_dialog_destroy(Widget w);

@@ -18,6 +18,7 @@
 #include "gui_iface.h"
 #include "gui_main.h"
 #include "gui_stuff.h"
+#include "helpdlg.h"
 #include "map.h"
 #include "mem.h"
 #include "options.h"

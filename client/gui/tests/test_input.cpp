@@ -108,6 +108,7 @@ protected:
     game.num_tech_types = 2;
     advances[FARMLAND_TECH] = advance{};
     advances[FARMLAND_TECH].flags = 1 << TF_FARMLAND;
+    game.own_player->invs[FARMLAND_TECH] = TECH_UNKNOWN;
     client_state_set(CLIENT_GAME_RUNNING_STATE);
     XtVaSetValues(map_canvas, XtNresizable, True, nullptr);
     XtVaSetValues(map_canvas, XtNwidth, 15 * TILE, XtNheight, 10 * TILE, nullptr);
