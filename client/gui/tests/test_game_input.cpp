@@ -33,4 +33,23 @@ TEST_F(GameInput, ReturnOverTheMapEndsTheTurnOnTheServer)
       << server.child.out;
 }
 
+TEST_F(GameInput, SOverTheMapSentriesTheFocusUnitOnTheServer)
+{
+  unit *focus = unit_focus_get();
+  ASSERT_NE(focus, nullptr);
+  static int id;
+  id = focus->id;
+  key_press(map_canvas, XK_s);
+  // The server's unit information says so; the focus moves on.
+  EXPECT_TRUE(x_events_run_until(
+      [] {
+        unit *punit = unit_lookup_id(id);
+        return punit && punit->activity == ACTIVITY_SENTRY;
+      },
+      10000))
+      << server.child.out;
+  EXPECT_TRUE(x_events_run_until(
+      [] { return unit_focus_get() == nullptr || unit_focus_get()->id != id; }, 5000));
+}
+
 }  // namespace
