@@ -6,6 +6,8 @@
 #include "dialogs_pending.h"
 #include "gui_main.h"
 #include "helpdlg.h"
+#include "inputdlg.h"
+#include "inputdlg.h"
 #include "mapctrl.h"
 #include "menu.h"
 #include "orders.h"

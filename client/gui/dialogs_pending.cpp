@@ -55,5 +55,3 @@ void city_dialog_key_close(Widget) {}
 void city_dialog_map_click(Widget, XEvent *) {}
 // Placeholder until the diplomacy meeting dialog is built: no gold field.
 void diplodlg_gold_key(Widget) {}
-// Placeholder until the input popup is built: there is no field.
-void input_dialog_key_ok(Widget) {}

@@ -36,5 +36,4 @@ void trade_report_dialog_destroy(Widget w);
 void city_dialog_key_close(Widget w);
 void city_dialog_map_click(Widget w, XEvent *event);
 void diplodlg_gold_key(Widget w);
-void input_dialog_key_ok(Widget w);
 void spaceship_dialog_key_close(Widget w);
