@@ -30,7 +30,7 @@
 #include "mapview.h"
 #include "mem.h"
 #include "notifydlg.h"
-#include "citydlg_pending.h"
+#include "orders.h"
 #include "options.h"
 #include "packets.h"
 #include "packets_request.h"

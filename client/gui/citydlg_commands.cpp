@@ -17,7 +17,7 @@
 
 #include "city.h"
 #include "citydlg.h"
-#include "citydlg_pending.h"
+#include "orders.h"
 #include "citydlg_record.h"
 #include "clinet.h"
 #include "control.h"

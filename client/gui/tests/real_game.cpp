@@ -58,6 +58,14 @@ void main_window_game_ready()
 
 void RealGameTest::SetUp()
 {
+  // The shipped tile set and the grid, unless the fixture chose others.
+  if (tileset_name == "qeltest") {
+    tileset_name = "";
+  }
+  if (options_path.empty()) {
+    options_path = temp_dir_make() + "/options";
+    file_write_all(options_path, "[client]\ndraw_map_grid = 1\n");
+  }
   const std::string &game_file = saved_game_path();
   MainWindowTest::SetUp();
   main_window_game_ready();

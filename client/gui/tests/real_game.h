@@ -9,7 +9,17 @@
 
 #include <string>
 
+#include "city.h"
+#include "clinet.h"
+#include "control.h"
+#include "game.h"
+#include "gui_main.h"
+#include "map.h"
+#include "player.h"
+#include "qelclient.h"
 #include "server_process.h"
+#include "test_process.h"
+#include "unittype.h"
 
 // After MainWindowTest::SetUp: the connect dialog gone and the main window
 // ready for a game, with the capabilities and the unit release hook set;

@@ -94,14 +94,6 @@ struct cell_image {
 
 class GameView : public RealGameTest {
 protected:
-  void SetUp() override
-  {
-    tileset_name = "";
-    options_path = temp_dir_make() + "/options";
-    file_write_all(options_path, "[client]\ndraw_map_grid = 1\n");
-    RealGameTest::SetUp();
-  }
-
   // The view cell of the focus unit, which blinks; -1 when none is in view.
   static int focus_col()
   {
@@ -113,6 +105,7 @@ protected:
     unit *focus = unit_focus_get();
     return focus ? map_to_canvas_y(focus->y) : -1;
   }
+
 };
 
 bool own_city_near(int x, int y)
