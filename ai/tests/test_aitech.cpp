@@ -10,6 +10,7 @@
 #include "city_turn_fixture.h"
 #include "nation.h"
 #include "tech.h"
+#include "techtools.h"
 
 namespace {
 
@@ -205,6 +206,21 @@ TEST_F(ResearchGoals, SwitchesResearchWhenThePickIsWantedMoreThanThePointsAtStak
   research_switch_check(&ann());
   EXPECT_EQ(ann().ai.tech_goal, TOP);
   EXPECT_TRUE(notices_to(0).empty());
+}
+
+TEST_F(ResearchGoals, AHumanPlayerAtTheStartTakesTheNationsGoal)
+{
+  // Only at the very start (one research point so far) does a human's
+  // empty goal get the nation's preference.
+  for (int points : {1, 2}) {
+    full_reset();
+    ann().ai.control = 0;
+    nations[ann().race].tech_goals[0] = TOP;
+    ann().research = player_research{0, points, A_NONE, -1, 0};
+    int next = player_research_by_goal(&ann());
+    EXPECT_EQ(next, points == 1 ? ROOT : A_NONE) << points;
+    EXPECT_EQ(ann().ai.tech_goal, points == 1 ? TOP : A_NONE) << points;
+  }
 }
 
 TEST_F(ResearchGoals, AdvisorPreferenceScalesAChoice)
