@@ -1,5 +1,82 @@
 #include "resources.h"
 
+// The keys of the map and the overview. A key with a modifier comes
+// before the same key without: a production that names no modifier takes
+// any.
+#define CANVAS_KEY_TABLE \
+  "Ctrl<Key>f: key-open-find-city()\\n" \
+  "Ctrl<Key>g: key-map-grid-toggle()\\n" \
+  "Ctrl<Key>n: key-city-names-toggle()\\n" \
+  "Ctrl<Key>p: key-city-productions-toggle()\\n" \
+  "Shift<Key>c: key-unit-connect()\\n" \
+  "Shift<Key>d: key-unit-disband()\\n" \
+  "Shift<Key>l: key-open-worklists()\\n" \
+  "Shift<Key>n: key-unit-nuke()\\n" \
+  "Shift<Key>p: key-unit-pillage()\\n" \
+  "Shift<Key>r: key-open-revolution()\\n" \
+  "Shift<Key>t: key-open-rates()\\n" \
+  "Shift<Key>w: key-unit-wakeup-others()\\n" \
+  "<Key>a: key-unit-auto-attack-or-settle()\\n" \
+  "<Key>b: key-unit-build-city-or-wonder()\\n" \
+  "<Key>c: key-center-on-unit()\\n" \
+  "<Key>e: key-unit-airbase()\\n" \
+  "<Key>f: key-unit-fortify-or-fortress()\\n" \
+  "<Key>g: key-unit-goto()\\n" \
+  "<Key>h: key-unit-homecity()\\n" \
+  "<Key>i: key-unit-irrigate()\\n" \
+  "<Key>l: key-open-goto-airlift()\\n" \
+  "<Key>m: key-unit-mine()\\n" \
+  "<Key>n: key-unit-fallout()\\n" \
+  "<Key>o: key-unit-transform()\\n" \
+  "<Key>p: key-unit-paradrop-or-pollution()\\n" \
+  "<Key>r: key-unit-road-or-traderoute()\\n" \
+  "<Key>s: key-unit-sentry()\\n" \
+  "<Key>t: key-city-workers()\\n" \
+  "<Key>u: key-unit-unload()\\n" \
+  "<Key>w: key-unit-wait()\\n" \
+  "<Key>x: key-unit-auto-explore()\\n" \
+  "<Key>F1: key-open-city-report()\\n" \
+  "<Key>F2: key-open-military-report()\\n" \
+  "<Key>F3: key-open-players()\\n" \
+  "<Key>F5: key-open-trade-report()\\n" \
+  "<Key>F6: key-open-science-report()\\n" \
+  "<Key>F7: key-open-wonders()\\n" \
+  "<Key>F8: key-open-top-five()\\n" \
+  "<Key>F10: key-open-messages()\\n" \
+  "<Key>F11: key-open-demographics()\\n" \
+  "<Key>F12: key-open-spaceship()\\n" \
+  "<Key>KP_8: key-move-north()\\n" \
+  "<Key>Up: key-move-north()\\n" \
+  "<Key>8: key-move-north()\\n" \
+  "<Key>KP_9: key-move-north-east()\\n" \
+  "<Key>Prior: key-move-north-east()\\n" \
+  "<Key>9: key-move-north-east()\\n" \
+  "<Key>KP_6: key-move-east()\\n" \
+  "<Key>Right: key-move-east()\\n" \
+  "<Key>6: key-move-east()\\n" \
+  "<Key>KP_3: key-move-south-east()\\n" \
+  "<Key>Next: key-move-south-east()\\n" \
+  "<Key>3: key-move-south-east()\\n" \
+  "<Key>KP_2: key-move-south()\\n" \
+  "<Key>Down: key-move-south()\\n" \
+  "<Key>2: key-move-south()\\n" \
+  "<Key>KP_1: key-move-south-west()\\n" \
+  "<Key>End: key-move-south-west()\\n" \
+  "<Key>1: key-move-south-west()\\n" \
+  "<Key>KP_4: key-move-west()\\n" \
+  "<Key>Left: key-move-west()\\n" \
+  "<Key>4: key-move-west()\\n" \
+  "<Key>KP_7: key-move-north-west()\\n" \
+  "<Key>Home: key-move-north-west()\\n" \
+  "<Key>7: key-move-north-west()\\n" \
+  "<Key>KP_5: key-focus-to-next-unit()\\n" \
+  "<Key>Tab: key-focus-to-next-unit()\\n" \
+  "<Key>5: key-focus-to-next-unit()\\n" \
+  "<Key>space: key-unit-done()\\n" \
+  "<Key>Return: key-end-turn()\\n" \
+  "<Key>KP_Enter: key-end-turn()\\n" \
+  "<Key>Escape: key-cancel-action()"
+
 // Every label, colour, layout constraint and binding that the program does
 // not set itself; an application-defaults file of class Marovan replaces
 // the whole list. The first line is kept back from the toolkit: it tells
@@ -154,6 +231,50 @@ String fallback_resources[] = {
     "Marovan*shellnewcityname.title:\t_(\"Build New City\")",
     "Marovan*shellnewcityname*iinput.width:\t220",
 
+    // The menu bar (menu.cpp).
+    "Marovan*gamemenu.label:\t\t_(\"Game\")",
+    "Marovan*gamemenu.background:\t\tBlue",
+    "Marovan*gamemenu.foreground:\t\tWhite",
+    "Marovan*gamemenu.borderWidth:\t\t0",
+    "Marovan*gamemenu.left:\t\tChainLeft",
+    "Marovan*gamemenu.right:\t\tChainLeft",
+    "Marovan*kingdommenu.label:\t\t_(\"Kingdom\")",
+    "Marovan*kingdommenu.background:\t\tBlue",
+    "Marovan*kingdommenu.foreground:\t\tWhite",
+    "Marovan*kingdommenu.borderWidth:\t\t0",
+    "Marovan*kingdommenu.left:\t\tChainLeft",
+    "Marovan*kingdommenu.right:\t\tChainLeft",
+    "Marovan*kingdommenu.fromHoriz:\t\tgamemenu",
+    "Marovan*viewmenu.label:\t\t_(\"View\")",
+    "Marovan*viewmenu.background:\t\tBlue",
+    "Marovan*viewmenu.foreground:\t\tWhite",
+    "Marovan*viewmenu.borderWidth:\t\t0",
+    "Marovan*viewmenu.left:\t\tChainLeft",
+    "Marovan*viewmenu.right:\t\tChainLeft",
+    "Marovan*viewmenu.fromHoriz:\t\tkingdommenu",
+    "Marovan*ordersmenu.label:\t\t_(\"Orders\")",
+    "Marovan*ordersmenu.background:\t\tBlue",
+    "Marovan*ordersmenu.foreground:\t\tWhite",
+    "Marovan*ordersmenu.borderWidth:\t\t0",
+    "Marovan*ordersmenu.left:\t\tChainLeft",
+    "Marovan*ordersmenu.right:\t\tChainLeft",
+    "Marovan*ordersmenu.fromHoriz:\t\tviewmenu",
+    "Marovan*reportsmenu.label:\t\t_(\"Reports\")",
+    "Marovan*reportsmenu.background:\t\tBlue",
+    "Marovan*reportsmenu.foreground:\t\tWhite",
+    "Marovan*reportsmenu.borderWidth:\t\t0",
+    "Marovan*reportsmenu.left:\t\tChainLeft",
+    "Marovan*reportsmenu.right:\t\tChainLeft",
+    "Marovan*reportsmenu.fromHoriz:\t\tordersmenu",
+    "Marovan*helpmenu.label:\t\t_(\"Help\")",
+    "Marovan*helpmenu.background:\t\tBlue",
+    "Marovan*helpmenu.foreground:\t\tWhite",
+    "Marovan*helpmenu.borderWidth:\t\t0",
+    "Marovan*helpmenu.left:\t\tChainLeft",
+    "Marovan*helpmenu.right:\t\tChainLeft",
+    "Marovan*helpmenu.fromHoriz:\t\treportsmenu",
+    "Marovan*menu.background:\t\tCyan",
+
     // The main window.
     "Marovan*mainform.borderWidth:\t\t0",
     "Marovan*mainform.top:\t\t\tChainTop",
@@ -188,7 +309,7 @@ String fallback_resources[] = {
     "Marovan*overviewcanvas.left:\t\tChainLeft",
     "Marovan*overviewcanvas.right:\t\tChainRight",
     "Marovan*overviewcanvas.resizable:\tTrue",
-    "Marovan*overviewcanvas.translations:\t<BtnDown>: btn-select-overviewcanvas()",
+    "Marovan*overviewcanvas.translations:\t<BtnDown>: btn-select-overviewcanvas()\\n" CANVAS_KEY_TABLE,
     "Marovan*infocommand.label:\t\t\\                        \\n\\                        \\n\\                        \\n\\                        ",
     "Marovan*infocommand.background:\t\tGrey",
     "Marovan*infocommand.foreground:\t\tblack",
@@ -324,7 +445,8 @@ String fallback_resources[] = {
     "Marovan*mapcanvas.right:\t\tChainRight",
     "Marovan*mapcanvas.top:\t\t\tChainTop",
     "Marovan*mapcanvas.bottom:\t\tChainBottom",
-    "Marovan*mapcanvas.translations:\tShift<BtnDown>: btn-adjust-workers()\\n<BtnDown>: btn-select-mapcanvas()",
+    "Marovan*mapcanvas.translations:\tShift<BtnDown>: btn-adjust-workers()\\n"
+    "<BtnDown>: btn-select-mapcanvas()\\n" CANVAS_KEY_TABLE,
     "Marovan*maphorizscrbar.fromVert:\tmapcanvas",
     "Marovan*maphorizscrbar.width:\t\t510",
     "Marovan*maphorizscrbar.horizDistance:\t25",
