@@ -15,6 +15,7 @@
 #include "overview.h"
 #include "qelclient.h"
 #include "racesdlg.h"
+#include "repodlgs.h"
 #include "unit.h"
 #include "unittype.h"
 

@@ -98,20 +98,7 @@ public:
   // gold, except where a test changes it.
   void improvements_reset()
   {
-    for (int id = 0; id < B_LAST; id++) {
-      impr_type &type = impr_types[id];
-      type = impr_type{};
-      safe_snprintf(type.name, sizeof(type.name), "Building %d", id);
-      type.tech_req = T_NONE;
-      type.bldg_req = B_LAST;
-      type.build_cost = 60;
-      type.upkeep = 1;
-    }
-    for (int id = B_WONDER_SPACE; id < B_COINAGE; id++) {
-      impr_types[id].is_wonder = 1;
-      impr_types[id].build_cost = 200;
-      impr_types[id].upkeep = 0;
-    }
+    city_world_improvements_reset();
     safe_strcpy_array(impr_types[B_AQUEDUCT].name, "Aqueduct");
     safe_strcpy_array(impr_types[B_SEWER].name, "Sewer");
     safe_strcpy_array(impr_types[B_GRANARY].name, "Granary");

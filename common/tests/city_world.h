@@ -6,6 +6,7 @@
 #include "game.h"
 #include "government.h"
 #include "idex.h"
+#include "improvement.h"
 #include "map.h"
 #include "nation.h"
 #include "player.h"
@@ -63,6 +64,27 @@ inline void city_game_rules_set()
   game.cathedral_plus = A_LAST;
   game.cathedral_minus = A_LAST;
   game.colosseum_plus = A_LAST;
+}
+
+// Every improvement exists, needs no advance and costs 60 shields and 1
+// gold; the ids from the space wonder up to coinage are wonders of 200
+// shields without upkeep.
+inline void city_world_improvements_reset()
+{
+  for (int id = 0; id < B_LAST; id++) {
+    impr_type &type = impr_types[id];
+    type = impr_type{};
+    safe_snprintf(type.name, sizeof(type.name), "Building %d", id);
+    type.tech_req = A_NONE;
+    type.bldg_req = B_LAST;
+    type.build_cost = 60;
+    type.upkeep = 1;
+  }
+  for (int id = B_WONDER_SPACE; id < B_COINAGE; id++) {
+    impr_types[id].is_wonder = 1;
+    impr_types[id].build_cost = 200;
+    impr_types[id].upkeep = 0;
+  }
 }
 
 // A government with no limits, bonuses or corruption, upkeep factors of 1
