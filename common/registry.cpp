@@ -10,6 +10,7 @@
 #include <new>
 
 #include "astring.h"
+#include "hash.h"
 #include "inputfile.h"
 #include "ioz.h"
 #include "mem.h"
@@ -128,37 +129,196 @@ sectionfile_section *sf_new_section(sectionfile *sf, const char *name, size_t le
   void *place = sbuffer_take(sf->sb, sizeof(sectionfile_section));
   sectionfile_section *section = new (place) sectionfile_section;
   section->name = sf_store(sf, name, len);
+  section->first_run = -1;
+  section->last_run = -1;
   genlist_put_at(&sf->sections, section, -1);
   return section;
 }
 
-// The key "section.entry" is stored once: the entry's name is its tail, and
-// the index uses the whole of it, so no key is ever cut.
-sectionfile_entry *sf_new_entry(sectionfile *sf, sectionfile_section *section,
-                                const char *key, size_t key_len,
-                                size_t section_len)
+// Makes room for entry number n.
+void sf_entry_blocks_reserve(sectionfile *sf, unsigned n)
 {
-  sectionfile_entry *entry = static_cast<sectionfile_entry *>(
-      sbuffer_take(sf->sb, sizeof(sectionfile_entry)));
-  entry->name = sf_store(sf, key, key_len) + section_len + 1;
+  int block = static_cast<int>(n >> SF_ENTRY_BLOCK_BITS);
+  if (block < sf->num_entry_blocks) {
+    return;
+  }
+  int grown = sf->num_entry_blocks == 0 ? 8 : 2 * sf->num_entry_blocks;
+  sf->entry_blocks = static_cast<sectionfile_entry **>(
+      QEL_REALLOC(sf->entry_blocks, grown * sizeof(sectionfile_entry *)));
+  for (int i = sf->num_entry_blocks; i < grown; i++) {
+    sf->entry_blocks[i] = nullptr;
+  }
+  sf->num_entry_blocks = grown;
+}
+
+// The entry numbered n (the next one) joins the section: it lengthens the
+// section's last run when that run ends just before it.
+void sf_section_append(sectionfile *sf, sectionfile_section *section, unsigned n)
+{
+  if (section->last_run >= 0) {
+    sectionfile_run *last = &sf->runs[section->last_run];
+    if (last->first + last->count == n) {
+      last->count++;
+      return;
+    }
+  }
+  if (sf->num_runs == sf->num_runs_alloc) {
+    sf->num_runs_alloc = sf->num_runs_alloc == 0 ? 16 : 2 * sf->num_runs_alloc;
+    sf->runs = static_cast<sectionfile_run *>(
+        QEL_REALLOC(sf->runs, sf->num_runs_alloc * sizeof(sectionfile_run)));
+  }
+  int run = sf->num_runs++;
+  sf->runs[run] = {n, 1, -1, section};
+  if (section->last_run >= 0) {
+    sf->runs[section->last_run].next = run;
+  } else {
+    section->first_run = run;
+  }
+  section->last_run = run;
+}
+
+sectionfile_entry *sf_new_entry(sectionfile *sf, sectionfile_section *section,
+                                const char *name, size_t len)
+{
+  unsigned n = static_cast<unsigned>(sf->num_entries);
+  sf_entry_blocks_reserve(sf, n);
+  sectionfile_entry *&block = sf->entry_blocks[n >> SF_ENTRY_BLOCK_BITS];
+  if (!block) {
+    block = static_cast<sectionfile_entry *>(
+        QEL_MALLOC(SF_ENTRY_BLOCK_SIZE * sizeof(sectionfile_entry)));
+  }
+  sectionfile_entry *entry = sectionfile_entry_number(sf, n);
+  entry->name = sf_store(sf, name, len);
   entry->svalue = nullptr;
   entry->ivalue = 0;
   entry->used = 0;
-  genlist_put_at(&section->entries, entry, -1);
+  sf_section_append(sf, section, n);
   sf->num_entries++;
   return entry;
 }
 
+// The run that holds entry n: runs are in entry order.
+int sf_run_of(const sectionfile *sf, unsigned n)
+{
+  int low = 0;
+  int high = sf->num_runs - 1;
+  while (low < high) {
+    int mid = (low + high + 1) / 2;
+    if (sf->runs[mid].first <= n) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return low;
+}
+
 void sf_free_index(sectionfile *sf)
 {
-  sf->cursor = nullptr;
+  sf->cursor_entry = -1;
   if (sf->hash) {
-    if (sf->hash->table) {
-      hash_map_destroy(sf->hash->table);
-    }
+    free(sf->hash->slots);
     free(sf->hash);
     sf->hash = nullptr;
   }
+}
+
+void sf_free_entries(sectionfile *sf)
+{
+  for (int i = 0; i < sf->num_entry_blocks; i++) {
+    free(sf->entry_blocks[i]);
+  }
+  free(sf->entry_blocks);
+  sf->entry_blocks = nullptr;
+  sf->num_entry_blocks = 0;
+  free(sf->runs);
+  sf->runs = nullptr;
+  sf->num_runs = 0;
+  sf->num_runs_alloc = 0;
+  sf->num_entries = 0;
+}
+
+// ---- Index ---------------------------------------------------------------
+
+// The hash of a key fed in pieces ("section", ".", "entry"), so that keys
+// need not be stored whole; the last step spreads the bits over the mask.
+constexpr uint32_t SF_HASH_START = 2166136261u;
+
+uint32_t sf_hash_feed(uint32_t h, const char *text)
+{
+  for (; *text; text++) {
+    h = (h ^ static_cast<unsigned char>(*text)) * 16777619u;
+  }
+  return h;
+}
+
+uint32_t sf_hash_finish(uint32_t h)
+{
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  h ^= h >> 16;
+  return h;
+}
+
+// Whether path is "<section>.<name>".
+bool sf_key_is(const char *path, const sectionfile_section *section, const char *name)
+{
+  const char *s = section->name;
+  while (*s && *s == *path) {
+    s++;
+    path++;
+  }
+  return *s == '\0' && *path == '.' && strcmp(path + 1, name) == 0;
+}
+
+// Whether two entries have the same key; sections whose names hold a dot
+// may make equal keys of different names.
+bool sf_keys_equal(const sectionfile *sf, unsigned first, unsigned second)
+{
+  const sectionfile_section *first_section = sf->runs[sf_run_of(sf, first)].section;
+  const sectionfile_section *second_section = sf->runs[sf_run_of(sf, second)].section;
+  const char *first_name = sectionfile_entry_number(sf, first)->name;
+  const char *second_name = sectionfile_entry_number(sf, second)->name;
+  if (first_section == second_section) {
+    return strcmp(first_name, second_name) == 0;
+  }
+  astring key = {};
+  size_t section_len = strlen(first_section->name);
+  size_t name_len = strlen(first_name);
+  astring_reserve(&key, section_len + name_len + 2);
+  memcpy(key.str, first_section->name, section_len);
+  key.str[section_len] = '.';
+  memcpy(key.str + section_len + 1, first_name, name_len + 1);
+  bool equal = sf_key_is(key.str, second_section, second_name);
+  astring_release(&key);
+  return equal;
+}
+
+// The slot of the entry with this key, or the free slot where it would go;
+// same_key tells whether the entry numbered n (an index slot's entry less
+// one) has the key.
+template <typename SameKey>
+sectionfile_index_slot *sf_index_probe(const sectionfile_index *index, uint32_t hash,
+                                       SameKey same_key)
+{
+  for (unsigned i = hash & index->mask;; i = (i + 1) & index->mask) {
+    sectionfile_index_slot *slot = &index->slots[i];
+    if (slot->entry == 0 || (slot->hash == hash && same_key(slot->entry - 1))) {
+      return slot;
+    }
+  }
+}
+
+// Room for n entries with a quarter of the slots free at least.
+unsigned sf_index_slot_count(unsigned n)
+{
+  unsigned slots = 16;
+  while (slots - slots / 4 <= n) {
+    slots *= 2;
+  }
+  return slots;
 }
 
 // ---- Keys ----------------------------------------------------------------
@@ -205,11 +365,10 @@ struct sf_reader {
   inputfile *inf = nullptr;
   hash_map *sections_by_name = nullptr;
   sectionfile_section *section = nullptr;
-  size_t section_len = 0;
-  sf_key key = {};
+  sf_key key = {};  // the name of the entry being read
   bool in_table = false;
   int row = 0;
-  size_t base_len = 0;   // "section.base" in the key while in a table
+  size_t base_len = 0;   // of the table's name in the key while in a table
   dyn_array columns = {};  // of const char *, raw column names
   int num_columns = 0;
   bool finished = false;
@@ -242,16 +401,12 @@ void reader_open_section(sf_reader *rd, const char *name)
     hash_map_put(rd->sections_by_name, section->name, section);
   }
   rd->section = section;
-  rd->section_len = strlen(section->name);
-  key_cut(&rd->key, 0);
-  key_add(&rd->key, section->name, rd->section_len);
-  key_add_char(&rd->key, '.');
 }
 
 void reader_add_value(sf_reader *rd, const char *value)
 {
   sectionfile_entry *entry = sf_new_entry(rd->sf, rd->section, rd->key.text.str,
-                                          rd->key.len, rd->section_len);
+                                          rd->key.len);
   if (value[0] == '"') {
     entry->svalue = sf_store_unescaped(rd->sf, value + 1);
   } else {
@@ -335,7 +490,7 @@ void reader_entry(sf_reader *rd)
 {
   inputfile *inf = rd->inf;
   const char *name = inputfile_require_token(inf, INF_TOK_ENTRY_NAME);
-  key_cut(&rd->key, rd->section_len + 1);
+  key_cut(&rd->key, 0);
   key_add(&rd->key, name, strlen(name));
   size_t name_end = rd->key.len;
   inputfile_skip_tokens(inf, INF_TOK_EOL);
@@ -478,8 +633,7 @@ sectionfile_entry *sf_search(sectionfile *sf, const char *path)
     if (!names_equal(section->name, path, section_len)) {
       continue;
     }
-    for (sectionfile_entry *entry :
-         genlist_items<sectionfile_entry>(&section->entries)) {
+    for (sectionfile_entry *entry : sectionfile_entries(sf, section)) {
       if (strcmp(entry->name, dot + 1) == 0) {
         return entry;
       }
@@ -488,38 +642,59 @@ sectionfile_entry *sf_search(sectionfile *sf, const char *path)
   return nullptr;
 }
 
-// The entry after the one found last, when it is the one asked for. Every
-// entry's name is the tail of its whole stored key, and the entries of a
-// section share the length of "section.".
-genlist_node *sf_cursor_next(const sectionfile *sf, const char *path)
+// The entry after the one found last, when it is the one asked for; its
+// run goes into *run.
+int sf_cursor_next(const sectionfile *sf, const char *path, int *run)
 {
   // Of two equal keys the later one counts: then only the index knows.
-  if (!sf->cursor || !sf->cursor->next->data || sf->hash->num_duplicates > 0) {
-    return nullptr;
+  if (sf->cursor_entry < 0 || sf->hash->num_duplicates > 0) {
+    return -1;
   }
-  auto *next = static_cast<const sectionfile_entry *>(sf->cursor->next->data);
-  if (strcmp(next->name - sf->cursor_prefix_len, path) != 0) {
-    return nullptr;
+  unsigned next = static_cast<unsigned>(sf->cursor_entry) + 1;
+  *run = sf->cursor_run;
+  const sectionfile_run *r = &sf->runs[*run];
+  if (next == r->first + r->count) {
+    *run = r->next;
+    if (*run < 0) {
+      return -1;
+    }
+    r = &sf->runs[*run];
+    next = r->first;
   }
-  return sf->cursor->next;
+  if (!sf_key_is(path, r->section, sectionfile_entry_number(sf, next)->name)) {
+    return -1;
+  }
+  return static_cast<int>(next);
+}
+
+// The entry of the key through the index, or -1; its run goes into *run.
+int sf_index_find(const sectionfile *sf, const char *path, int *run)
+{
+  const sectionfile_index *index = sf->hash;
+  const sectionfile_index_slot *slot =
+      sf_index_probe(index, sf_hash_finish(sf_hash_feed(SF_HASH_START, path)),
+                     [&](unsigned n) {
+                       *run = sf_run_of(sf, n);
+                       return sf_key_is(path, sf->runs[*run].section,
+                                        sectionfile_entry_number(sf, n)->name);
+                     });
+  return static_cast<int>(slot->entry) - 1;
 }
 
 sectionfile_entry *sf_find(sectionfile *sf, const char *path)
 {
   sectionfile_entry *entry;
   if (sectionfile_has_index(sf)) {
-    genlist_node *node = sf_cursor_next(sf, path);
-    if (!node) {
-      node = static_cast<genlist_node *>(hash_map_get(sf->hash->table, path));
-      if (node) {
-        sf->cursor_prefix_len =
-            strlen(path) - strlen(static_cast<sectionfile_entry *>(node->data)->name);
-      }
+    int run = -1;
+    int n = sf_cursor_next(sf, path, &run);
+    if (n < 0) {
+      n = sf_index_find(sf, path, &run);
     }
-    if (node) {
-      sf->cursor = node;
+    if (n >= 0) {
+      sf->cursor_entry = n;
+      sf->cursor_run = run;
     }
-    entry = node ? static_cast<sectionfile_entry *>(node->data) : nullptr;
+    entry = n >= 0 ? sectionfile_entry_number(sf, n) : nullptr;
   } else {
     entry = sf_search(sf, path);
   }
@@ -686,18 +861,18 @@ bool is_table_cell(const char *name, const char *base, size_t base_len,
          && strcmp(name + base_len + row_len + 1, column) == 0;
 }
 
-// Writes the run of entries from node on as a table; returns the first
-// entry after it.
-genlist_node *write_table(sectionfile *sf, fz_file *fp, sectionfile_section *section,
-                          genlist_node *node, size_t base_len)
+// Writes the entries from walk on as a table; returns the walk at the
+// first entry after it.
+sectionfile_entry_walk write_table(sectionfile *sf, fz_file *fp, sectionfile_section *section,
+                                   sectionfile_entry_walk walk, size_t base_len)
 {
-  const char *base = static_cast<sectionfile_entry *>(node->data)->name;
+  const char *base = (*walk)->name;
   size_t prefix_len = base_len + 2;
   int num_columns = 0;
   dyn_array columns;
   dyn_array_init(&columns, sizeof(const char *));
-  for (genlist_node *n = node; n->data; n = n->next) {
-    const char *name = static_cast<sectionfile_entry *>(n->data)->name;
+  for (sectionfile_entry_walk w = walk; w != std::default_sentinel; ++w) {
+    const char *name = (*w)->name;
     if (strncmp(name, base, prefix_len) != 0 || !column_writable(name + prefix_len)) {
       break;
     }
@@ -716,7 +891,7 @@ genlist_node *write_table(sectionfile *sf, fz_file *fp, sectionfile_section *sec
     char row_text[16];
     size_t row_len = safe_snprintf(row_text, sizeof(row_text), "%d", row);
     for (int c = 0; c < num_columns; c++) {
-      auto *entry = static_cast<sectionfile_entry *>(node->data);
+      sectionfile_entry *entry = walk == std::default_sentinel ? nullptr : *walk;
       if (!entry || !is_table_cell(entry->name, base, base_len, row_text, row_len,
                                    column[c])) {
         if (c > 0) {
@@ -732,10 +907,10 @@ genlist_node *write_table(sectionfile *sf, fz_file *fp, sectionfile_section *sec
         }
         fz_fprintf(fp, "}\n");
         dyn_array_free(&columns);
-        return node;
+        return walk;
       }
       write_value(fp, c == 0 ? "" : ",", entry);
-      node = node->next;
+      ++walk;
     }
     fz_fprintf(fp, "\n");
   }
@@ -744,15 +919,15 @@ genlist_node *write_table(sectionfile *sf, fz_file *fp, sectionfile_section *sec
 void write_section(sectionfile *sf, fz_file *fp, sectionfile_section *section)
 {
   fz_fprintf(fp, "\n[%s]\n", section->name);
-  genlist_node *node = section->entries.head;
-  while (node->data) {
-    auto *entry = static_cast<sectionfile_entry *>(node->data);
+  sectionfile_entry_walk walk = sectionfile_entries(sf, section).begin();
+  while (walk != std::default_sentinel) {
+    sectionfile_entry *entry = *walk;
     size_t base_len = table_base_length(entry->name);
     if (base_len > 0 && column_writable(entry->name + base_len + 2)) {
-      node = write_table(sf, fp, section, node, base_len);
+      walk = write_table(sf, fp, section, walk, base_len);
     } else {
       write_plain_entry(fp, entry);
-      node = node->next;
+      ++walk;
     }
   }
 }
@@ -764,11 +939,16 @@ void sectionfile_make_empty(sectionfile *sf)
   sf->filename = nullptr;
   sf->num_entries = 0;
   genlist_make_empty(&sf->sections);
+  sf->entry_blocks = nullptr;
+  sf->num_entry_blocks = 0;
+  sf->runs = nullptr;
+  sf->num_runs = 0;
+  sf->num_runs_alloc = 0;
   sf->hash = nullptr;
   sf->sb = sbuffer_create();
   sf->big_texts = nullptr;
-  sf->cursor = nullptr;
-  sf->cursor_prefix_len = 0;
+  sf->cursor_entry = -1;
+  sf->cursor_run = -1;
 }
 
 int sectionfile_read_lenient(sectionfile *sf, const char *filename)
@@ -783,10 +963,6 @@ int sectionfile_read_strict(sectionfile *sf, const char *filename)
 
 void sectionfile_release(sectionfile *sf)
 {
-  for (sectionfile_section *section :
-       genlist_items<sectionfile_section>(&sf->sections)) {
-    genlist_clear(&section->entries);
-  }
   genlist_clear(&sf->sections);
   // Unlike sectionfile_drop_index, releasing never fails: entries added
   // after the index was built are released with the rest.
@@ -796,9 +972,9 @@ void sectionfile_release(sectionfile *sf)
     sf->sb = nullptr;
   }
   sf_release_big(sf);
+  sf_free_entries(sf);
   free(sf->filename);
   sf->filename = nullptr;
-  sf->num_entries = 0;
 }
 
 void sectionfile_report_unused(sectionfile *sf, const char *filename)
@@ -806,8 +982,7 @@ void sectionfile_report_unused(sectionfile *sf, const char *filename)
   bool header_done = false;
   for (sectionfile_section *section :
        genlist_items<sectionfile_section>(&sf->sections)) {
-    for (sectionfile_entry *entry :
-         genlist_items<sectionfile_entry>(&section->entries)) {
+    for (sectionfile_entry *entry : sectionfile_entries(sf, section)) {
       if (entry->used != 0) {
         continue;
       }
@@ -989,7 +1164,7 @@ sectionfile_entry *sectionfile_add_entry(sectionfile *sf, const char *fullpath)
   if (!section) {
     section = sf_new_section(sf, fullpath, section_len);
   }
-  return sf_new_entry(sf, section, fullpath, strlen(fullpath), section_len);
+  return sf_new_entry(sf, section, dot + 1, strlen(dot + 1));
 }
 
 void sectionfile_build_index(sectionfile *sf, int allow_duplicates)
@@ -997,37 +1172,40 @@ void sectionfile_build_index(sectionfile *sf, int allow_duplicates)
   sf_free_index(sf);
   sf->hash = static_cast<sectionfile_index *>(QEL_MALLOC(sizeof(sectionfile_index)));
   sectionfile_index *index = sf->hash;
-  index->table = hash_map_create_for(hash_string_key, hash_string_compare,
-                                     sf->num_entries);
+  unsigned num_slots = sf_index_slot_count(static_cast<unsigned>(sf->num_entries));
+  index->slots = static_cast<sectionfile_index_slot *>(
+      QEL_CALLOC(num_slots, sizeof(sectionfile_index_slot)));
+  index->mask = num_slots - 1;
   index->num_entries = sf->num_entries;
   index->allow_duplicates = allow_duplicates;
   index->num_duplicates = 0;
   for (sectionfile_section *section :
        genlist_items<sectionfile_section>(&sf->sections)) {
-    // Every entry's name is the tail of its stored "section.entry" key.
-    size_t prefix_len = strlen(section->name) + 1;
-    for (genlist_node *node = section->entries.head; node->data; node = node->next) {
-      auto *entry = static_cast<sectionfile_entry *>(node->data);
-      const char *key = entry->name - prefix_len;
-      auto *earlier_node = static_cast<genlist_node *>(hash_map_put(index->table, key, node));
-      if (!earlier_node) {
-        continue;
+    uint32_t prefix_hash = sf_hash_feed(sf_hash_feed(SF_HASH_START, section->name), ".");
+    for (sectionfile_entry_walk walk = sectionfile_entries(sf, section).begin();
+         walk != std::default_sentinel; ++walk) {
+      unsigned n = walk.at;
+      uint32_t hash = sf_hash_finish(sf_hash_feed(prefix_hash, (*walk)->name));
+      sectionfile_index_slot *slot = sf_index_probe(
+          index, hash, [&](unsigned other) { return sf_keys_equal(sf, other, n); });
+      if (slot->entry != 0) {
+        if (!allow_duplicates) {
+          log_message(LOG_FATAL, "Tried to insert same value twice: %s.%s (sectionfile %s)",
+                      section->name, (*walk)->name, sf_name(sf));
+          fatal_exit();
+        }
+        sectionfile_entry_number(sf, slot->entry - 1)->used++;
+        index->num_duplicates++;
       }
-      auto *earlier = static_cast<sectionfile_entry *>(earlier_node->data);
-      if (!allow_duplicates) {
-        log_message(LOG_FATAL, "Tried to insert same value twice: %s (sectionfile %s)",
-                    key, sf_name(sf));
-        fatal_exit();
-      }
-      earlier->used++;
-      index->num_duplicates++;
+      slot->hash = hash;
+      slot->entry = n + 1;
     }
   }
 }
 
 int sectionfile_has_index(sectionfile *sf)
 {
-  return sf->hash && hash_map_slot_count(sf->hash->table) > 0;
+  return sf->hash != nullptr;
 }
 
 void sectionfile_drop_index(sectionfile *sf)
