@@ -316,9 +316,82 @@ unsigned sf_index_slot_count(unsigned n)
 {
   unsigned slots = 16;
   while (slots - slots / 4 <= n) {
+    if (slots >= 1u << 31) {
+      mem_exhausted("calloc", static_cast<unsigned long>(-1), __LINE__, __FILE__);
+    }
     slots *= 2;
   }
   return slots;
+}
+
+// Every entry as an index slot, in the order of the file's sections.
+void sf_index_items(sectionfile *sf, sectionfile_index_slot *items)
+{
+  unsigned i = 0;
+  for (sectionfile_section *section :
+       genlist_items<sectionfile_section>(&sf->sections)) {
+    uint32_t prefix_hash = sf_hash_feed(sf_hash_feed(SF_HASH_START, section->name), ".");
+    for (sectionfile_entry_walk walk = sectionfile_entries(sf, section).begin();
+         walk != std::default_sentinel; ++walk) {
+      items[i++] = {sf_hash_finish(sf_hash_feed(prefix_hash, (*walk)->name)), walk.at + 1};
+    }
+  }
+}
+
+// Slots are filled a stretch at a time when the items come in the order of
+// their home slots: a big index would otherwise take a cache miss for
+// nearly every entry. The sort is stable, so that of two equal keys the
+// later one still comes later. Null when the index is small enough to fill
+// in any order; else an array for the caller to free.
+constexpr unsigned SF_INDEX_STRETCH_BITS = 11;
+
+sectionfile_index_slot *sf_index_items_by_slot(const sectionfile_index *index,
+                                               const sectionfile_index_slot *items,
+                                               unsigned count)
+{
+  unsigned stretches = (index->mask >> SF_INDEX_STRETCH_BITS) + 1;
+  if (stretches == 1) {
+    return nullptr;
+  }
+  auto *starts = static_cast<unsigned *>(QEL_CALLOC(stretches + 1, sizeof(unsigned)));
+  for (unsigned i = 0; i < count; i++) {
+    starts[((items[i].hash & index->mask) >> SF_INDEX_STRETCH_BITS) + 1]++;
+  }
+  for (unsigned k = 1; k <= stretches; k++) {
+    starts[k] += starts[k - 1];
+  }
+  auto *sorted = static_cast<sectionfile_index_slot *>(
+      QEL_MALLOC(count * sizeof(sectionfile_index_slot)));
+  for (unsigned i = 0; i < count; i++) {
+    sorted[starts[(items[i].hash & index->mask) >> SF_INDEX_STRETCH_BITS]++] = items[i];
+  }
+  free(starts);
+  return sorted;
+}
+
+// Puts the items into the index in the order given. Of two entries with
+// one key the later one stays and the earlier counts as used, when the
+// index allows duplicates; else the item of the first repeated key is
+// returned. Null when all went in.
+const sectionfile_index_slot *sf_index_insert_all(sectionfile *sf,
+                                                  const sectionfile_index_slot *items,
+                                                  unsigned count)
+{
+  sectionfile_index *index = sf->hash;
+  for (unsigned i = 0; i < count; i++) {
+    unsigned n = items[i].entry - 1;
+    sectionfile_index_slot *slot = sf_index_probe(
+        index, items[i].hash, [&](unsigned other) { return sf_keys_equal(sf, other, n); });
+    if (slot->entry != 0) {
+      if (!index->allow_duplicates) {
+        return &items[i];
+      }
+      sectionfile_entry_number(sf, slot->entry - 1)->used++;
+      index->num_duplicates++;
+    }
+    *slot = items[i];
+  }
+  return nullptr;
 }
 
 // ---- Keys ----------------------------------------------------------------
@@ -1172,35 +1245,35 @@ void sectionfile_build_index(sectionfile *sf, int allow_duplicates)
   sf_free_index(sf);
   sf->hash = static_cast<sectionfile_index *>(QEL_MALLOC(sizeof(sectionfile_index)));
   sectionfile_index *index = sf->hash;
-  unsigned num_slots = sf_index_slot_count(static_cast<unsigned>(sf->num_entries));
+  unsigned count = static_cast<unsigned>(sf->num_entries);
+  unsigned num_slots = sf_index_slot_count(count);
   index->slots = static_cast<sectionfile_index_slot *>(
       QEL_CALLOC(num_slots, sizeof(sectionfile_index_slot)));
   index->mask = num_slots - 1;
   index->num_entries = sf->num_entries;
   index->allow_duplicates = allow_duplicates;
   index->num_duplicates = 0;
-  for (sectionfile_section *section :
-       genlist_items<sectionfile_section>(&sf->sections)) {
-    uint32_t prefix_hash = sf_hash_feed(sf_hash_feed(SF_HASH_START, section->name), ".");
-    for (sectionfile_entry_walk walk = sectionfile_entries(sf, section).begin();
-         walk != std::default_sentinel; ++walk) {
-      unsigned n = walk.at;
-      uint32_t hash = sf_hash_finish(sf_hash_feed(prefix_hash, (*walk)->name));
-      sectionfile_index_slot *slot = sf_index_probe(
-          index, hash, [&](unsigned other) { return sf_keys_equal(sf, other, n); });
-      if (slot->entry != 0) {
-        if (!allow_duplicates) {
-          log_message(LOG_FATAL, "Tried to insert same value twice: %s.%s (sectionfile %s)",
-                      section->name, (*walk)->name, sf_name(sf));
-          fatal_exit();
-        }
-        sectionfile_entry_number(sf, slot->entry - 1)->used++;
-        index->num_duplicates++;
-      }
-      slot->hash = hash;
-      slot->entry = n + 1;
-    }
+
+  auto *items = static_cast<sectionfile_index_slot *>(
+      QEL_MALLOC((count > 0 ? count : 1) * sizeof(sectionfile_index_slot)));
+  sf_index_items(sf, items);
+  sectionfile_index_slot *sorted = sf_index_items_by_slot(index, items, count);
+  const sectionfile_index_slot *repeated =
+      sf_index_insert_all(sf, sorted ? sorted : items, count);
+  if (repeated) {
+    // The message names the first repeated key in the order of the file,
+    // which the sorted order need not meet first.
+    memset(index->slots, 0, num_slots * sizeof(sectionfile_index_slot));
+    unsigned n = sf_index_insert_all(sf, items, count)->entry - 1;
+    free(items);
+    free(sorted);
+    log_message(LOG_FATAL, "Tried to insert same value twice: %s.%s (sectionfile %s)",
+                sf->runs[sf_run_of(sf, n)].section->name, sectionfile_entry_number(sf, n)->name,
+                sf_name(sf));
+    fatal_exit();
   }
+  free(items);
+  free(sorted);
 }
 
 int sectionfile_has_index(sectionfile *sf)
