@@ -55,12 +55,8 @@ void sf_release_big(sectionfile *sf)
 // A copy of the first len characters of text.
 char *sf_store(sectionfile *sf, const char *text, size_t len)
 {
-  if (len + 1 <= SF_BIG_TEXT_SIZE && text[len] == '\0') {
-    return sbuffer_copy_string(sf->sb, text);
-  }
-  char *copy = len + 1 <= SF_BIG_TEXT_SIZE
-               ? static_cast<char *>(sbuffer_take(sf->sb, len + 1))
-               : sf_store_big(sf, len + 1);
+  char *copy = len + 1 <= SF_BIG_TEXT_SIZE ? sbuffer_take_text(sf->sb, len + 1)
+                                           : sf_store_big(sf, len + 1);
   memcpy(copy, text, len);
   copy[len] = '\0';
   return copy;
@@ -92,10 +88,8 @@ size_t text_unescape(char *out, const char *text)
 char *sf_store_unescaped(sectionfile *sf, const char *text)
 {
   size_t len = strlen(text);
-  if (len + 1 <= SF_BIG_TEXT_SIZE) {
-    return sectionfile_unescape(sf->sb, text);
-  }
-  char *out = sf_store_big(sf, len + 1);
+  char *out = len + 1 <= SF_BIG_TEXT_SIZE ? sbuffer_take_text(sf->sb, len + 1)
+                                          : sf_store_big(sf, len + 1);
   text_unescape(out, text);
   return out;
 }
@@ -177,8 +171,8 @@ void sf_section_append(sectionfile *sf, sectionfile_section *section, unsigned n
   section->last_run = run;
 }
 
-sectionfile_entry *sf_new_entry(sectionfile *sf, sectionfile_section *section,
-                                const char *name, size_t len)
+// The name is stored already (entries may share it).
+sectionfile_entry *sf_new_entry(sectionfile *sf, sectionfile_section *section, char *name)
 {
   unsigned n = static_cast<unsigned>(sf->num_entries);
   sf_entry_blocks_reserve(sf, n);
@@ -188,7 +182,7 @@ sectionfile_entry *sf_new_entry(sectionfile *sf, sectionfile_section *section,
         QEL_MALLOC(SF_ENTRY_BLOCK_SIZE * sizeof(sectionfile_entry)));
   }
   sectionfile_entry *entry = sectionfile_entry_number(sf, n);
-  entry->name = sf_store(sf, name, len);
+  entry->name = name;
   entry->svalue = nullptr;
   entry->ivalue = 0;
   entry->used = 0;
@@ -240,26 +234,71 @@ void sf_free_entries(sectionfile *sf)
 
 // ---- Index ---------------------------------------------------------------
 
-// The hash of a key fed in pieces ("section", ".", "entry"), so that keys
-// need not be stored whole; the last step spreads the bits over the mask.
-constexpr uint32_t SF_HASH_START = 2166136261u;
-
-uint32_t sf_hash_feed(uint32_t h, const char *text)
+// Texts are hashed eight bytes at a time: the index hashes every key of a
+// file, and hundreds of thousands of them add up.
+uint64_t text_hash(const char *text, size_t len)
 {
-  for (; *text; text++) {
-    h = (h ^ static_cast<unsigned char>(*text)) * 16777619u;
+  constexpr uint64_t mix = 0xbf58476d1ce4e5b9u;
+  uint64_t h = len * 0x9e3779b97f4a7c15u;
+  for (; len >= 8; text += 8, len -= 8) {
+    uint64_t word;
+    memcpy(&word, text, 8);
+    h = (h ^ word) * mix;
+    h ^= h >> 31;
+  }
+  if (len > 0) {
+    uint64_t word = 0;
+    memcpy(&word, text, len);
+    h = (h ^ word) * mix;
+    h ^= h >> 31;
   }
   return h;
 }
 
-uint32_t sf_hash_finish(uint32_t h)
+uint32_t hash_finish(uint64_t h)
 {
-  h ^= h >> 16;
-  h *= 0x85ebca6bu;
-  h ^= h >> 13;
-  h *= 0xc2b2ae35u;
-  h ^= h >> 16;
-  return h;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdu;
+  h ^= h >> 33;
+  return static_cast<uint32_t>(h);
+}
+
+// The hash of the key "a.b", a being the key up to its first dot: the key
+// of an entry need not be stored whole, and the section's part is hashed
+// once for all its entries.
+uint32_t key_hash_of_parts(uint64_t first_hash, const char *rest, size_t rest_len)
+{
+  return hash_finish(first_hash * 0x94d049bb133111ebu ^ text_hash(rest, rest_len));
+}
+
+uint32_t key_hash(const char *path)
+{
+  const char *dot = strchr(path, '.');
+  if (!dot) {
+    return 0;  // no key is without a dot: any hash will do
+  }
+  return key_hash_of_parts(text_hash(path, dot - path), dot + 1, strlen(dot + 1));
+}
+
+// The hash of an entry's key. A section whose name holds a dot has its key
+// split inside its name.
+uint32_t entry_key_hash(const sectionfile_section *section, uint64_t section_hash,
+                        const char *name)
+{
+  const char *dot = strchr(section->name, '.');
+  if (!dot) {
+    return key_hash_of_parts(section_hash, name, strlen(name));
+  }
+  astring key = {};
+  size_t section_len = strlen(section->name);
+  size_t name_len = strlen(name);
+  astring_reserve(&key, section_len + name_len + 2);
+  memcpy(key.str, section->name, section_len);
+  key.str[section_len] = '.';
+  memcpy(key.str + section_len + 1, name, name_len + 1);
+  uint32_t hash = key_hash(key.str);
+  astring_release(&key);
+  return hash;
 }
 
 // Whether path is "<section>.<name>".
@@ -330,10 +369,10 @@ void sf_index_items(sectionfile *sf, sectionfile_index_slot *items)
   unsigned i = 0;
   for (sectionfile_section *section :
        genlist_items<sectionfile_section>(&sf->sections)) {
-    uint32_t prefix_hash = sf_hash_feed(sf_hash_feed(SF_HASH_START, section->name), ".");
+    uint64_t section_hash = text_hash(section->name, strlen(section->name));
     for (sectionfile_entry_walk walk = sectionfile_entries(sf, section).begin();
          walk != std::default_sentinel; ++walk) {
-      items[i++] = {sf_hash_finish(sf_hash_feed(prefix_hash, (*walk)->name)), walk.at + 1};
+      items[i++] = {entry_key_hash(section, section_hash, (*walk)->name), walk.at + 1};
     }
   }
 }
@@ -428,6 +467,76 @@ void key_add_int(sf_key *key, int value)
   key_add(key, digits, len);
 }
 
+// ---- Names ---------------------------------------------------------------
+
+// Names repeat from section to section (every player has a "u12.hp"), so
+// a read stores each one once and its entries share it. Past a limit new
+// names are stored plainly: a file of distinct names gains nothing.
+constexpr unsigned NAME_SET_MOST = 1u << 16;
+
+struct name_set {
+  struct slot {
+    uint32_t hash;
+    uint32_t len;
+    char *name;  // null in a free slot
+  };
+  slot *slots;
+  unsigned mask;
+  unsigned count;
+};
+
+name_set::slot *name_set_probe(const name_set *set, uint32_t hash, const char *name,
+                               size_t len)
+{
+  for (unsigned i = hash & set->mask;; i = (i + 1) & set->mask) {
+    name_set::slot *slot = &set->slots[i];
+    if (!slot->name || (slot->hash == hash && slot->len == len
+                        && memcmp(slot->name, name, len) == 0)) {
+      return slot;
+    }
+  }
+}
+
+void name_set_grow(name_set *set)
+{
+  unsigned old_size = set->slots ? set->mask + 1 : 0;
+  name_set::slot *old = set->slots;
+  unsigned size = old_size == 0 ? 1024 : 2 * old_size;
+  set->slots = static_cast<name_set::slot *>(QEL_CALLOC(size, sizeof(name_set::slot)));
+  set->mask = size - 1;
+  for (unsigned i = 0; i < old_size; i++) {
+    if (old[i].name) {
+      *name_set_probe(set, old[i].hash, old[i].name, old[i].len) = old[i];
+    }
+  }
+  free(old);
+}
+
+// The stored copy of the first len characters of name.
+char *name_set_store(name_set *set, sectionfile *sf, const char *name, size_t len)
+{
+  if (len >= SF_BIG_TEXT_SIZE) {
+    return sf_store(sf, name, len);
+  }
+  if (!set->slots) {
+    name_set_grow(set);
+  }
+  uint32_t hash = hash_finish(text_hash(name, len));
+  name_set::slot *slot = name_set_probe(set, hash, name, len);
+  if (slot->name) {
+    return slot->name;
+  }
+  char *stored = sf_store(sf, name, len);
+  if (set->count >= NAME_SET_MOST) {
+    return stored;
+  }
+  *slot = {hash, static_cast<uint32_t>(len), stored};
+  if (++set->count > set->mask - set->mask / 4) {
+    name_set_grow(set);
+  }
+  return stored;
+}
+
 // ---- Reading -------------------------------------------------------------
 
 // Everything a read holds while it runs. A fatal end may unwind through the
@@ -439,6 +548,7 @@ struct sf_reader {
   hash_map *sections_by_name = nullptr;
   sectionfile_section *section = nullptr;
   sf_key key = {};  // the name of the entry being read
+  name_set names = {};
   bool in_table = false;
   int row = 0;
   size_t base_len = 0;   // of the table's name in the key while in a table
@@ -458,6 +568,7 @@ sf_reader::~sf_reader()
     hash_map_destroy(sections_by_name);
   }
   astring_release(&key.text);
+  free(names.slots);
   dyn_array_free(&columns);
   if (!finished) {
     sectionfile_release(sf);
@@ -478,8 +589,8 @@ void reader_open_section(sf_reader *rd, const char *name)
 
 void reader_add_value(sf_reader *rd, const char *value)
 {
-  sectionfile_entry *entry = sf_new_entry(rd->sf, rd->section, rd->key.text.str,
-                                          rd->key.len);
+  sectionfile_entry *entry = sf_new_entry(
+      rd->sf, rd->section, name_set_store(&rd->names, rd->sf, rd->key.text.str, rd->key.len));
   if (value[0] == '"') {
     entry->svalue = sf_store_unescaped(rd->sf, value + 1);
   } else {
@@ -745,7 +856,7 @@ int sf_index_find(const sectionfile *sf, const char *path, int *run)
 {
   const sectionfile_index *index = sf->hash;
   const sectionfile_index_slot *slot =
-      sf_index_probe(index, sf_hash_finish(sf_hash_feed(SF_HASH_START, path)),
+      sf_index_probe(index, key_hash(path),
                      [&](unsigned n) {
                        *run = sf_run_of(sf, n);
                        return sf_key_is(path, sf->runs[*run].section,
@@ -1237,7 +1348,7 @@ sectionfile_entry *sectionfile_add_entry(sectionfile *sf, const char *fullpath)
   if (!section) {
     section = sf_new_section(sf, fullpath, section_len);
   }
-  return sf_new_entry(sf, section, dot + 1, strlen(dot + 1));
+  return sf_new_entry(sf, section, sf_store(sf, dot + 1, strlen(dot + 1)));
 }
 
 void sectionfile_build_index(sectionfile *sf, int allow_duplicates)
@@ -1297,7 +1408,7 @@ void sectionfile_drop_index(sectionfile *sf)
 
 char *sectionfile_unescape(sbuffer *sb, const char *text)
 {
-  char *out = static_cast<char *>(sbuffer_take(sb, strlen(text) + 1));
+  char *out = sbuffer_take_text(sb, strlen(text) + 1);
   text_unescape(out, text);
   return out;
 }
