@@ -642,21 +642,25 @@ void private_map_read(sectionfile *sf, player *pplayer, savegame_key &kp)
   };
   for (const nibble_set &set : sets) {
     safe_strlcpy(prefix, kp(set.rows), sizeof(prefix));
+    // The first nibble of a field replaces what the field held, the others
+    // add to it.
+    const int shift = set.shift;
+    const int kept = shift == 0 ? 0 : -1;
     for (int y = 0; y < map.ysize; y++) {
-      savegame_hex_row_read(sf, prefix, y, set.required, set.message,
-                            [tiles, &set, y](int x, int digit) {
-                              player_tile *ptile = &tiles[y * map.xsize + x];
-                              if (set.last_seen) {
-                                uint16_t seen = set.shift == 0
-                                    ? 0 : static_cast<uint16_t>(ptile->last_seen_year);
-                                seen |= static_cast<uint16_t>(digit << set.shift);
-                                ptile->last_seen_year = static_cast<int16_t>(seen);
-                              } else if (set.shift == 0) {
-                                ptile->special = digit;
-                              } else {
-                                ptile->special |= digit << set.shift;
-                              }
-                            });
+      player_tile *row = &tiles[y * map.xsize];
+      if (set.last_seen) {
+        savegame_hex_row_read(sf, prefix, y, set.required, set.message,
+                              [row, shift, kept](int x, int digit) {
+                                auto seen = static_cast<uint16_t>(row[x].last_seen_year & kept);
+                                seen |= static_cast<uint16_t>(digit << shift);
+                                row[x].last_seen_year = static_cast<int16_t>(seen);
+                              });
+      } else {
+        savegame_hex_row_read(sf, prefix, y, set.required, set.message,
+                              [row, shift, kept](int x, int digit) {
+                                row[x].special = (row[x].special & kept) | digit << shift;
+                              });
+      }
     }
   }
 }
@@ -810,13 +814,21 @@ void savegame_read_player_map(player *pplayer, int n, sectionfile *sf)
     private_map_read(sf, pplayer, kp);
     remembered_cities_read(sf, pplayer, n, kp);
   }
+  // Every square of every player is looked at: the known bits and seen
+  // counts are read in place rather than square by square through the map.
+  const player_tile *tiles = pplayer->private_map.tiles;
+  const uint32_t bit = 1u << n;
   for (int y = 0; y < map.ysize; y++) {
     for (int x = 0; x < map.xsize; x++) {
+      int i = y * map.xsize + x;
+      if (!(map.tiles[i].known & bit)) {
+        continue;
+      }
       if (stored) {
-        if (tile_known_and_seen_by(x, y, n)) {
+        if (tiles[i].seen > 0) {
           private_square_renew(pplayer, x, y);
         }
-      } else if (tile_known_by(x, y, pplayer)) {
+      } else {
         player_tile_stamp_seen(pplayer, x, y);
         private_square_renew(pplayer, x, y);
       }
