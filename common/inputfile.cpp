@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -33,14 +32,16 @@ bool is_comment(char c)
   return c == '#' || c == ';';
 }
 
+// The programs never leave the C locale, whose white space and digits
+// these are; spelled out, the tests are inlined into the scanners.
 bool is_space(char c)
 {
-  return isspace(static_cast<unsigned char>(c));
+  return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool is_digit(char c)
 {
-  return isdigit(static_cast<unsigned char>(c));
+  return c >= '0' && c <= '9';
 }
 
 const char *skip_space(const char *c)
@@ -454,8 +455,12 @@ const char *inf_read_string(inputfile *inf, size_t quote_pos, bool marked)
   for (;;) {
     const char *line = inf->cur_line.str;
     const char *c = line + scan;
-    while (*c != '\0' && *c != '"') {
-      c += (*c == '\\' && c[1] != '\0') ? 2 : 1;
+    for (;;) {
+      c += strcspn(c, "\"\\");
+      if (*c != '\\') {
+        break;
+      }
+      c += c[1] != '\0' ? 2 : 1;
     }
     if (*c == '"') {
       size_t seg = c - (line + start);

@@ -69,8 +69,14 @@ size_t text_unescape(char *out, const char *text)
   char *o = out;
   for (const char *c = text; *c; c++) {
     if (*c != '\\') {
-      *o++ = *c;
-      continue;
+      // Most strings hold no escape at all: copy up to the next one whole.
+      size_t plain = strcspn(c, "\\");
+      memcpy(o, c, plain);
+      o += plain;
+      c += plain;
+      if (*c == '\0') {
+        break;
+      }
     }
     c++;
     if (*c == '\0') {
