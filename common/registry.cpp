@@ -241,21 +241,39 @@ void sf_free_entries(sectionfile *sf)
 // ---- Index ---------------------------------------------------------------
 
 // Texts are hashed eight bytes at a time: the index hashes every key of a
-// file, and hundreds of thousands of them add up.
+// file, and hundreds of thousands of them add up. The last one to seven
+// bytes are read as whole words, which may take in bytes hashed before:
+// a loop of single bytes would cost more than all the rest.
+uint64_t text_tail_word(const char *text, size_t len)
+{
+  uint64_t word;
+  if (len >= 8) {
+    memcpy(&word, text + len - 8, 8);
+    return word;
+  }
+  if (len >= 4) {
+    uint32_t low, high;
+    memcpy(&low, text, 4);
+    memcpy(&high, text + len - 4, 4);
+    return low | static_cast<uint64_t>(high) << 32;
+  }
+  return static_cast<unsigned char>(text[0])
+         | static_cast<uint64_t>(static_cast<unsigned char>(text[len / 2])) << 8
+         | static_cast<uint64_t>(static_cast<unsigned char>(text[len - 1])) << 16;
+}
+
 uint64_t text_hash(const char *text, size_t len)
 {
   constexpr uint64_t mix = 0xbf58476d1ce4e5b9u;
   uint64_t h = len * 0x9e3779b97f4a7c15u;
-  for (; len >= 8; text += 8, len -= 8) {
+  for (size_t at = 0; at + 8 <= len; at += 8) {
     uint64_t word;
-    memcpy(&word, text, 8);
+    memcpy(&word, text + at, 8);
     h = (h ^ word) * mix;
     h ^= h >> 31;
   }
-  if (len > 0) {
-    uint64_t word = 0;
-    memcpy(&word, text, len);
-    h = (h ^ word) * mix;
+  if (len % 8 != 0) {
+    h = (h ^ text_tail_word(text, len)) * mix;
     h ^= h >> 31;
   }
   return h;
@@ -286,15 +304,10 @@ uint32_t key_hash(const char *path)
   return key_hash_of_parts(text_hash(path, dot - path), dot + 1, strlen(dot + 1));
 }
 
-// The hash of an entry's key. A section whose name holds a dot has its key
-// split inside its name.
-uint32_t entry_key_hash(const sectionfile_section *section, uint64_t section_hash,
-                        const char *name)
+// The hash of the key of an entry of a section whose name holds a dot: the
+// key is split inside the section's name.
+uint32_t dotted_entry_key_hash(const sectionfile_section *section, const char *name)
 {
-  const char *dot = strchr(section->name, '.');
-  if (!dot) {
-    return key_hash_of_parts(section_hash, name, strlen(name));
-  }
   astring key = {};
   size_t section_len = strlen(section->name);
   size_t name_len = strlen(name);
@@ -369,79 +382,114 @@ unsigned sf_index_slot_count(unsigned n)
   return slots;
 }
 
-// Every entry as an index slot, in the order of the file's sections.
-void sf_index_items(sectionfile *sf, sectionfile_index_slot *items)
+// Calls visit(slot) with every entry as an index slot, in the order of the
+// file's sections.
+template <typename Visit>
+void sf_index_items_visit(sectionfile *sf, Visit visit)
 {
-  unsigned i = 0;
   for (sectionfile_section *section :
        genlist_items<sectionfile_section>(&sf->sections)) {
     uint64_t section_hash = text_hash(section->name, strlen(section->name));
+    bool dotted = strchr(section->name, '.') != nullptr;
     for (sectionfile_entry_walk walk = sectionfile_entries(sf, section).begin();
          walk != std::default_sentinel; ++walk) {
-      items[i++] = {entry_key_hash(section, section_hash, (*walk)->name), walk.at + 1};
+      const char *name = (*walk)->name;
+      uint32_t hash = dotted ? dotted_entry_key_hash(section, name)
+                             : key_hash_of_parts(section_hash, name, strlen(name));
+      visit(sectionfile_index_slot{hash, walk.at + 1});
     }
   }
 }
 
-// Slots are filled a stretch at a time when the items come in the order of
-// their home slots: a big index would otherwise take a cache miss for
-// nearly every entry. The sort is stable, so that of two equal keys the
-// later one still comes later. Null when the index is small enough to fill
-// in any order; else an array for the caller to free.
+// Puts the entry of the item into the index. Of two entries with one key
+// the later one stays and the earlier counts as used, when the index
+// allows duplicates; else false comes back for the later one.
+bool sf_index_insert(sectionfile *sf, sectionfile_index_slot item)
+{
+  sectionfile_index *index = sf->hash;
+  unsigned n = item.entry - 1;
+  sectionfile_index_slot *slot = sf_index_probe(
+      index, item.hash, [&](unsigned other) { return sf_keys_equal(sf, other, n); });
+  if (slot->entry != 0) {
+    if (!index->allow_duplicates) {
+      return false;
+    }
+    sectionfile_entry_number(sf, slot->entry - 1)->used++;
+    index->num_duplicates++;
+  }
+  *slot = item;
+  return true;
+}
+
+// Fills the index in the order of the file; a repeated key that the index
+// does not allow ends the program, naming the first one.
+void sf_index_fill_in_file_order(sectionfile *sf)
+{
+  sf_index_items_visit(sf, [sf](sectionfile_index_slot item) {
+    if (!sf_index_insert(sf, item)) {
+      unsigned n = item.entry - 1;
+      log_message(LOG_FATAL, "Tried to insert same value twice: %s.%s (sectionfile %s)",
+                  sf->runs[sf_run_of(sf, n)].section->name,
+                  sectionfile_entry_number(sf, n)->name, sf_name(sf));
+      fatal_exit();
+    }
+  });
+}
+
+// A big index is filled a stretch of slots at a time, its items sorted by
+// home slot: in the order of the file nearly every entry would take a cache
+// miss. The sort is stable, so that of two equal keys the later one still
+// comes later; a repeated key that is not allowed has the index filled
+// again in the order of the file, for the message to name the first one.
 constexpr unsigned SF_INDEX_STRETCH_BITS = 11;
 
-sectionfile_index_slot *sf_index_items_by_slot(const sectionfile_index *index,
-                                               const sectionfile_index_slot *items,
-                                               unsigned count)
+void sf_index_fill(sectionfile *sf)
 {
+  const sectionfile_index *index = sf->hash;
   unsigned stretches = (index->mask >> SF_INDEX_STRETCH_BITS) + 1;
   if (stretches == 1) {
-    return nullptr;
+    sf_index_fill_in_file_order(sf);
+    return;
   }
+  auto stretch_of = [index](const sectionfile_index_slot &item) {
+    return (item.hash & index->mask) >> SF_INDEX_STRETCH_BITS;
+  };
   auto *starts = static_cast<unsigned *>(QEL_CALLOC(stretches + 1, sizeof(unsigned)));
-  for (unsigned i = 0; i < count; i++) {
-    starts[((items[i].hash & index->mask) >> SF_INDEX_STRETCH_BITS) + 1]++;
-  }
+  sf_index_items_visit(sf, [&](sectionfile_index_slot item) { starts[stretch_of(item) + 1]++; });
   for (unsigned k = 1; k <= stretches; k++) {
     starts[k] += starts[k - 1];
   }
+  unsigned count = starts[stretches];
   auto *sorted = static_cast<sectionfile_index_slot *>(
       QEL_MALLOC(count * sizeof(sectionfile_index_slot)));
-  for (unsigned i = 0; i < count; i++) {
-    sorted[starts[(items[i].hash & index->mask) >> SF_INDEX_STRETCH_BITS]++] = items[i];
+  sf_index_items_visit(sf, [&](sectionfile_index_slot item) {
+    sorted[starts[stretch_of(item)]++] = item;
+  });
+  // Each stretch is asked for whole before its items go in, so that its
+  // cache lines arrive together rather than one miss at a time.
+  constexpr unsigned stretch_bytes = sizeof(sectionfile_index_slot) << SF_INDEX_STRETCH_BITS;
+  bool repeated = false;
+  unsigned i = 0;
+  for (unsigned k = 0; k < stretches && !repeated; k++) {
+    const char *stretch = reinterpret_cast<const char *>(index->slots) + k * stretch_bytes;
+    for (unsigned offset = 0; offset < stretch_bytes; offset += 64) {
+      __builtin_prefetch(stretch + offset, 1);
+    }
+    for (; i < starts[k] && !repeated; i++) {
+      repeated = !sf_index_insert(sf, sorted[i]);
+    }
   }
   free(starts);
-  return sorted;
-}
-
-// Puts the items into the index in the order given. Of two entries with
-// one key the later one stays and the earlier counts as used, when the
-// index allows duplicates; else the item of the first repeated key is
-// returned. Null when all went in.
-const sectionfile_index_slot *sf_index_insert_all(sectionfile *sf,
-                                                  const sectionfile_index_slot *items,
-                                                  unsigned count)
-{
-  sectionfile_index *index = sf->hash;
-  for (unsigned i = 0; i < count; i++) {
-    unsigned n = items[i].entry - 1;
-    sectionfile_index_slot *slot = sf_index_probe(
-        index, items[i].hash, [&](unsigned other) { return sf_keys_equal(sf, other, n); });
-    if (slot->entry != 0) {
-      if (!index->allow_duplicates) {
-        return &items[i];
-      }
-      sectionfile_entry_number(sf, slot->entry - 1)->used++;
-      index->num_duplicates++;
-    }
-    *slot = items[i];
+  free(sorted);
+  if (repeated) {
+    memset(index->slots, 0, (index->mask + 1) * sizeof(sectionfile_index_slot));
+    sf_index_fill_in_file_order(sf);
   }
-  return nullptr;
 }
 
 // ---- Keys ----------------------------------------------------------------
 
-// A growing "section.entry" text built piece by piece without formatting.
+// An entry name ("u12.hp", "v,2") built piece by piece without formatting.
 struct sf_key {
   astring text;
   size_t len;
@@ -543,6 +591,79 @@ char *name_set_store(name_set *set, sectionfile *sf, const char *name, size_t le
   return stored;
 }
 
+// ---- Table cell names ----------------------------------------------------
+
+// Tables of one name and one list of columns (every player's "u" and "c")
+// name their cells alike: cell c of row r is "<name><r>.<column c>" in each
+// of them. A read names such a cell once, for all the tables that share it.
+struct table_names {
+  char *signature;  // the table's name, then each column, each ended by a NUL
+  size_t signature_len;
+  int num_columns;
+  dyn_array names;  // of char *, num_columns a row, null until named
+};
+
+unsigned table_names_hash(const void *key, unsigned num_buckets)
+{
+  const auto *table = static_cast<const table_names *>(key);
+  return hash_finish(text_hash(table->signature, table->signature_len)) & (num_buckets - 1);
+}
+
+int table_names_compare(const void *stored, const void *key)
+{
+  const auto *first = static_cast<const table_names *>(stored);
+  const auto *second = static_cast<const table_names *>(key);
+  return first->signature_len != second->signature_len
+         || memcmp(first->signature, second->signature, first->signature_len) != 0;
+}
+
+// The shared names of the table of this signature, made on first use.
+table_names *table_names_find(hash_map *tables, const char *signature, size_t len,
+                              int num_columns)
+{
+  table_names wanted = {const_cast<char *>(signature), len, num_columns, {}};
+  auto *table = static_cast<table_names *>(hash_map_get(tables, &wanted));
+  if (table) {
+    return table;
+  }
+  table = static_cast<table_names *>(QEL_MALLOC(sizeof(table_names)));
+  table->signature = static_cast<char *>(QEL_MALLOC(len));
+  memcpy(table->signature, signature, len);
+  table->signature_len = len;
+  table->num_columns = num_columns;
+  table->names = {};
+  dyn_array_init(&table->names, sizeof(char *));
+  hash_map_put(tables, table, table);
+  return table;
+}
+
+// The place of a cell's name, null until it is named.
+char **table_names_slot(table_names *table, int row, int column)
+{
+  size_t slot = static_cast<size_t>(row) * table->num_columns + column;
+  size_t named = table->names.n;
+  if (slot >= named) {
+    size_t wanted = (static_cast<size_t>(row) + 1) * table->num_columns;
+    dyn_array_reserve(&table->names, wanted);
+    memset(static_cast<char **>(table->names.ptr) + named, 0, (wanted - named) * sizeof(char *));
+  }
+  return static_cast<char **>(table->names.ptr) + slot;
+}
+
+void table_names_release(hash_map *tables)
+{
+  // The map holds each table once, as key and as data.
+  for (unsigned i = 0; i < tables->num_buckets; i++) {
+    if (tables->buckets[i].used == HASH_SLOT_USED) {
+      auto *table = static_cast<table_names *>(tables->buckets[i].data);
+      free(table->signature);
+      dyn_array_free(&table->names);
+      free(table);
+    }
+  }
+  hash_map_destroy(tables);
+}
+
 // ---- Reading -------------------------------------------------------------
 
 // Everything a read holds while it runs. A fatal end may unwind through the
@@ -555,6 +676,9 @@ struct sf_reader {
   sectionfile_section *section = nullptr;
   sf_key key = {};  // the name of the entry being read
   name_set names = {};
+  hash_map *tables = nullptr;  // of table_names by signature
+  table_names *table = nullptr;  // the table being read
+  astring signature = {};
   bool in_table = false;
   int row = 0;
   size_t base_len = 0;   // of the table's name in the key while in a table
@@ -575,6 +699,10 @@ sf_reader::~sf_reader()
   }
   astring_release(&key.text);
   free(names.slots);
+  if (tables) {
+    table_names_release(tables);
+  }
+  astring_release(&signature);
   dyn_array_free(&columns);
   if (!finished) {
     sectionfile_release(sf);
@@ -593,10 +721,15 @@ void reader_open_section(sf_reader *rd, const char *name)
   rd->section = section;
 }
 
-void reader_add_value(sf_reader *rd, const char *value)
+// The stored copy of the name in the key.
+char *reader_key_name(sf_reader *rd)
 {
-  sectionfile_entry *entry = sf_new_entry(
-      rd->sf, rd->section, name_set_store(&rd->names, rd->sf, rd->key.text.str, rd->key.len));
+  return name_set_store(&rd->names, rd->sf, rd->key.text.str, rd->key.len);
+}
+
+void reader_add_value(sf_reader *rd, char *name, const char *value)
+{
+  sectionfile_entry *entry = sf_new_entry(rd->sf, rd->section, name);
   if (value[0] == '"') {
     entry->svalue = sf_store_unescaped(rd->sf, value + 1);
   } else {
@@ -615,7 +748,7 @@ void reader_value_list(sf_reader *rd, size_t name_end)
       key_add_char(&rd->key, ',');
       key_add_int(&rd->key, k);
     }
-    reader_add_value(rd, value);
+    reader_add_value(rd, reader_key_name(rd), value);
     if (!inputfile_try_token(inf, INF_TOK_COMMA)) {
       break;
     }
@@ -645,6 +778,23 @@ void reader_table_header(sf_reader *rd, size_t name_end)
   rd->base_len = name_end;
   rd->row = 0;
   rd->in_table = true;
+
+  astring *sig = &rd->signature;
+  size_t len = name_end + 1;
+  astring_reserve(sig, len);
+  memcpy(sig->str, rd->key.text.str, name_end);
+  sig->str[name_end] = '\0';
+  const char **columns = static_cast<const char **>(rd->columns.ptr);
+  for (int c = 0; c < rd->num_columns; c++) {
+    size_t column_len = strlen(columns[c]) + 1;
+    astring_reserve(sig, len + column_len);
+    memcpy(sig->str + len, columns[c], column_len);
+    len += column_len;
+  }
+  if (!rd->tables) {
+    rd->tables = hash_map_create(table_names_hash, table_names_compare);
+  }
+  rd->table = table_names_find(rd->tables, sig->str, len, rd->num_columns);
 }
 
 // One row: cell c of row r is "base<r>.<column c>"; cells past the last
@@ -660,14 +810,26 @@ void reader_table_row(sf_reader *rd)
   for (int c = 0;; c++) {
     inputfile_skip_tokens(inf, INF_TOK_EOL);
     const char *value = inputfile_require_token(inf, INF_TOK_VALUE);
-    key_cut(&rd->key, row_prefix);
-    const char *column = columns[c < rd->num_columns ? c : rd->num_columns - 1];
-    key_add(&rd->key, column, strlen(column));
-    if (c >= rd->num_columns) {
-      key_add_char(&rd->key, ',');
-      key_add_int(&rd->key, c - rd->num_columns + 1);
+    char **shared = c < rd->num_columns ? table_names_slot(rd->table, rd->row, c) : nullptr;
+    if (!shared || !*shared) {
+      key_cut(&rd->key, row_prefix);
+      const char *column = columns[c < rd->num_columns ? c : rd->num_columns - 1];
+      key_add(&rd->key, column, strlen(column));
+      if (c >= rd->num_columns) {
+        key_add_char(&rd->key, ',');
+        key_add_int(&rd->key, c - rd->num_columns + 1);
+      }
     }
-    reader_add_value(rd, value);
+    char *name;
+    if (!shared) {
+      name = reader_key_name(rd);
+    } else {
+      if (!*shared) {
+        *shared = sf_store(rd->sf, rd->key.text.str, rd->key.len);
+      }
+      name = *shared;
+    }
+    reader_add_value(rd, name, value);
     if (!inputfile_try_token(inf, INF_TOK_COMMA)) {
       break;
     }
@@ -1362,8 +1524,7 @@ void sectionfile_build_index(sectionfile *sf, int allow_duplicates)
   sf_free_index(sf);
   sf->hash = static_cast<sectionfile_index *>(QEL_MALLOC(sizeof(sectionfile_index)));
   sectionfile_index *index = sf->hash;
-  unsigned count = static_cast<unsigned>(sf->num_entries);
-  unsigned num_slots = sf_index_slot_count(count);
+  unsigned num_slots = sf_index_slot_count(static_cast<unsigned>(sf->num_entries));
   index->slots = static_cast<sectionfile_index_slot *>(
       QEL_CALLOC(num_slots, sizeof(sectionfile_index_slot)));
   index->mask = num_slots - 1;
@@ -1371,26 +1532,7 @@ void sectionfile_build_index(sectionfile *sf, int allow_duplicates)
   index->allow_duplicates = allow_duplicates;
   index->num_duplicates = 0;
 
-  auto *items = static_cast<sectionfile_index_slot *>(
-      QEL_MALLOC((count > 0 ? count : 1) * sizeof(sectionfile_index_slot)));
-  sf_index_items(sf, items);
-  sectionfile_index_slot *sorted = sf_index_items_by_slot(index, items, count);
-  const sectionfile_index_slot *repeated =
-      sf_index_insert_all(sf, sorted ? sorted : items, count);
-  if (repeated) {
-    // The message names the first repeated key in the order of the file,
-    // which the sorted order need not meet first.
-    memset(index->slots, 0, num_slots * sizeof(sectionfile_index_slot));
-    unsigned n = sf_index_insert_all(sf, items, count)->entry - 1;
-    free(items);
-    free(sorted);
-    log_message(LOG_FATAL, "Tried to insert same value twice: %s.%s (sectionfile %s)",
-                sf->runs[sf_run_of(sf, n)].section->name, sectionfile_entry_number(sf, n)->name,
-                sf_name(sf));
-    fatal_exit();
-  }
-  free(items);
-  free(sorted);
+  sf_index_fill(sf);
 }
 
 int sectionfile_has_index(sectionfile *sf)

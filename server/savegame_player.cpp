@@ -712,6 +712,43 @@ void private_square_renew(player *pplayer, int x, int y)
   }
 }
 
+// The player's private map as stored, or as seen now without fog; known
+// holds the map's known bits square by square.
+void player_map_read(player *pplayer, int n, sectionfile *sf, const uint32_t *known)
+{
+  int area = map.xsize * map.ysize;
+  if (!pplayer->is_alive) {
+    for (int i = 0; i < area; i++) {
+      pplayer->private_map.tiles[i].seen++;
+    }
+  }
+  savegame_key kp(n);
+  bool stored = sectionfile_get_int_or(sf, 0, "game.fogofwar") == 1
+                && sectionfile_has_entry(sf, "%s", kp("total_ncities"));
+  if (stored) {
+    private_map_read(sf, pplayer, kp);
+    remembered_cities_read(sf, pplayer, n, kp);
+  }
+  const player_tile *tiles = pplayer->private_map.tiles;
+  const uint32_t bit = 1u << n;
+  for (int y = 0; y < map.ysize; y++) {
+    for (int x = 0; x < map.xsize; x++) {
+      int i = y * map.xsize + x;
+      if (!(known[i] & bit)) {
+        continue;
+      }
+      if (stored) {
+        if (tiles[i].seen > 0) {
+          private_square_renew(pplayer, x, y);
+        }
+      } else {
+        player_tile_stamp_seen(pplayer, x, y);
+        private_square_renew(pplayer, x, y);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void savegame_write_player(player *pplayer, int n, sectionfile *sf)
@@ -799,39 +836,16 @@ void savegame_read_player(player *pplayer, int n, sectionfile *sf)
   }
 }
 
-void savegame_read_player_map(player *pplayer, int n, sectionfile *sf)
+void savegame_read_player_maps(sectionfile *sf)
 {
+  // Every square is looked at once for each player: its known bits are
+  // copied out of the map's big tile records once for all of them.
   int area = map.xsize * map.ysize;
-  if (!pplayer->is_alive) {
-    for (int i = 0; i < area; i++) {
-      pplayer->private_map.tiles[i].seen++;
-    }
+  std::vector<uint32_t> known(area);
+  for (int i = 0; i < area; i++) {
+    known[i] = map.tiles[i].known;
   }
-  savegame_key kp(n);
-  bool stored = sectionfile_get_int_or(sf, 0, "game.fogofwar") == 1
-                && sectionfile_has_entry(sf, "%s", kp("total_ncities"));
-  if (stored) {
-    private_map_read(sf, pplayer, kp);
-    remembered_cities_read(sf, pplayer, n, kp);
-  }
-  // Every square of every player is looked at: the known bits and seen
-  // counts are read in place rather than square by square through the map.
-  const player_tile *tiles = pplayer->private_map.tiles;
-  const uint32_t bit = 1u << n;
-  for (int y = 0; y < map.ysize; y++) {
-    for (int x = 0; x < map.xsize; x++) {
-      int i = y * map.xsize + x;
-      if (!(map.tiles[i].known & bit)) {
-        continue;
-      }
-      if (stored) {
-        if (tiles[i].seen > 0) {
-          private_square_renew(pplayer, x, y);
-        }
-      } else {
-        player_tile_stamp_seen(pplayer, x, y);
-        private_square_renew(pplayer, x, y);
-      }
-    }
+  for (int n = 0; n < game.nplayers; n++) {
+    player_map_read(&game.players[n], n, sf, known.data());
   }
 }
