@@ -143,6 +143,7 @@ void worklists_dialog_refresh() {}
 void science_dialog_open(int) {}
 void science_dialog_refresh() {}
 void meswin_clear() {}
+void help_dialog_close() {}
 void diplodlg_handle_init_meeting(const diplomacy_info_packet *) {}
 void diplodlg_handle_create_clause(const diplomacy_info_packet *) {}
 void diplodlg_handle_remove_clause(const diplomacy_info_packet *) {}

@@ -95,6 +95,9 @@ void worklists_dialog_refresh();
 void science_dialog_open(int modal);
 void science_dialog_refresh();
 void meswin_clear();
+// The help browser shows the topic list it was opened with: reloading the
+// help closes it.
+void help_dialog_close();
 
 // The treaty meetings: the dialogs keep the treaties. Every player number
 // in the record has been checked to name a player in use.

@@ -3,6 +3,7 @@
 #include "chatline.h"
 #include "connectdlg.h"
 #include "gui_main.h"
+#include "helpdlg.h"
 #include "mapctrl.h"
 #include "overview.h"
 #include "racesdlg.h"
@@ -49,6 +50,11 @@ void action_dialog_races_ok(Widget w, XEvent *, String *, Cardinal *)
   races_key_ok(w);
 }
 
+void action_close_help(Widget w, XEvent *, String *, Cardinal *)
+{
+  help_dialog_destroy(w);
+}
+
 // The actions of the windows built so far; the others come with their
 // windows. In name order.
 XtActionsRec main_action_table[] = {
@@ -59,6 +65,7 @@ XtActionsRec main_action_table[] = {
     {"key-chatline-send", action_chatline_send},
     {"key-dialog-connect-connect", action_dialog_connect},
     {"key-dialog-races-ok", action_dialog_races_ok},
+    {"msg-close-help", action_close_help},
     {"msg-quit-marovan", action_quit},
 };
 

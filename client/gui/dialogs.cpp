@@ -1,8 +1,11 @@
-// Placeholders until the dialogs are built: nothing opens.
 #include "dialogs.h"
 
-#include "gui_iface.h"
+#include <X11/StringDefs.h>
 
+#include "gui_iface.h"
+#include "gui_main.h"
+
+// Placeholders until the dialogs are built: nothing opens.
 void rates_icon_callback(Widget, XtPointer, XtPointer) {}
 void government_dialog_open() {}
 
@@ -24,3 +27,12 @@ void diplomat_dialog_open(unit *, int, int) {}
 
 // Placeholder until the connect dialog for units is built: no dialog opens.
 void unit_connect_dialog_open(unit *, int, int) {}
+
+void unit_select_destroy_callback(Widget w, XtPointer, XtPointer)
+{
+  Pixmap picture = None;
+  XtVaGetValues(w, XtNbitmap, &picture, nullptr);
+  if (picture != None) {
+    XFreePixmap(display, picture);
+  }
+}

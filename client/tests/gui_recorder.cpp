@@ -195,6 +195,7 @@ void worklists_dialog_refresh() { record("worklists_dialog_refresh"); }
 void science_dialog_open(int modal) { record("science_dialog_open" + ints({modal})); }
 void science_dialog_refresh() { record("science_dialog_refresh"); }
 void meswin_clear() { record("meswin_clear"); }
+void help_dialog_close() { record("help_dialog_close"); }
 void intro_pictures_release() { record("intro_pictures_release"); }
 void diplodlg_handle_init_meeting(const diplomacy_info_packet *p)
 {

@@ -58,7 +58,9 @@ TEST_F(ClientStartUp, SettingsAndTheChainAreReadyWhenTheFrontEndRuns)
   EXPECT_EQ(run_client_main({"--name", long_name, "--server", "far.example",
                              "--port", "70000", "--tiles", "coastline"}),
             0);
-  EXPECT_EQ(gui_calls, (std::vector<std::string>{"gui_main_run 9"}));
+  // The help is loaded before the front end runs; loading closes the help
+  // browser.
+  EXPECT_EQ(gui_calls, (std::vector<std::string>{"help_dialog_close", "gui_main_run 9"}));
   EXPECT_EQ(std::string(user_name_setting), long_name.substr(0, 511));
   EXPECT_STREQ(connect_host, "far.example");
   EXPECT_EQ(connect_port, 70000);
@@ -128,9 +130,9 @@ TEST_F(ClientStates, EnteringTheGameRecomputesResearchOnce)
 
   client_state_set(CLIENT_GAME_RUNNING_STATE);
   EXPECT_EQ(game.own_player->invs[1], TECH_REACHABLE);
-  // The focus finds no unit.
-  EXPECT_EQ(gui_calls, (std::vector<std::string>{"unit_info_label_refresh 0", "menus_refresh",
-                                                 "menus_refresh"}));
+  // The help is made again for the game's rules; the focus finds no unit.
+  EXPECT_EQ(gui_calls, (std::vector<std::string>{"help_dialog_close", "unit_info_label_refresh 0",
+                                                 "menus_refresh", "menus_refresh"}));
 
   game.own_player->invs[1] = TECH_UNKNOWN;
   gui_calls_clear();

@@ -139,7 +139,7 @@ void MainWindowTest::SetUp()
 
 void MainWindowTest::TearDown()
 {
-  for (const char *dialog : {"connectdialog", "metadialog", "racespopup"}) {
+  for (const char *dialog : {"connectdialog", "metadialog", "racespopup", "helpdialog"}) {
     Widget shell = XtNameToWidget(toplevel, dialog);
     if (shell) {
       XtDestroyWidget(shell);

@@ -28,6 +28,8 @@ protected:
   void SetUp() override
   {
     data = test_tileset_write({});
+    // A help file without topics, so that the children start up quietly.
+    file_write_all(data + "/helpdata.txt", "");
     dpy = XOpenDisplay(test_display().c_str());
     ASSERT_NE(dpy, nullptr);
   }
