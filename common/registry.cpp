@@ -421,69 +421,36 @@ bool sf_index_insert(sectionfile *sf, sectionfile_index_slot item)
   return true;
 }
 
-// Fills the index in the order of the file; a repeated key that the index
-// does not allow ends the program, naming the first one.
-void sf_index_fill_in_file_order(sectionfile *sf)
+[[noreturn]] void sf_index_repeated(sectionfile *sf, unsigned n)
 {
-  sf_index_items_visit(sf, [sf](sectionfile_index_slot item) {
-    if (!sf_index_insert(sf, item)) {
-      unsigned n = item.entry - 1;
-      log_message(LOG_FATAL, "Tried to insert same value twice: %s.%s (sectionfile %s)",
-                  sf->runs[sf_run_of(sf, n)].section->name,
-                  sectionfile_entry_number(sf, n)->name, sf_name(sf));
-      fatal_exit();
-    }
-  });
+  log_message(LOG_FATAL, "Tried to insert same value twice: %s.%s (sectionfile %s)",
+              sf->runs[sf_run_of(sf, n)].section->name, sectionfile_entry_number(sf, n)->name,
+              sf_name(sf));
+  fatal_exit();
 }
 
-// A big index is filled a stretch of slots at a time, its items sorted by
-// home slot: in the order of the file nearly every entry would take a cache
-// miss. The sort is stable, so that of two equal keys the later one still
-// comes later; a repeated key that is not allowed has the index filled
-// again in the order of the file, for the message to name the first one.
-constexpr unsigned SF_INDEX_STRETCH_BITS = 11;
-
+// Fills the index in the order of the file; a repeated key that the index
+// does not allow ends the program, naming the first one. The home slots of
+// the next few entries are asked for ahead of their turn: in a big index
+// nearly every entry would otherwise wait for a cache miss of its own.
 void sf_index_fill(sectionfile *sf)
 {
+  constexpr unsigned AHEAD = 16;
+  sectionfile_index_slot pending[AHEAD];
+  unsigned count = 0;
   const sectionfile_index *index = sf->hash;
-  unsigned stretches = (index->mask >> SF_INDEX_STRETCH_BITS) + 1;
-  if (stretches == 1) {
-    sf_index_fill_in_file_order(sf);
-    return;
-  }
-  auto stretch_of = [index](const sectionfile_index_slot &item) {
-    return (item.hash & index->mask) >> SF_INDEX_STRETCH_BITS;
-  };
-  auto *starts = static_cast<unsigned *>(QEL_CALLOC(stretches + 1, sizeof(unsigned)));
-  sf_index_items_visit(sf, [&](sectionfile_index_slot item) { starts[stretch_of(item) + 1]++; });
-  for (unsigned k = 1; k <= stretches; k++) {
-    starts[k] += starts[k - 1];
-  }
-  unsigned count = starts[stretches];
-  auto *sorted = static_cast<sectionfile_index_slot *>(
-      QEL_MALLOC(count * sizeof(sectionfile_index_slot)));
   sf_index_items_visit(sf, [&](sectionfile_index_slot item) {
-    sorted[starts[stretch_of(item)]++] = item;
+    __builtin_prefetch(&index->slots[item.hash & index->mask], 1);
+    sectionfile_index_slot &turn = pending[count++ % AHEAD];
+    if (count > AHEAD && !sf_index_insert(sf, turn)) {
+      sf_index_repeated(sf, turn.entry - 1);
+    }
+    turn = item;
   });
-  // Each stretch is asked for whole before its items go in, so that its
-  // cache lines arrive together rather than one miss at a time.
-  constexpr unsigned stretch_bytes = sizeof(sectionfile_index_slot) << SF_INDEX_STRETCH_BITS;
-  bool repeated = false;
-  unsigned i = 0;
-  for (unsigned k = 0; k < stretches && !repeated; k++) {
-    const char *stretch = reinterpret_cast<const char *>(index->slots) + k * stretch_bytes;
-    for (unsigned offset = 0; offset < stretch_bytes; offset += 64) {
-      __builtin_prefetch(stretch + offset, 1);
+  for (unsigned i = count > AHEAD ? count - AHEAD : 0; i < count; i++) {
+    if (!sf_index_insert(sf, pending[i % AHEAD])) {
+      sf_index_repeated(sf, pending[i % AHEAD].entry - 1);
     }
-    for (; i < starts[k] && !repeated; i++) {
-      repeated = !sf_index_insert(sf, sorted[i]);
-    }
-  }
-  free(starts);
-  free(sorted);
-  if (repeated) {
-    memset(index->slots, 0, (index->mask + 1) * sizeof(sectionfile_index_slot));
-    sf_index_fill_in_file_order(sf);
   }
 }
 

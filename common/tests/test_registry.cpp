@@ -229,8 +229,9 @@ TEST_F(SectionfileTest, DottedSectionNamesMeetDottedEntryNames)
   EXPECT_TRUE(captured.empty());
 }
 
-// A file big enough that its index is filled in an order of its own, with
-// lines across the reader's blocks and keys repeated in a reopened section.
+// A big file: lines across the reader's blocks, lookups out of order through
+// the index, and keys repeated in a reopened section, of which the strict
+// read names the first.
 TEST_F(SectionfileTest, BigFilesKeepTheOrderOfTheFile)
 {
   constexpr int sections = 5;
