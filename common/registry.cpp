@@ -1,5 +1,7 @@
 #include "registry.h"
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cctype>
 #include <climits>
@@ -354,16 +356,32 @@ bool sf_keys_equal(const sectionfile *sf, unsigned first, unsigned second)
   return equal;
 }
 
-// The slot of the entry with this key, or the free slot where it would go;
-// same_key tells whether the entry numbered n (an index slot's entry less
-// one) has the key.
-template <typename SameKey>
-sectionfile_index_slot *sf_index_probe(const sectionfile_index *index, uint32_t hash,
-                                       SameKey same_key)
+// An entry on its way into the index: its key's hash and its number.
+struct index_item {
+  uint32_t hash;
+  unsigned entry;
+};
+
+uint32_t index_entry_mask(const sectionfile_index *index)
 {
+  return (1u << index->entry_bits) - 1;
+}
+
+unsigned index_slot_entry(const sectionfile_index *index, uint32_t slot)
+{
+  return (slot & index_entry_mask(index)) - 1;
+}
+
+// The slot of the entry with this key, or the free slot where it would go;
+// same_key tells whether the entry numbered n has the key.
+template <typename SameKey>
+uint32_t *sf_index_probe(const sectionfile_index *index, uint32_t hash, SameKey same_key)
+{
+  const uint32_t high = ~index_entry_mask(index);
   for (unsigned i = hash & index->mask;; i = (i + 1) & index->mask) {
-    sectionfile_index_slot *slot = &index->slots[i];
-    if (slot->entry == 0 || (slot->hash == hash && same_key(slot->entry - 1))) {
+    uint32_t *slot = &index->slots[i];
+    if (*slot == 0
+        || ((*slot & high) == (hash & high) && same_key(index_slot_entry(index, *slot)))) {
       return slot;
     }
   }
@@ -382,8 +400,7 @@ unsigned sf_index_slot_count(unsigned n)
   return slots;
 }
 
-// Calls visit(slot) with every entry as an index slot, in the order of the
-// file's sections.
+// Calls visit(item) for every entry, in the order of the file's sections.
 template <typename Visit>
 void sf_index_items_visit(sectionfile *sf, Visit visit)
 {
@@ -396,7 +413,7 @@ void sf_index_items_visit(sectionfile *sf, Visit visit)
       const char *name = (*walk)->name;
       uint32_t hash = dotted ? dotted_entry_key_hash(section, name)
                              : key_hash_of_parts(section_hash, name, strlen(name));
-      visit(sectionfile_index_slot{hash, walk.at + 1});
+      visit(index_item{hash, walk.at});
     }
   }
 }
@@ -404,20 +421,20 @@ void sf_index_items_visit(sectionfile *sf, Visit visit)
 // Puts the entry of the item into the index. Of two entries with one key
 // the later one stays and the earlier counts as used, when the index
 // allows duplicates; else false comes back for the later one.
-bool sf_index_insert(sectionfile *sf, sectionfile_index_slot item)
+bool sf_index_insert(sectionfile *sf, index_item item)
 {
   sectionfile_index *index = sf->hash;
-  unsigned n = item.entry - 1;
-  sectionfile_index_slot *slot = sf_index_probe(
-      index, item.hash, [&](unsigned other) { return sf_keys_equal(sf, other, n); });
-  if (slot->entry != 0) {
+  uint32_t *slot = sf_index_probe(index, item.hash, [&](unsigned other) {
+    return sf_keys_equal(sf, other, item.entry);
+  });
+  if (*slot != 0) {
     if (!index->allow_duplicates) {
       return false;
     }
-    sectionfile_entry_number(sf, slot->entry - 1)->used++;
+    sectionfile_entry_number(sf, index_slot_entry(index, *slot))->used++;
     index->num_duplicates++;
   }
-  *slot = item;
+  *slot = (item.hash & ~index_entry_mask(index)) | (item.entry + 1);
   return true;
 }
 
@@ -436,20 +453,20 @@ bool sf_index_insert(sectionfile *sf, sectionfile_index_slot item)
 void sf_index_fill(sectionfile *sf)
 {
   constexpr unsigned AHEAD = 16;
-  sectionfile_index_slot pending[AHEAD];
+  index_item pending[AHEAD];
   unsigned count = 0;
   const sectionfile_index *index = sf->hash;
-  sf_index_items_visit(sf, [&](sectionfile_index_slot item) {
+  sf_index_items_visit(sf, [&](index_item item) {
     __builtin_prefetch(&index->slots[item.hash & index->mask], 1);
-    sectionfile_index_slot &turn = pending[count++ % AHEAD];
+    index_item &turn = pending[count++ % AHEAD];
     if (count > AHEAD && !sf_index_insert(sf, turn)) {
-      sf_index_repeated(sf, turn.entry - 1);
+      sf_index_repeated(sf, turn.entry);
     }
     turn = item;
   });
   for (unsigned i = count > AHEAD ? count - AHEAD : 0; i < count; i++) {
     if (!sf_index_insert(sf, pending[i % AHEAD])) {
-      sf_index_repeated(sf, pending[i % AHEAD].entry - 1);
+      sf_index_repeated(sf, pending[i % AHEAD].entry);
     }
   }
 }
@@ -990,14 +1007,14 @@ int sf_cursor_next(const sectionfile *sf, const char *path, int *run)
 int sf_index_find(const sectionfile *sf, const char *path, int *run)
 {
   const sectionfile_index *index = sf->hash;
-  const sectionfile_index_slot *slot =
+  const uint32_t *slot =
       sf_index_probe(index, key_hash(path),
                      [&](unsigned n) {
                        *run = sf_run_of(sf, n);
                        return sf_key_is(path, sf->runs[*run].section,
                                         sectionfile_entry_number(sf, n)->name);
                      });
-  return static_cast<int>(slot->entry) - 1;
+  return *slot == 0 ? -1 : static_cast<int>(index_slot_entry(index, *slot));
 }
 
 sectionfile_entry *sf_find(sectionfile *sf, const char *path)
@@ -1492,9 +1509,11 @@ void sectionfile_build_index(sectionfile *sf, int allow_duplicates)
   sf->hash = static_cast<sectionfile_index *>(QEL_MALLOC(sizeof(sectionfile_index)));
   sectionfile_index *index = sf->hash;
   unsigned num_slots = sf_index_slot_count(static_cast<unsigned>(sf->num_entries));
-  index->slots = static_cast<sectionfile_index_slot *>(
-      QEL_CALLOC(num_slots, sizeof(sectionfile_index_slot)));
+  index->slots = static_cast<uint32_t *>(QEL_CALLOC(num_slots, sizeof(uint32_t)));
   index->mask = num_slots - 1;
+  // At least one bit is left for the hash: entry counts stay below 2^31.
+  index->entry_bits = static_cast<unsigned>(
+      std::max(1, static_cast<int>(std::bit_width(static_cast<unsigned>(sf->num_entries)))));
   index->num_entries = sf->num_entries;
   index->allow_duplicates = allow_duplicates;
   index->num_duplicates = 0;

@@ -42,16 +42,13 @@ struct sectionfile_section {
 };
 
 // The index from "section.entry" to entry numbers: open addressing over
-// slots that hold a hash of the key beside the entry, so that a probe
-// reads no entry but the one it finds.
-struct sectionfile_index_slot {
-  uint32_t hash;
-  uint32_t entry;  // the entry's number plus one; 0 in a free slot
-};
-
+// 32-bit slots, each holding an entry's number plus one in its low
+// entry_bits and the high bits of its key's hash above them, so that a
+// probe reads no entry but the ones whose bits agree.
 struct sectionfile_index {
-  sectionfile_index_slot *slots;
+  uint32_t *slots;  // 0 in a free slot
   unsigned mask;    // slot count less one; the count is a power of two
+  unsigned entry_bits;
   int num_entries;  // when built
   int allow_duplicates;
   int num_duplicates;
