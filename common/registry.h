@@ -13,10 +13,10 @@
 #include "sbuffer.h"
 
 struct sectionfile_entry {
-  char *name;    // the part of the path after the section
-  char *svalue;  // null for an integer entry
+  const char *name;  // the part of the path after the section; entries may share it
+  char *svalue;      // null for an integer entry
   int ivalue;
-  int used;      // how often a lookup has found it
+  int used;          // how often a lookup has found it
 };
 
 struct sectionfile_section;
