@@ -585,6 +585,7 @@ struct table_names {
   size_t signature_len;
   int num_columns;
   dyn_array names;  // of char *, num_columns a row, null until named
+  size_t cells;     // read so far in the tables of this signature
 };
 
 unsigned table_names_hash(const void *key, unsigned num_buckets)
@@ -605,7 +606,7 @@ int table_names_compare(const void *stored, const void *key)
 table_names *table_names_find(hash_map *tables, const char *signature, size_t len,
                               int num_columns)
 {
-  table_names wanted = {const_cast<char *>(signature), len, num_columns, {}};
+  table_names wanted = {const_cast<char *>(signature), len, num_columns, {}, 0};
   auto *table = static_cast<table_names *>(hash_map_get(tables, &wanted));
   if (table) {
     return table;
@@ -617,17 +618,24 @@ table_names *table_names_find(hash_map *tables, const char *signature, size_t le
   table->num_columns = num_columns;
   table->names = {};
   dyn_array_init(&table->names, sizeof(char *));
+  table->cells = 0;
   hash_map_put(tables, table, table);
   return table;
 }
 
-// The place of a cell's name, null until it is named.
+// The place of a cell's name (holding null until it is named), or null
+// when the cell is not to be shared: rows far shorter than their columns
+// would make the places outnumber the cells many times over.
 char **table_names_slot(table_names *table, int row, int column)
 {
+  table->cells++;
   size_t slot = static_cast<size_t>(row) * table->num_columns + column;
   size_t named = table->names.n;
   if (slot >= named) {
     size_t wanted = (static_cast<size_t>(row) + 1) * table->num_columns;
+    if (wanted > 2 * (table->cells + table->num_columns)) {
+      return nullptr;
+    }
     dyn_array_reserve(&table->names, wanted);
     memset(static_cast<char **>(table->names.ptr) + named, 0, (wanted - named) * sizeof(char *));
   }
