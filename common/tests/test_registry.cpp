@@ -212,6 +212,24 @@ TEST_F(SectionfileTest, RepeatedTablesAndNamesReadAsWritten)
   EXPECT_EQ(sectionfile_get_int(&sf, "p2.u0.x"), 13);
   EXPECT_STREQ(sectionfile_get_str(&sf, "p0.row000"), "a");
   EXPECT_EQ(sectionfile_has_entry(&sf, "p0.u1.y"), 0);
+
+  // Rows of one cell under many columns, then the same table full.
+  std::string columns, short_rows, full_rows, dump_short, dump_full;
+  for (int c = 0; c < 40; c++) {
+    columns += std::string(c ? "," : "") + "\"c" + std::to_string(c) + "\"";
+  }
+  for (int r = 0; r < 30; r++) {
+    short_rows += std::to_string(r) + "\n";
+    dump_short += "t" + std::to_string(r) + ".c0=" + std::to_string(r) + "\n";
+    for (int c = 0; c < 40; c++) {
+      full_rows += std::string(c ? "," : "") + std::to_string(c);
+      dump_full += "t" + std::to_string(r) + ".c" + std::to_string(c) + "=" + std::to_string(c) + "\n";
+    }
+    full_rows += "\n";
+  }
+  EXPECT_EQ(read_text("[a]\nt={" + columns + "\n" + short_rows + "}\n[b]\nt={" + columns + "\n"
+                      + full_rows + "}\n"),
+            "[a]\n" + dump_short + "[b]\n" + dump_full);
 }
 
 TEST_F(SectionfileTest, DottedSectionNamesMeetDottedEntryNames)
