@@ -63,7 +63,8 @@ enum {
   B_WONDER_SCIENCE_2 = 50,
   B_WONDER_CONTENT_2 = 51,
   B_WONDER_SHIELD = 52,     // +1 shield on every square
-  B_WONDER_SEA_MOVES = 54,  // more moves for sea units; veteran sea units
+  B_WONDER_UPGRADES = 53,   // free upgrades: one unit a turn, every unit with variant 1
+  B_WONDER_SEA_MOVES = 54,  // more moves for sea units; veteran sea units; safe triremes
   B_WONDER_SEA_MOVES_2 = 55,
   B_WONDER_NUCLEAR = 56,    // once built anywhere, Nuclear units may be built
   B_WONDER_EMBASSIES = 57,  // embassies with every player
@@ -73,6 +74,7 @@ enum {
   B_WONDER_SCIENCE_3 = 61,
   B_WONDER_NO_UNHAPPY = 62,
   B_WONDER_VETERANS = 64,
+  B_WONDER_HEALING = 65,    // two more hit points a turn for every unit
   B_WONDER_POLICE = 66,
   B_COINAGE = 67,           // turns the production into gold
 };

@@ -24,14 +24,6 @@
 struct city;
 struct player;
 struct unit;
-struct unit_info_packet;
-struct unit_request_packet;
-
-// PKT_UNIT_INFO: a move when the position differs, else an activity.
-void handle_unit_info(player *pplayer, const unit_info_packet *packet);
-// PKT_UNIT_HELP_BUILD_WONDER and PKT_UNIT_CHANGE_HOMECITY.
-void handle_unit_help_build_wonder(player *pplayer, const unit_request_packet *packet);
-void handle_unit_change_homecity(player *pplayer, const unit_request_packet *packet);
 
 // Buys the current production; the sale of one improvement a turn.
 void city_buy_now(player *pplayer, city *pcity);

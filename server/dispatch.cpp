@@ -13,14 +13,13 @@
 #include "packets_generic.h"
 #include "packets_request.h"
 #include "packets_player.h"
+#include "packets_world.h"
 #include "player.h"
 #include "plrhand.h"
 #include "report.h"
 #include "spacerace.h"
-#include "unithand.h"
-#include "srv_turn.h"
-#include "unithand.h"
 #include "settings.h"
+#include "srv_turn.h"
 #include "unithand.h"
 
 namespace {
@@ -76,8 +75,24 @@ void player_cancel_pact_dispatch(player *pplayer, void *packet)
   handle_player_cancel_pact(pplayer, static_cast<generic_integer_packet *>(packet)->value);
 }
 
-// Placeholder until the handlers of unit, city and player requests are
-// built: their requests are taken and have no effect yet.
+void unit_establish_trade_dispatch(player *pplayer, void *packet)
+{
+  const auto *request = static_cast<unit_request_packet *>(packet);
+  handle_unit_establish_trade(pplayer, request->unit_id, request->city_id);
+}
+
+void unit_upgrade_all_dispatch(player *pplayer, void *packet)
+{
+  handle_unit_upgrade_all(pplayer, static_cast<unittype_info_packet *>(packet)->unit_type);
+}
+
+void incite_bribe_inquiry_dispatch(player *pplayer, void *packet)
+{
+  handle_incite_bribe_inquiry(pplayer, static_cast<generic_integer_packet *>(packet)->value);
+}
+
+// Placeholder until the city requests are built: their requests are taken
+// and have no effect yet.
 void handle_request_pending(player *, void *)
 {
 }
@@ -88,8 +103,8 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 0 PKT_JOIN_REQUEST: the join handshake
   nullptr,                  // 1 PKT_JOIN_REPLY
   nullptr,                  // 2 PKT_SERVER_SHUTDOWN
-  handle_request_pending,   // 3 PKT_UNIT_INFO: handle_unit_info
-  handle_request_pending,   // 4 PKT_MOVE_UNIT: handle_unit_move
+  record_dispatch<unit_info_packet, handle_unit_info>, // 3 PKT_UNIT_INFO
+  record_dispatch<move_unit_packet, handle_unit_move>, // 4 PKT_MOVE_UNIT
   turn_done_dispatch,       // 5 PKT_TURN_DONE
   nullptr,                  // 6 PKT_NEW_YEAR
   nullptr,                  // 7 PKT_TILE_INFO
@@ -115,13 +130,13 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   player_request_dispatch<handle_player_research>,    // 27 PKT_PLAYER_RESEARCH
   player_request_dispatch<handle_player_worklist>,    // 28 PKT_PLAYER_WORKLIST
   record_dispatch<unit_request_packet, handle_unit_build_city>, // 29 PKT_UNIT_BUILD_CITY
-  handle_request_pending,   // 30 PKT_UNIT_DISBAND: handle_unit_disband
+  record_dispatch<unit_request_packet, handle_unit_disband>, // 30 PKT_UNIT_DISBAND
   nullptr,                  // 31 PKT_REMOVE_UNIT
   nullptr,                  // 32 PKT_REMOVE_CITY
-  handle_request_pending,   // 33 PKT_UNIT_CHANGE_HOMECITY: handle_unit_change_homecity
+  record_dispatch<unit_request_packet, handle_unit_change_homecity>, // 33 PKT_UNIT_CHANGE_HOMECITY
   nullptr,                  // 34 PKT_UNIT_COMBAT
-  handle_request_pending,   // 35 PKT_UNIT_ESTABLISH_TRADE: handle_unit_establish_trade
-  handle_request_pending,   // 36 PKT_UNIT_HELP_BUILD_WONDER: handle_unit_help_build_wonder
+  unit_establish_trade_dispatch, // 35 PKT_UNIT_ESTABLISH_TRADE
+  record_dispatch<unit_request_packet, handle_unit_help_build_wonder>, // 36 PKT_UNIT_HELP_BUILD_WONDER
   record_dispatch<unit_request_packet, handle_unit_goto_tile>,  // 37 PKT_UNIT_GOTO_TILE
   nullptr,                  // 38 PKT_GAME_STATE
   nullptr,                  // 39 PKT_NUKE_TILE
@@ -137,13 +152,13 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   record_dispatch<unit_request_packet, handle_unit_auto>, // 49 PKT_UNIT_AUTO
   nullptr,                  // 50 PKT_END_OF_TURN_NOTICE
   nullptr,                  // 51 PKT_REMOVE_PLAYER
-  handle_request_pending,   // 52 PKT_UNIT_UPGRADE_ALL: handle_unit_upgrade_all
-  handle_request_pending,   // 53 PKT_UNIT_UNLOAD: handle_unit_unload
+  unit_upgrade_all_dispatch, // 52 PKT_UNIT_UPGRADE_ALL
+  record_dispatch<unit_request_packet, handle_unit_unload>, // 53 PKT_UNIT_UNLOAD
   player_request_dispatch<handle_player_tech_goal>,   // 54 PKT_PLAYER_TECH_GOAL
   handle_request_pending,   // 55 PKT_CITY_REFRESH: handle_city_refresh
-  handle_request_pending,   // 56 PKT_INCITE_BRIBE_INQUIRY: handle_incite_bribe_inquiry
+  incite_bribe_inquiry_dispatch, // 56 PKT_INCITE_BRIBE_INQUIRY
   nullptr,                  // 57 PKT_INCITE_BRIBE_COST
-  handle_request_pending,   // 58 PKT_UNIT_UPGRADE: handle_unit_upgrade
+  record_dispatch<unit_request_packet, handle_unit_upgrade>, // 58 PKT_UNIT_UPGRADE
   player_cancel_pact_dispatch, // 59 PKT_PLAYER_CANCEL_PACT
   nullptr,                  // 60 PKT_RULESET_TECH
   nullptr,                  // 61 PKT_RULESET_UNIT
@@ -151,7 +166,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 63 PKT_CITY_OPTIONS: handle_city_options
   nullptr,                  // 64 PKT_SPACESHIP_INFO
   spaceship_action_dispatch, // 65 PKT_SPACESHIP_ACTION
-  handle_request_pending,   // 66 PKT_UNIT_NUKE: handle_unit_nuke
+  record_dispatch<unit_request_packet, handle_unit_nuke>, // 66 PKT_UNIT_NUKE
   nullptr,                  // 67 PKT_RULESET_TERRAIN
   nullptr,                  // 68 PKT_RULESET_TERRAIN_CONTROL
   nullptr,                  // 69 PKT_RULESET_GOVERNMENT
@@ -160,7 +175,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   handle_request_pending,   // 72 PKT_CITY_NAME_SUGGEST_REQUEST: handle_city_name_suggest
   nullptr,                  // 73 PKT_CITY_NAME_SUGGESTION
   nullptr,                  // 74 PKT_RULESET_NATION
-  handle_request_pending,   // 75 PKT_UNIT_PARADROP: handle_unit_paradrop
+  record_dispatch<unit_request_packet, handle_unit_paradrop>, // 75 PKT_UNIT_PARADROP
   nullptr,                  // 76 PKT_RULESET_CITY
   record_dispatch<unit_connect_packet, handle_unit_connect>,    // 77 PKT_UNIT_CONNECT
   nullptr,                  // 78 PKT_SABOTAGE_LIST

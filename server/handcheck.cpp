@@ -9,6 +9,7 @@
 #include "packets.h"
 #include "packets_generic.h"
 #include "packets_request.h"
+#include "packets_world.h"
 #include "player.h"
 #include "plrhand.h"
 #include "shared.h"
@@ -100,24 +101,51 @@ bool own_unit_check(player *pplayer, const void *packet)
   return player_unit_by_id(pplayer, request->unit_id) != nullptr;
 }
 
-// A pact is cancelled with another player of the game.
-bool cancel_pact_check(player *pplayer, const void *packet)
-{
-  int other = static_cast<const generic_integer_packet *>(packet)->value;
-  return other >= 0 && other < game.nplayers && other != pplayer->player_no;
-}
-
 bool tile_on_map(int x, int y)
 {
   return x >= 0 && x < map.xsize && y >= 0 && y < map.ysize;
 }
 
-// A goto's destination is a square of the map: the path search and the
-// goto's own tests read the map there.
-bool unit_goto_check(player *pplayer, const void *packet)
+// A request that sends the unit somewhere names a square of the map:
+// movement, paths and landings read the map there.
+bool own_unit_to_tile_check(player *pplayer, const void *packet)
 {
   const auto *request = static_cast<const unit_request_packet *>(packet);
   return own_unit_check(pplayer, packet) && tile_on_map(request->x, request->y);
+}
+
+bool unit_move_check(player *pplayer, const void *packet)
+{
+  const auto *request = static_cast<const move_unit_packet *>(packet);
+  return player_unit_by_id(pplayer, request->unit_id) && tile_on_map(request->x, request->y);
+}
+
+// An activity of the rules; a target is none or one special, the thing
+// pillaged.
+bool activity_valid(int activity, int target)
+{
+  bool one_special = target > 0 && target < (1 << S_NUM_BITS) && (target & (target - 1)) == 0;
+  return activity >= 0 && activity < ACTIVITY_LAST && (target == 0 || one_special);
+}
+
+bool unit_info_check(player *pplayer, const void *packet)
+{
+  const auto *request = static_cast<const unit_info_packet *>(packet);
+  return player_unit_by_id(pplayer, request->id) && tile_on_map(request->x, request->y)
+         && activity_valid(request->activity, request->activity_target);
+}
+
+bool unit_type_check(player *, const void *packet)
+{
+  int type = static_cast<const unittype_info_packet *>(packet)->unit_type;
+  return type >= 0 && type < game.num_unit_types;
+}
+
+// A pact is cancelled with another player of the game.
+bool cancel_pact_check(player *pplayer, const void *packet)
+{
+  int other = static_cast<const generic_integer_packet *>(packet)->value;
+  return other >= 0 && other < game.nplayers && other != pplayer->player_no;
 }
 
 bool unit_connect_check(player *, const void *packet)
@@ -208,8 +236,16 @@ request_check_fn request_check_of(int type)
     return report_request_check;
   case PKT_ALLOC_NATION:
     return nation_choice_check;
+  case PKT_UNIT_INFO:
+    return unit_info_check;
+  case PKT_MOVE_UNIT:
+    return unit_move_check;
+  case PKT_UNIT_PARADROP:
+    return own_unit_to_tile_check;
+  case PKT_UNIT_UPGRADE_ALL:
+    return unit_type_check;
   case PKT_UNIT_GOTO_TILE:
-    return unit_goto_check;
+    return own_unit_to_tile_check;
   case PKT_UNIT_CONNECT:
     return unit_connect_check;
   case PKT_PLAYER_REVOLUTION:
@@ -222,7 +258,14 @@ request_check_fn request_check_of(int type)
   case PKT_PLAYER_WORKLIST:
     return player_worklist_check;
   case PKT_UNIT_BUILD_CITY:
+  case PKT_UNIT_DISBAND:
+  case PKT_UNIT_CHANGE_HOMECITY:
+  case PKT_UNIT_ESTABLISH_TRADE:
+  case PKT_UNIT_HELP_BUILD_WONDER:
   case PKT_UNIT_AUTO:
+  case PKT_UNIT_UNLOAD:
+  case PKT_UNIT_UPGRADE:
+  case PKT_UNIT_NUKE:
     return own_unit_check;
   case PKT_PLAYER_CANCEL_PACT:
     return cancel_pact_check;

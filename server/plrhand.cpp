@@ -30,6 +30,7 @@
 #include "tech.h"
 #include "unit.h"
 #include "unittools.h"
+#include "unitturn.h"
 
 namespace {
 

@@ -1,10 +1,15 @@
 #include "unithand.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "aisteps.h"
 #include "aiunit.h"
 #include "city.h"
+#include "cityrefresh.h"
 #include "citytools.h"
+#include "cityturn.h"
+#include "combat.h"
 #include "cityworkers.h"
 #include "diplomats.h"
 #include "events.h"
@@ -14,17 +19,24 @@
 #include "log.h"
 #include "map.h"
 #include "maphand.h"
+#include "packets.h"
+#include "packets_generic.h"
 #include "packets_request.h"
+#include "packets_world.h"
 #include "player.h"
 #include "plrhand.h"
 #include "shared.h"
 #include "tech.h"
+#include "techtools.h"
 #include "unit.h"
 #include "unitmove.h"
 #include "unittools.h"
 #include "unittype.h"
 
 namespace {
+
+// What a caravan adds to a wonder's stock.
+constexpr int CARAVAN_WONDER_SHIELDS = 50;
 
 // Pillaging what the stopped pillager's target stood on makes no sense
 // once the target stays.
@@ -146,11 +158,6 @@ void handle_unit_build_city(player *pplayer, const unit_request_packet *packet)
   unit_wipe(punit);
 }
 
-// Placeholder until the unit requests are built: no trade route opens.
-int handle_unit_establish_trade(player *, int, int)
-{
-  return 0;
-}
 
 void unit_request_activity_targeted(unit *punit, int activity, int target, bool select)
 {
@@ -174,7 +181,7 @@ void unit_activity_begin(unit *punit, int old_activity, int old_target)
   if (punit->activity == ACTIVITY_EXPLORE && punit->moves_left > 0) {
     int id = punit->id;
     // The explorer may die on the way.
-    if (unit_explore_step(unit_owner_player(punit), punit)) {
+    if (ai_steps.unit_explore_step(unit_owner_player(punit), punit)) {
       if (unit *again = unit_lookup_id(id)) {
         again->activity = ACTIVITY_EXPLORE;
         unit_info_send(nullptr, again);
@@ -317,5 +324,255 @@ void handle_diplomat_request(player *pplayer, const diplomat_action_packet *pack
   if (pcity && action >= ACTION_EMBASSY && action <= ACTION_SABOTAGE_LIST
       && diplomat_action_possible(pdiplomat, action, pcity->x, pcity->y)) {
     diplomat_city_action(pplayer, pdiplomat, pcity, packet);
+  }
+}
+
+void handle_unit_info(player *pplayer, const unit_info_packet *packet)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->id);
+  if (!punit) {
+    return;
+  }
+  if (!map_same_tile(punit->x, punit->y, packet->x, packet->y)) {
+    punit->ai.control = 0;
+    unit_move_attempt(pplayer, punit, packet->x, packet->y, false);
+    return;
+  }
+  // A client resends what it shows; only a change, a selection or taking
+  // a unit back from automatic control is a request.
+  if (packet->activity != punit->activity || packet->activity_target != punit->activity_target
+      || packet->select_it || punit->ai.control) {
+    punit->ai.control = 0;
+    unit_request_activity_targeted(punit, packet->activity, packet->activity_target,
+                                   packet->select_it != 0);
+  }
+}
+
+void handle_unit_move(player *pplayer, const move_unit_packet *packet)
+{
+  if (unit *punit = player_unit_by_id(pplayer, packet->unit_id)) {
+    unit_move_attempt(pplayer, punit, packet->x, packet->y, false);
+  }
+}
+
+void handle_unit_change_homecity(player *pplayer, const unit_request_packet *packet)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
+  city *new_home = player_city_by_id(pplayer, packet->city_id);
+  if (!punit || !new_home) {
+    return;
+  }
+  // Whoever holds the unit in its supported list lets go of it, so that no
+  // list keeps a unit that another city supports.
+  city *old_home = city_lookup_id(punit->homecity);
+  if (old_home) {
+    unit_list_drop(&old_home->supported_units, punit);
+  }
+  unit_list_put_front(&new_home->supported_units, punit);
+  punit->homecity = new_home->id;
+  city_recompute(new_home);
+  city_info_send(pplayer, new_home);
+  if (old_home && old_home != new_home) {
+    city_recompute(old_home);
+    city_info_send(city_owner_player(old_home), old_home);
+  }
+  unit_info_send(pplayer, punit);
+}
+
+namespace {
+
+// Why the caravan's route cannot open, after the refusal itself.
+void trade_route_refusal_notify(player *pplayer, const unit *punit, const city *home,
+                                const city *target)
+{
+  player_notify(pplayer, "Game: Sorry, your %s cannot establish a trade route here!",
+                unit_type_of(punit->type)->name);
+  for (int route : home->traderoute) {
+    if (route == target->id) {
+      player_notify(pplayer, "      A traderoute already exists between %s and %s!",
+                    home->name, target->name);
+      return;
+    }
+  }
+  for (const city *full : {home, target}) {
+    if (city_trade_route_count(full) >= NUM_TRADEROUTES) {
+      player_notify(pplayer, "      The city of %s already has %d trade routes!", full->name,
+                    NUM_TRADEROUTES);
+      return;
+    }
+  }
+}
+
+// A caravan next to the city spends a move to enter it; in the city it
+// spends nothing. False when the move was refused.
+bool caravan_reaches(unit *punit, const city *pcity)
+{
+  return map_same_tile(punit->x, punit->y, pcity->x, pcity->y)
+         || unit_spend_move(punit, pcity->x, pcity->y) != 0;
+}
+
+}  // namespace
+
+int handle_unit_establish_trade(player *pplayer, int unit_id, int city_id)
+{
+  unit *punit = player_unit_by_id(pplayer, unit_id);
+  city *home = punit ? player_city_by_id(pplayer, punit->homecity) : nullptr;
+  city *target = city_lookup_id(city_id);
+  if (!home || !target || !unit_has_flag(punit, F_CARAVAN)
+      || !tiles_adjacent_or_same(punit->x, punit->y, target->x, target->y)
+      || !caravan_reaches(punit, target)) {
+    return 0;
+  }
+  if (!trade_route_allowed(home, target)) {
+    trade_route_refusal_notify(pplayer, punit, home, target);
+    return 0;
+  }
+  int revenue = trade_route_open(home, target);
+  connection_hold_output(pplayer->conn);
+  player_notify_at(pplayer, target->x, target->y, E_NOEVENT,
+                   "Game: Your %s from %s has arrived in %s, and revenues amount to %d in gold "
+                   "and research.",
+                   unit_type_of(punit->type)->name, home->name, target->name, revenue);
+  unit_wipe(punit);
+  pplayer->economic.gold = clamp_to_int(static_cast<long long>(pplayer->economic.gold) + revenue);
+  player_research_add(pplayer, revenue);
+  player_info_send(pplayer, pplayer);
+  city_recompute(home);
+  city_recompute(target);
+  city_info_send(pplayer, home);
+  city_info_send(city_owner_player(target), target);
+  connection_release_output(pplayer->conn);
+  return 1;
+}
+
+void handle_unit_help_build_wonder(player *pplayer, const unit_request_packet *packet)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
+  city *pcity = city_lookup_id(packet->city_id);
+  if (!punit || !pcity || !unit_may_help_wonder(punit, pcity) || !caravan_reaches(punit, pcity)) {
+    return;
+  }
+  int wonder = pcity->currently_building;
+  int cost = impr_shield_cost(wonder);
+  pcity->shield_stock = std::min(pcity->shield_stock + CARAVAN_WONDER_SHIELDS, cost);
+  connection_hold_output(pplayer->conn);
+  player_notify_at(pplayer, pcity->x, pcity->y, E_NOEVENT,
+                   "Game: Your %s helps build the %s in %s (%d remaining).",
+                   unit_type_of(punit->type)->name, impr_name_of(wonder), pcity->name,
+                   cost - pcity->shield_stock);
+  unit_wipe(punit);
+  player_info_send(pplayer, pplayer);
+  city_info_send(pplayer, pcity);
+  connection_release_output(pplayer->conn);
+}
+
+void handle_unit_unload(player *pplayer, const unit_request_packet *packet)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
+  if (!punit) {
+    return;
+  }
+  for (unit *other : genlist_items<unit>(&map_tile_at(punit->x, punit->y)->units)) {
+    if (other->activity == ACTIVITY_SENTRY) {
+      unit_set_activity(other, ACTIVITY_IDLE);
+      unit_info_send(nullptr, other);
+    }
+  }
+}
+
+void handle_unit_upgrade_all(player *pplayer, int type)
+{
+  int target = unit_type_upgrade_target(pplayer, type);
+  if (target < 0) {
+    player_notify(pplayer, "Game: Illegal package, can't upgrade %s (yet).",
+                  unit_type_of(type)->name);
+    return;
+  }
+  int price = unit_upgrade_gold(pplayer, type, target);
+  int upgraded = 0;
+  connection_hold_output(pplayer->conn);
+  for (unit *punit : genlist_items<unit>(&pplayer->units)) {
+    if (pplayer->economic.gold < price) {
+      break;
+    }
+    if (punit->type == type && map_tile_at(punit->x, punit->y)->city) {
+      pplayer->economic.gold -= price;
+      unit_upgrade_apply(punit, target);
+      upgraded++;
+    }
+  }
+  connection_release_output(pplayer->conn);
+  if (upgraded == 0) {
+    player_notify(pplayer, "Game: No units could be upgraded.");
+    return;
+  }
+  player_notify(pplayer, "Game: %d %s upgraded to %s for %d gold.", upgraded,
+                unit_type_of(type)->name, unit_type_of(target)->name,
+                clamp_to_int(static_cast<long long>(upgraded) * price));
+  player_info_send(pplayer, pplayer);
+}
+
+void handle_unit_upgrade(player *pplayer, const unit_request_packet *packet)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
+  if (!punit) {
+    return;
+  }
+  const city *pcity = city_lookup_id(packet->city_id);
+  if (!pcity || !map_same_tile(pcity->x, pcity->y, punit->x, punit->y)) {
+    player_notify(pplayer, "Game: Illegal move, unit not in city!");
+    return;
+  }
+  int old_type = punit->type;
+  int target = unit_type_upgrade_target(pplayer, old_type);
+  if (target < 0) {
+    player_notify(pplayer, "Game: Illegal package, can't upgrade %s (yet).",
+                  unit_type_of(old_type)->name);
+    return;
+  }
+  int price = unit_upgrade_gold(pplayer, old_type, target);
+  if (pplayer->economic.gold < price) {
+    player_notify(pplayer, "Game: Insufficient funds, upgrade costs %d.", price);
+    return;
+  }
+  pplayer->economic.gold -= price;
+  unit_upgrade_apply(punit, target);
+  player_info_send(pplayer, pplayer);
+  player_notify(pplayer, "Game: %s upgraded to %s for %d gold.", unit_type_of(old_type)->name,
+                unit_type_of(target)->name, price);
+}
+
+void handle_incite_bribe_inquiry(player *pplayer, int id)
+{
+  generic_values_packet answer = {id, 0, 0};
+  if (city *pcity = city_lookup_id(id)) {
+    pcity->incite_cost = city_incite_price(pcity);
+    answer.value1 = pcity->incite_cost;
+    // The founder buys its own city back at half the price.
+    if (pplayer->player_no == pcity->original) {
+      answer.value1 /= 2;
+    }
+  } else if (unit *punit = unit_lookup_id(id)) {
+    punit->bribe_cost = unit_bribe_price(punit);
+    answer.value1 = punit->bribe_cost;
+  } else {
+    return;
+  }
+  write_packet_generic_values(pplayer->conn, PKT_INCITE_BRIBE_COST, &answer);
+}
+
+void handle_unit_nuke(player *pplayer, const unit_request_packet *packet)
+{
+  unit *punit = player_unit_by_id(pplayer, packet->unit_id);
+  // A nuclear unit that attacks itself explodes where it stands.
+  if (punit && unit_has_flag(punit, F_NUCLEAR)) {
+    unit_attack_resolve(pplayer, punit, punit);
+  }
+}
+
+void handle_unit_paradrop(player *pplayer, const unit_request_packet *packet)
+{
+  if (unit *punit = player_unit_by_id(pplayer, packet->unit_id)) {
+    unit_paradrop_move(punit, packet->x, packet->y);
   }
 }

@@ -2,7 +2,7 @@
 // land units a boat alone carries), telling players about them, upgrades,
 // airlifts and paradrops, what a conquest does to advances, partisans and
 // buildings; the tile predicates and zones of control that movement and
-// combat share, the danger test, and the turn's end.
+// combat share, and the danger test. The turn's end is server/unitturn.
 #pragma once
 
 #include "genlist.h"
@@ -111,19 +111,3 @@ int random_unit_type_for_role(int role, int preferred);
 
 // The unit has stepped onto a hut; 0 when it died there.
 int unit_hut_enter(unit *punit);
-
-// Healing, fuel and the like, then the activities' progress.
-void player_units_turn_end(player *pplayer);
-void player_units_activity_step(player *pplayer);
-// The work done so far, in whole moves, by the units on (x, y) doing the
-// activity.
-int tile_activity_total(int x, int y, int activity);
-// After a terrain change on (x, y): 0 when land stayed land and ocean
-// ocean, 1 when land came from the ocean, 2 when the ocean took land.
-int terrain_land_sea_fixup(int x, int y, int old_terrain);
-void unit_moves_refill(player *pplayer, unit *punit);
-// Whether an aircraft of the type refuels on (x, y): an allied city or an
-// airbase the player knows of, without units of others there, or a free
-// place on a carrier; counted when the aircraft itself already stands
-// there and takes up a place.
-bool air_refuel_point_ok(int x, int y, player *pplayer, int type, bool counted);

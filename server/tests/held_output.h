@@ -118,6 +118,10 @@ inline std::string describe(int type, const void *record, sent_log *log)
     log->pages.push_back(static_cast<const generic_message_packet *>(record)->message);
     log->page_events.push_back(static_cast<const generic_message_packet *>(record)->event);
     return "page";
+  case PKT_INCITE_BRIBE_COST: {
+    auto *cost = static_cast<const generic_values_packet *>(record);
+    return "incite cost " + std::to_string(cost->id) + " " + std::to_string(cost->value1);
+  }
   case PKT_REMOVE_PLAYER:
     return "remove player " +
            std::to_string(static_cast<const generic_integer_packet *>(record)->value);

@@ -16,6 +16,7 @@
 #include "packets_request.h"
 #include "unithand.h"
 #include "unittools.h"
+#include "unitturn.h"
 
 namespace {
 
@@ -876,6 +877,7 @@ TEST_F(GotoLargeWorld, GotosOfLandSeaAndAirUnitsInEveryDirectionRunCleanly)
     {GW_TRIREME, 30}, {GW_FIGHTER, 30}, {GW_BOMBER, 15}, {GW_HELI, 15},
   };
   std::vector<int> ids;
+  std::vector<map_position> starts;
   for (const auto &kind : kinds) {
     bool at_sea = unit_types[kind.type].move_type == SEA_MOVING;
     bool flies = unit_types[kind.type].move_type >= HELI_MOVING;
@@ -897,6 +899,7 @@ TEST_F(GotoLargeWorld, GotosOfLandSeaAndAirUnitsInEveryDirectionRunCleanly)
       punit->goto_y = to.y;
       unit_set_activity(punit, ACTIVITY_GOTO);
       ids.push_back(punit->id);
+      starts.push_back(at);
     }
   }
   ASSERT_EQ(ids.size(), 330u);
@@ -915,7 +918,8 @@ TEST_F(GotoLargeWorld, GotosOfLandSeaAndAirUnitsInEveryDirectionRunCleanly)
 
   int arrived = 0;
   int moved = 0;
-  for (int id : ids) {
+  for (size_t i = 0; i < ids.size(); i++) {
+    int id = ids[i];
     const unit *punit = unit_lookup_id(id);
     if (!punit) {
       continue;
@@ -935,7 +939,8 @@ TEST_F(GotoLargeWorld, GotosOfLandSeaAndAirUnitsInEveryDirectionRunCleanly)
     }
     arrived += punit->activity == ACTIVITY_IDLE
                && map_same_tile(punit->x, punit->y, punit->goto_x, punit->goto_y);
-    moved += punit->moved;
+    // The turn's end clears the moved mark: compare the squares.
+    moved += !map_same_tile(punit->x, punit->y, starts[i].x, starts[i].y);
   }
   EXPECT_GT(arrived, 100);
   EXPECT_GT(moved, 200);

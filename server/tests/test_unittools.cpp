@@ -9,6 +9,7 @@
 #include "improvement.h"
 #include "rand.h"
 #include "units_fixture.h"
+#include "unitturn.h"
 
 namespace {
 
