@@ -12,6 +12,7 @@
 #include "log.h"
 #include "map.h"
 #include "mem.h"
+#include "options.h"
 #include "packets.h"
 #include "packets_request.h"
 #include "packhand.h"
@@ -428,6 +429,11 @@ void format_duration(char *buffer, int size, int seconds)
   } else {
     safe_strlcpy(buffer, skip_translation_qualifier("?duration:overflow"), size);
   }
+}
+
+bool client_popups_allowed()
+{
+  return !game.own_player || !game.own_player->ai.control || ai_popup_windows;
 }
 
 // The values come from the server: the index is kept within the eight

@@ -50,6 +50,10 @@ void client_change_all(int from, int to);
 
 void format_duration(char *buffer, int size, int seconds);
 
+// Whether a server notice may open a dialog: not while the own player is
+// under computer control, unless ai_popup_windows asks for them.
+bool client_popups_allowed();
+
 int research_sprite_index();
 int warming_sprite_index();
 int cooling_sprite_index();

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "city.h"
+#include "climisc.h"
 #include "clinet.h"
 #include "game.h"
 #include "gui_iface.h"
@@ -75,11 +76,6 @@ bool unit_is_own(const unit *punit)
 unit *own_unit_by_id(int id)
 {
   return own_player() && id ? player_unit_by_id(own_player(), id) : nullptr;
-}
-
-bool popups_allowed()
-{
-  return !own_player()->ai.control || ai_popup_windows;
 }
 
 bool tile_holds_unit(tile *ptile, const unit *wanted)
@@ -291,7 +287,7 @@ void plain_tile_click(int x, int y)
 bool caravan_qualifies(unit *punit)
 {
   return punit && (unit_may_help_wonder_here(punit) || unit_may_open_route_here(punit))
-         && popups_allowed() && tile_city_at(punit->x, punit->y)
+         && client_popups_allowed() && tile_city_at(punit->x, punit->y)
          && city_lookup_id(punit->homecity);
 }
 

@@ -143,6 +143,24 @@ void worklists_dialog_refresh() {}
 void science_dialog_open(int) {}
 void science_dialog_refresh() {}
 void meswin_clear() {}
+void notify_dialog_open(const char *, const char *, const char *) {}
+void notify_goto_dialog_open(const char *, const char *, int, int) {}
+void ring_bell() {}
+int mapcanvas_tile_visible(int, int) { return 1; }
+void combat_animation(unit *, int, unit *, int) {}
+void nuke_animation(int, int) {}
+void meswin_add(const generic_message_packet *) {}
+void meswin_dialog_refresh() {}
+void meswin_update_delay_on() {}
+void meswin_update_delay_off() {}
+void report_update_delay_on() {}
+void report_update_delay_off() {}
+void report_dialogs_refresh() {}
+void incite_dialog_open(city *) {}
+void bribe_dialog_open(unit *) {}
+void sabotage_dialog_open(city *) {}
+void newcity_dialog_open(unit *, const char *) {}
+void spaceship_dialog_refresh(player *) {}
 void help_dialog_close() {}
 void diplodlg_handle_init_meeting(const diplomacy_info_packet *) {}
 void diplodlg_handle_create_clause(const diplomacy_info_packet *) {}

@@ -9,9 +9,11 @@
 #pragma once
 
 struct city;
+struct player;
 struct tile;
 struct unit;
 struct diplomacy_info_packet;
+struct generic_message_packet;
 struct sprite;
 
 // The front end's main: runs until the program ends. The X application
@@ -28,6 +30,7 @@ void net_input_unregister();
 void new_turn_buttons_update();
 void turn_done_button_blink(int restore_only);
 void turn_done_button_enable(int sensitive);
+void ring_bell();
 
 // The unit icons under the information panel: index -1 is the focus
 // unit's, 0 .. num_units_below - 1 the other units of its tile; a null
@@ -60,6 +63,11 @@ void draw_cross_overlay(int map_x, int map_y);
 // The unit slides from (x, y) to its neighbour (x + dx, y + dy); the caller
 // redraws both tiles afterwards.
 void unit_move_animation(unit *punit, int x, int y, int dx, int dy);
+// Whether the tile is inside the map view at all.
+int mapcanvas_tile_visible(int map_x, int map_y);
+// Both block the event loop while they run.
+void combat_animation(unit *attacker, int attacker_hp, unit *defender, int defender_hp);
+void nuke_animation(int map_x, int map_y);
 
 void menus_refresh();
 // The one way the client shows a line of text; the caller keeps the text.
@@ -94,7 +102,40 @@ void players_dialog_refresh();
 void worklists_dialog_refresh();
 void science_dialog_open(int modal);
 void science_dialog_refresh();
+
+// The notices of the server. Texts are shown as they are, never used as a
+// format; the caller keeps them.
+// A caption (the window's title), a headline and lines of text; the main
+// window waits until it is closed.
+void notify_dialog_open(const char *caption, const char *headline, const char *lines);
+// The same for an event on a tile, with a button that centres the map on
+// it; (0, 0) stands for no tile and gives the plain dialog.
+void notify_goto_dialog_open(const char *headline, const char *lines, int map_x, int map_y);
+
+// The messages window: it copies what it keeps of the message, whose x
+// and y may lie outside the map (no tile). While delayed (between the end
+// of a turn and the new year) it stores without showing.
+void meswin_add(const generic_message_packet *message);
 void meswin_clear();
+void meswin_dialog_refresh();
+void meswin_update_delay_on();
+void meswin_update_delay_off();
+// The reports, delayed the same way; the refresh does the military, trade,
+// city and science reports in that order.
+void report_update_delay_on();
+void report_update_delay_off();
+void report_dialogs_refresh();
+
+// The answers to the player's diplomats and settlers. The city's incite
+// cost, the unit's bribe cost and the city's improvements are stored
+// before the dialog opens.
+void incite_dialog_open(city *pcity);
+void bribe_dialog_open(unit *punit);
+void sabotage_dialog_open(city *pcity);
+// Asks for the new city's name with the server's suggestion filled in.
+void newcity_dialog_open(unit *punit, const char *suggested_name);
+void spaceship_dialog_refresh(player *pplayer);
+
 // The help browser shows the topic list it was opened with: reloading the
 // help closes it.
 void help_dialog_close();

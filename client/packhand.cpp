@@ -64,29 +64,6 @@ void packet_drop_log(const char *what, int value)
               what, value);
 }
 
-// Each check logs what it refused.
-bool player_checked(int player_no)
-{
-  if (!player_number_in_use(player_no)) {
-    packet_drop_log("player", player_no);
-    return false;
-  }
-  return true;
-}
-
-bool position_checked(int x, int y)
-{
-  if (!map.tiles) {
-    log_message(LOG_NORMAL, "Packet from the server dropped: a tile before the map.");
-    return false;
-  }
-  if (x < 0 || x >= map.xsize || y < 0 || y >= map.ysize) {
-    packet_drop_log("position x", x);
-    return false;
-  }
-  return true;
-}
-
 bool unit_type_checked(int type)
 {
   if (type < 0 || type >= game.num_unit_types || type >= U_LAST) {
@@ -130,11 +107,6 @@ bool worklist_checked(const worklist *pwl)
   return true;
 }
 
-bool popups_allowed()
-{
-  return !game.own_player->ai.control || ai_popup_windows;
-}
-
 bool game_running()
 {
   return client_state_get() == CLIENT_GAME_RUNNING_STATE;
@@ -144,7 +116,7 @@ bool game_running()
 
 bool city_info_checked(const city_info_packet *packet)
 {
-  if (!player_checked(packet->owner) || !position_checked(packet->x, packet->y)
+  if (!packet_player_checked(packet->owner) || !packet_position_checked(packet->x, packet->y)
       || !production_checked(packet->currently_building, packet->is_building_unit)
       || !production_checked(packet->changed_from_id, packet->changed_from_is_unit)
       || !worklist_checked(&packet->worklist)) {
@@ -279,8 +251,8 @@ city *city_known_same(city *pcity, const city_info_packet *packet)
 
 bool unit_info_checked(const unit_info_packet *packet)
 {
-  if (!player_checked(packet->owner) || !unit_type_checked(packet->type)
-      || !position_checked(packet->x, packet->y)) {
+  if (!packet_player_checked(packet->owner) || !unit_type_checked(packet->type)
+      || !packet_position_checked(packet->x, packet->y)) {
     return false;
   }
   if (packet->activity < 0 || packet->activity >= ACTIVITY_LAST) {
@@ -397,7 +369,7 @@ void unit_home_update(unit *punit, const unit_info_packet *packet, unit_marks &m
 
 bool caravan_arrival_counts(const unit *punit, const city *pcity)
 {
-  return pcity && unit_type_has_flag(punit->type, F_CARAVAN) && popups_allowed()
+  return pcity && unit_type_has_flag(punit->type, F_CARAVAN) && client_popups_allowed()
          && punit->owner == game.own_player_index
          && (punit->activity != ACTIVITY_GOTO
              || (punit->goto_x == pcity->x && punit->goto_y == pcity->y))
@@ -570,7 +542,7 @@ void own_player_turn_update(const player *pplayer, bool research_changed)
 {
   safe_strcpy_array(user_name_setting, pplayer->name);
   if (research_changed) {
-    if (popups_allowed()) {
+    if (client_popups_allowed()) {
       science_dialog_open(1);
     }
     science_dialog_refresh();
@@ -676,6 +648,28 @@ constexpr client_packet_handler_fn client_packet_handlers[PKT_LAST] = {
 
 }  // namespace
 
+bool packet_player_checked(int player_no)
+{
+  if (!player_number_in_use(player_no)) {
+    packet_drop_log("player", player_no);
+    return false;
+  }
+  return true;
+}
+
+bool packet_position_checked(int x, int y)
+{
+  if (!map.tiles) {
+    log_message(LOG_NORMAL, "Packet from the server dropped: a tile before the map.");
+    return false;
+  }
+  if (x < 0 || x >= map.xsize || y < 0 || y >= map.ysize) {
+    packet_drop_log("position x", x);
+    return false;
+  }
+  return true;
+}
+
 void client_handle_packet(void *packet, int type)
 {
   client_packet_handler_fn handler =
@@ -727,7 +721,7 @@ void handle_city_info(const city_info_packet *packet)
   }
   bool own = pcity->owner == game.own_player_index;
   if (((is_new && game_running() && own) || packet->diplomat_investigate)
-      && popups_allowed()) {
+      && client_popups_allowed()) {
     menus_refresh();
     city_dialog_open(pcity, 0);
   }
@@ -777,7 +771,7 @@ void packhand_unit_info(const unit_info_packet *packet)
 
 void handle_tile_info(const tile_info_packet *packet)
 {
-  if (!position_checked(packet->x, packet->y)) {
+  if (!packet_position_checked(packet->x, packet->y)) {
     return;
   }
   if (packet->type < 0 || packet->type > T_VOID) {
@@ -892,7 +886,7 @@ void handle_player_info(const player_info_packet *packet)
     }
   }
   if (own && (pplayer->revolution < 1 || pplayer->revolution > 5)
-      && pplayer->government == game.anarchy_government && popups_allowed()
+      && pplayer->government == game.anarchy_government && client_popups_allowed()
       && game_running()) {
     government_dialog_open();
   }

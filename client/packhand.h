@@ -9,6 +9,8 @@
 #pragma once
 
 struct city;
+struct player;
+struct spaceship;
 struct city_info_packet;
 struct city_name_suggestion_packet;
 struct diplomat_action_packet;
@@ -80,6 +82,13 @@ void handle_diplomat_action(const diplomat_action_packet *packet);
 void handle_city_name_suggest_reply(const city_name_suggestion_packet *packet);
 void packhand_city_options(const generic_values_packet *packet);
 void handle_spaceship_info(const spaceship_info_packet *packet);
+// Sends the placement of the player's next built part (one request), 1
+// when it did, 0 when nothing is left to place.
+int client_spaceship_place_part(const player *pplayer, const spaceship *ship);
+
+// The checks that handlers share: each logs what it refused.
+bool packet_player_checked(int player_no);
+bool packet_position_checked(int x, int y);
 
 // The handlers of the rulesets (packhand_ruleset.cpp). Those given a
 // record they may change take its help text and lists over and clear the

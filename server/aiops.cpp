@@ -1,16 +1,4 @@
 #include "aiops.h"
 
-// Placeholder until the city requests are built: nothing is bought.
-void city_buy_now(player *, city *)
-{
-}
-
-// Placeholder until the city requests are built: nothing is sold.
-void city_sell_impr(player *, city *, int)
-{
-}
-
-// Placeholder until the city requests are built: nothing is resent.
-void handle_city_refresh(player *, int)
-{
-}
+// Every operation the computer players call now lives in its module; the
+// stand-in of one still to be built goes here.

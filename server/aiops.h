@@ -10,6 +10,7 @@
 #include "cityhand.h"
 #include "cityrefresh.h"
 #include "citytools.h"
+#include "citytransfer.h"
 #include "cityturn.h"
 #include "cityworkers.h"
 #include "combat.h"
@@ -24,9 +25,3 @@
 struct city;
 struct player;
 struct unit;
-
-// Buys the current production; the sale of one improvement a turn.
-void city_buy_now(player *pplayer, city *pcity);
-void city_sell_impr(player *pplayer, city *pcity, int id);
-// PKT_CITY_REFRESH: one city of the player, or every one for id 0.
-void handle_city_refresh(player *pplayer, int city_id);

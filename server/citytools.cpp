@@ -670,54 +670,6 @@ const char *city_name_suggest(player *pplayer)
   return generated;
 }
 
-// Placeholder until huts and city conquest are built: the city stays as it
-// is.
-void city_conquest(unit *, city *)
-{
-}
-
-// Placeholder until city transfer is built: the city passes in place (it
-// keeps its record and id), its supported units lose their home, and the
-// taker learns what the giver knew of the city's area; the new record, the
-// units, the stack resolution, the trade routes, the razing and the
-// notices come with it.
-city *city_give_to_player(player *taker, player *giver, city *pcity, int, bool, bool, bool)
-{
-  if (!pcity || !giver || taker == giver || pcity->owner != giver->player_no) {
-    return nullptr;
-  }
-  map_give_cities(pcity, giver, taker);
-  vision_reveal_city(taker, pcity->x, pcity->y);
-  vision_cover_city(giver, pcity->x, pcity->y);
-  city_list_drop(&giver->cities, pcity);
-  pcity->owner = taker->player_no;
-  city_list_put_front(&taker->cities, pcity);
-  for (unit *punit : genlist_items<unit>(&pcity->supported_units)) {
-    punit->homecity = 0;
-  }
-  unit_list_clear(&pcity->supported_units);
-  city_recompute(pcity);
-  city_info_send(nullptr, pcity);
-  city_info_send(giver, pcity);
-  return pcity;
-}
-
-// Placeholder until city transfer is built: the old city's supported units
-// are rehomed to the new city within one owner; the replacement units of
-// other owners, the distance rule and the notices come with it.
-void city_units_transfer(player *, player *, city *new_city, city *old_city, int, bool)
-{
-  for (unit *punit : genlist_items<unit>(&old_city->supported_units)) {
-    unit_list_drop(&old_city->supported_units, punit);
-    if (new_city) {
-      punit->homecity = new_city->id;
-      unit_list_put_back(&new_city->supported_units, punit);
-    } else {
-      punit->homecity = 0;
-    }
-  }
-}
-
 city *player_nearest_city(player *pplayer, int x, int y, bool coastal_only,
                           const city *excluded)
 {

@@ -43,22 +43,6 @@ void trade_route_close(int a_id, int b_id);
 // nation's list, else of the general list from a random start, else
 // "city N". Never empty; valid until the next call.
 const char *city_name_suggest(player *pplayer);
-struct unit;
-// The unit has stepped into the city: a city of a player at war with its
-// owner is taken or destroyed.
-void city_conquest(unit *punit, city *pcity);
-// The city passes from giver to taker; the new city, or none when the city
-// is missing, the taker is the giver or the city is not the giver's.
-// kill_outside: the distance within which the city's units outside cities
-// survive (-1 all of them); verbose: the giver hears of each unit;
-// resolve_stacks: the squares of the city's units are cleared of units
-// that may no longer stand together; raze: buildings may be destroyed.
-city *city_give_to_player(player *taker, player *giver, city *pcity, int kill_outside,
-                          bool verbose, bool resolve_stacks, bool raze);
-// Moves the units of the old city to the new one (none: they are lost).
-void city_units_transfer(player *taker, player *giver, city *new_city, city *old_city,
-                         int kill_outside, bool verbose);
-
 int city_specialist_count(const city *pcity);
 // The city that holds the wonder, or none.
 city *wonder_holder_city(int id);

@@ -5,6 +5,7 @@
 #include "cityhand.h"
 #include "cityrefresh.h"
 #include "citytools.h"
+#include "citytransfer.h"
 #include "cityworkers.h"
 #include "connection.h"
 #include "events.h"

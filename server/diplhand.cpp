@@ -4,6 +4,7 @@
 
 #include "city.h"
 #include "citytools.h"
+#include "citytransfer.h"
 #include "diptreaty.h"
 #include "game.h"
 #include "gamelog.h"

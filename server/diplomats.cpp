@@ -5,6 +5,7 @@
 #include "city.h"
 #include "cityrefresh.h"
 #include "citytools.h"
+#include "citytransfer.h"
 #include "cityturn.h"
 #include "combat.h"
 #include "events.h"

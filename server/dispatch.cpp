@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "chat.h"
+#include "cityhand.h"
 #include "connecthand.h"
 #include "diplhand.h"
 #include "handcheck.h"
@@ -62,6 +63,19 @@ void record_dispatch(player *pplayer, void *packet)
 template <void (*handler)(player *, const diplomacy_info_packet *)>
 constexpr packet_handler_fn meeting_dispatch = record_dispatch<diplomacy_info_packet, handler>;
 
+void city_refresh_dispatch(player *pplayer, void *packet)
+{
+  handle_city_refresh(pplayer, static_cast<generic_integer_packet *>(packet)->value);
+}
+
+void city_name_suggest_dispatch(player *pplayer, void *packet)
+{
+  handle_city_name_suggest(pplayer, static_cast<generic_integer_packet *>(packet)->value);
+}
+
+template <void (*handler)(player *, const city_request_packet *)>
+constexpr packet_handler_fn city_request_dispatch = record_dispatch<city_request_packet, handler>;
+
 template <void (*handler)(player *, const player_request_packet *)>
 constexpr packet_handler_fn player_request_dispatch = record_dispatch<player_request_packet, handler>;
 
@@ -91,12 +105,6 @@ void incite_bribe_inquiry_dispatch(player *pplayer, void *packet)
   handle_incite_bribe_inquiry(pplayer, static_cast<generic_integer_packet *>(packet)->value);
 }
 
-// Placeholder until the city requests are built: their requests are taken
-// and have no effect yet.
-void handle_request_pending(player *, void *)
-{
-}
-
 }  // namespace
 
 packet_handler_fn packet_handlers[PKT_LAST] = {
@@ -116,14 +124,14 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 13 PKT_MAP_INFO
   chat_message_dispatch,    // 14 PKT_CHAT_MSG
   nullptr,                  // 15 PKT_CITY_INFO
-  handle_request_pending,   // 16 PKT_CITY_SELL: handle_city_sell
-  handle_request_pending,   // 17 PKT_CITY_BUY: handle_city_buy
-  handle_request_pending,   // 18 PKT_CITY_CHANGE: handle_city_change
-  handle_request_pending,   // 19 PKT_CITY_WORKLIST: handle_city_worklist
-  handle_request_pending,   // 20 PKT_CITY_MAKE_SPECIALIST: handle_city_make_specialist
-  handle_request_pending,   // 21 PKT_CITY_MAKE_WORKER: handle_city_make_worker
-  handle_request_pending,   // 22 PKT_CITY_CHANGE_SPECIALIST: handle_city_change_specialist
-  handle_request_pending,   // 23 PKT_CITY_RENAME: handle_city_rename
+  city_request_dispatch<handle_city_sell>, // 16 PKT_CITY_SELL
+  city_request_dispatch<handle_city_buy>, // 17 PKT_CITY_BUY
+  city_request_dispatch<handle_city_change>, // 18 PKT_CITY_CHANGE
+  city_request_dispatch<handle_city_worklist>, // 19 PKT_CITY_WORKLIST
+  city_request_dispatch<handle_city_make_specialist>, // 20 PKT_CITY_MAKE_SPECIALIST
+  city_request_dispatch<handle_city_make_worker>, // 21 PKT_CITY_MAKE_WORKER
+  city_request_dispatch<handle_city_change_specialist>, // 22 PKT_CITY_CHANGE_SPECIALIST
+  city_request_dispatch<handle_city_rename>, // 23 PKT_CITY_RENAME
   player_request_dispatch<handle_player_rates>,       // 24 PKT_PLAYER_RATES
   player_revolution_dispatch,                         // 25 PKT_PLAYER_REVOLUTION
   player_request_dispatch<handle_player_government>,  // 26 PKT_PLAYER_GOVERNMENT
@@ -155,7 +163,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   unit_upgrade_all_dispatch, // 52 PKT_UNIT_UPGRADE_ALL
   record_dispatch<unit_request_packet, handle_unit_unload>, // 53 PKT_UNIT_UNLOAD
   player_request_dispatch<handle_player_tech_goal>,   // 54 PKT_PLAYER_TECH_GOAL
-  handle_request_pending,   // 55 PKT_CITY_REFRESH: handle_city_refresh
+  city_refresh_dispatch,    // 55 PKT_CITY_REFRESH
   incite_bribe_inquiry_dispatch, // 56 PKT_INCITE_BRIBE_INQUIRY
   nullptr,                  // 57 PKT_INCITE_BRIBE_COST
   record_dispatch<unit_request_packet, handle_unit_upgrade>, // 58 PKT_UNIT_UPGRADE
@@ -163,7 +171,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 60 PKT_RULESET_TECH
   nullptr,                  // 61 PKT_RULESET_UNIT
   nullptr,                  // 62 PKT_RULESET_BUILDING
-  handle_request_pending,   // 63 PKT_CITY_OPTIONS: handle_city_options
+  record_dispatch<generic_values_packet, handle_city_options>, // 63 PKT_CITY_OPTIONS
   nullptr,                  // 64 PKT_SPACESHIP_INFO
   spaceship_action_dispatch, // 65 PKT_SPACESHIP_ACTION
   record_dispatch<unit_request_packet, handle_unit_nuke>, // 66 PKT_UNIT_NUKE
@@ -172,7 +180,7 @@ packet_handler_fn packet_handlers[PKT_LAST] = {
   nullptr,                  // 69 PKT_RULESET_GOVERNMENT
   nullptr,                  // 70 PKT_RULESET_RULER_TITLE
   nullptr,                  // 71 PKT_RULESET_CONTROL
-  handle_request_pending,   // 72 PKT_CITY_NAME_SUGGEST_REQUEST: handle_city_name_suggest
+  city_name_suggest_dispatch, // 72 PKT_CITY_NAME_SUGGEST_REQUEST
   nullptr,                  // 73 PKT_CITY_NAME_SUGGESTION
   nullptr,                  // 74 PKT_RULESET_NATION
   record_dispatch<unit_request_packet, handle_unit_paradrop>, // 75 PKT_UNIT_PARADROP

@@ -1,9 +1,11 @@
 #include "handcheck.h"
 
+#include "city.h"
 #include "diplomats.h"
 #include "diptreaty.h"
 #include "game.h"
 #include "improvement.h"
+#include "log.h"
 #include "map.h"
 #include "nation.h"
 #include "packets.h"
@@ -99,6 +101,58 @@ bool own_unit_check(player *pplayer, const void *packet)
 {
   const auto *request = static_cast<const unit_request_packet *>(packet);
   return player_unit_by_id(pplayer, request->unit_id) != nullptr;
+}
+
+bool city_map_square_valid(int cx, int cy)
+{
+  return cx >= 0 && cx < CITY_MAP_SIZE && cy >= 0 && cy < CITY_MAP_SIZE;
+}
+
+// A city request names a city of the sender, and the values that its type
+// uses as indices lie within their tables; anything else is ignored
+// without an answer.
+bool city_request_check(player *pplayer, int type, const city_request_packet *request)
+{
+  if (!player_city_by_id(pplayer, request->city_id)) {
+    if (type == PKT_CITY_CHANGE && !city_lookup_id(request->city_id)) {
+      log_message(LOG_NORMAL, "Pcity null in handle_city_change (%s, id = %d)!", pplayer->name,
+                  request->city_id);
+    }
+    return false;
+  }
+  switch (type) {
+  case PKT_CITY_SELL:
+    return request->build_id >= 0 && request->build_id < B_LAST;
+  case PKT_CITY_CHANGE:
+    return request->build_id >= 0
+           && request->build_id < (request->is_build_id_unit_id ? game.num_unit_types : B_LAST);
+  case PKT_CITY_WORKLIST:
+    return worklist_entries_check(&request->worklist);
+  case PKT_CITY_MAKE_SPECIALIST:
+  case PKT_CITY_MAKE_WORKER:
+    return city_map_square_valid(request->worker_x, request->worker_y);
+  default:
+    return true;
+  }
+}
+
+template <int type>
+bool city_request_check_of(player *pplayer, const void *packet)
+{
+  return city_request_check(pplayer, type, static_cast<const city_request_packet *>(packet));
+}
+
+// A city whose copy is asked for exists; 0 asks for all the sender's.
+bool city_refresh_check(player *, const void *packet)
+{
+  int id = static_cast<const generic_integer_packet *>(packet)->value;
+  return id == 0 || city_lookup_id(id) != nullptr;
+}
+
+bool city_options_check(player *pplayer, const void *packet)
+{
+  return player_city_by_id(pplayer, static_cast<const generic_values_packet *>(packet)->id)
+         != nullptr;
 }
 
 bool tile_on_map(int x, int y)
@@ -267,6 +321,26 @@ request_check_fn request_check_of(int type)
   case PKT_UNIT_UPGRADE:
   case PKT_UNIT_NUKE:
     return own_unit_check;
+  case PKT_CITY_SELL:
+    return city_request_check_of<PKT_CITY_SELL>;
+  case PKT_CITY_BUY:
+    return city_request_check_of<PKT_CITY_BUY>;
+  case PKT_CITY_CHANGE:
+    return city_request_check_of<PKT_CITY_CHANGE>;
+  case PKT_CITY_WORKLIST:
+    return city_request_check_of<PKT_CITY_WORKLIST>;
+  case PKT_CITY_MAKE_SPECIALIST:
+    return city_request_check_of<PKT_CITY_MAKE_SPECIALIST>;
+  case PKT_CITY_MAKE_WORKER:
+    return city_request_check_of<PKT_CITY_MAKE_WORKER>;
+  case PKT_CITY_CHANGE_SPECIALIST:
+    return city_request_check_of<PKT_CITY_CHANGE_SPECIALIST>;
+  case PKT_CITY_RENAME:
+    return city_request_check_of<PKT_CITY_RENAME>;
+  case PKT_CITY_REFRESH:
+    return city_refresh_check;
+  case PKT_CITY_OPTIONS:
+    return city_options_check;
   case PKT_PLAYER_CANCEL_PACT:
     return cancel_pact_check;
   case PKT_DIPLOMAT_ACTION:

@@ -180,6 +180,12 @@ void player_research_random(player *pplayer)
   pplayer->research.researching = reachable_tech_draw(pplayer);
 }
 
+int player_tech_random_reachable(player *pplayer)
+{
+  research_recompute_states(pplayer);
+  return reachable_tech_draw(pplayer);
+}
+
 void player_set_research(player *pplayer, int tech)
 {
   player_research &research = pplayer->research;

@@ -23,6 +23,9 @@ int player_research_by_goal(player *pplayer);
 // A reachable advance drawn at random, or the future advance (0) when none
 // is left.
 void player_research_random(player *pplayer);
+// The advance that a random choice of research would draw now, or A_NONE;
+// the research itself and its bulbs stay.
+int player_tech_random_reachable(player *pplayer);
 
 // Switches research to a reachable advance. The first change of a turn
 // costs the techpenalty share of the bulbs, changing back to the turn's

@@ -5,6 +5,8 @@
 
 #include "city.h"
 #include "citytools.h"
+#include "conquest.h"
+#include "hut.h"
 #include "cityrefresh.h"
 #include "combat.h"
 #include "connection.h"

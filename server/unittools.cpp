@@ -787,17 +787,127 @@ int random_unit_type_for_role(int role, int preferred)
   return role_unit_at(role, static_cast<int>(rand_next(count)));
 }
 
-// Placeholder until stack resolution is built: the units stay where they
-// stand.
-void unit_stack_resolve(int, int, bool)
+void unit_disband_with_notice(unit *punit, bool notify)
 {
+  player *owner = unit_owner_player(punit);
+  log_message(LOG_VERBOSE, "Disbanded %s's %s at (%d, %d)", owner->name, type_name(punit->type),
+              punit->x, punit->y);
+  if (notify) {
+    player_notify(owner, "Game: Disbanded your %s at (%d, %d).", type_name(punit->type),
+                  punit->x, punit->y);
+  }
+  unit_wipe(punit);
 }
 
-// Placeholder until huts and city conquest are built: the hut stays and
-// the unit lives. (The barbarians of a hut come from hut_release_barbarians,
-// server/barbarian.h; its HUT_NO_BARBARIANS outcome is an abandoned
-// village.)
-int unit_hut_enter(unit *)
+namespace {
+
+// Where a unit that may not stay goes: its owner's nearest city, for a
+// ship a coastal one.
+city *stack_refuge_of(const unit *punit)
 {
-  return 1;
+  return player_nearest_city(unit_owner_player(punit), punit->x, punit->y, unit_is_sea(punit),
+                             nullptr);
+}
+
+void stack_unit_leave(unit *punit, city *refuge, bool notify)
+{
+  if (refuge) {
+    unit_teleport_to_city(punit, refuge, 0, notify);
+  } else {
+    unit_disband_with_notice(punit, notify);
+  }
+}
+
+// One unit of two that may not share the square leaves it: the one whose
+// refuge is farther, or the one without a refuge; a unit stays where its
+// own city stands. Both go when neither has a refuge.
+void stack_conflict_settle(unit *first, unit *other, bool notify)
+{
+  int x = first->x;
+  int y = first->y;
+  city *first_refuge = stack_refuge_of(first);
+  city *other_refuge = stack_refuge_of(other);
+  auto here = [x, y](const city *pcity) { return pcity->x == x && pcity->y == y; };
+  if (first_refuge && other_refuge) {
+    if (map_manhattan_dist(x, y, first_refuge->x, first_refuge->y)
+        < map_manhattan_dist(x, y, other_refuge->x, other_refuge->y)) {
+      stack_unit_leave(other, other_refuge, notify);
+    } else {
+      stack_unit_leave(first, first_refuge, notify);
+    }
+  } else if (first_refuge) {
+    if (here(first_refuge)) {
+      unit_disband_with_notice(other, notify);
+    } else {
+      stack_unit_leave(first, first_refuge, notify);
+    }
+  } else if (other_refuge) {
+    if (here(other_refuge)) {
+      unit_disband_with_notice(first, notify);
+    } else {
+      stack_unit_leave(other, other_refuge, notify);
+    }
+  } else {
+    unit_disband_with_notice(other, notify);
+    unit_disband_with_notice(first, notify);
+  }
+}
+
+// On ocean: the first owner whose land units the boats there cannot all
+// hold, or none.
+unit *stack_overloaded_ground_unit(const tile *ptile, int x, int y)
+{
+  genlist *units = const_cast<genlist *>(&ptile->units);
+  for (const unit *punit : genlist_items<unit>(units)) {
+    if (player_land_transport_room(unit_owner_player(punit), x, y) >= 0) {
+      continue;
+    }
+    for (unit *ground : genlist_items<unit>(units)) {
+      if (is_ground_unit(ground) && ground->owner == punit->owner) {
+        return ground;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// One step towards a settled square: a unit moved away or removed; false
+// when the square is settled.
+bool stack_resolve_step(tile *ptile, int x, int y, bool notify)
+{
+  unit *first = static_cast<unit *>(genlist_item_at(&ptile->units, 0));
+  if (!first) {
+    return false;
+  }
+  if (ptile->city && !players_in_alliance_by_number(ptile->city->owner, first->owner)) {
+    stack_unit_leave(first, stack_refuge_of(first), notify);
+    return true;
+  }
+  if (unit *other = tile_has_unallied_units(ptile, first->owner)) {
+    stack_conflict_settle(first, other, notify);
+    return true;
+  }
+  if (ptile->terrain != T_OCEAN) {
+    return false;
+  }
+  unit *stranded = stack_overloaded_ground_unit(ptile, x, y);
+  if (!stranded) {
+    return false;
+  }
+  stack_unit_leave(stranded, stack_refuge_of(stranded), notify);
+  return true;
+}
+
+}  // namespace
+
+void unit_stack_resolve(int x, int y, bool notify)
+{
+  tile *ptile = map_tile_at(x, y);
+  // Every step moves a unit away or removes it, so the units on the
+  // square bound the steps.
+  int steps_left = 2 * unit_list_count(&ptile->units) + 1;
+  while (stack_resolve_step(ptile, x, y, notify)) {
+    steps_left--;
+    assert(steps_left > 0);
+  }
 }

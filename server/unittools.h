@@ -88,8 +88,11 @@ unit *tile_has_peaceful_units(const tile *ptile, int player_no);
 bool find_free_tile_near(int x, int y);
 // After a treaty or a change of hands: units that may no longer share the
 // square go to their owners' nearest cities or are disbanded (notify: the
-// owners are told).
+// owners are told), until all that stay are allied and the boats at sea
+// hold their owners' land units.
 void unit_stack_resolve(int x, int y, bool notify);
+// Removed with the land units it alone carries; notify: the owner is told.
+void unit_disband_with_notice(unit *punit, bool notify);
 // Units with the Diplomat flag on the square.
 int tile_diplomat_count(int x, int y);
 // What bribing the unit costs, from its owner's gold, the distance to the
@@ -109,5 +112,3 @@ bool unit_in_danger(const unit *punit, int x, int y);
 // player knows, when there are any. U_LAST when the role has no type.
 int random_unit_type_for_role(int role, int preferred);
 
-// The unit has stepped onto a hut; 0 when it died there.
-int unit_hut_enter(unit *punit);

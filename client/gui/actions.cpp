@@ -4,6 +4,7 @@
 #include "connectdlg.h"
 #include "gui_main.h"
 #include "helpdlg.h"
+#include "inputdlg.h"
 #include "mapctrl.h"
 #include "overview.h"
 #include "racesdlg.h"
@@ -45,6 +46,11 @@ void action_dialog_connect(Widget w, XEvent *, String *, Cardinal *)
   connect_key_callback(w);
 }
 
+void action_dialog_input_ok(Widget w, XEvent *, String *, Cardinal *)
+{
+  input_dialog_key_ok(w);
+}
+
 void action_dialog_races_ok(Widget w, XEvent *, String *, Cardinal *)
 {
   races_key_ok(w);
@@ -64,6 +70,7 @@ XtActionsRec main_action_table[] = {
     {"btn-show-info-popup", action_show_info_popup},
     {"key-chatline-send", action_chatline_send},
     {"key-dialog-connect-connect", action_dialog_connect},
+    {"key-dialog-input-ok", action_dialog_input_ok},
     {"key-dialog-races-ok", action_dialog_races_ok},
     {"msg-close-help", action_close_help},
     {"msg-quit-marovan", action_quit},

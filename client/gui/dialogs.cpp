@@ -24,6 +24,11 @@ int diplomat_dialog_shown()
   return 0;
 }
 void diplomat_dialog_open(unit *, int, int) {}
+// Placeholder until the diplomat action dialogs are built: the prices and
+// the sabotage targets are stored, no dialog opens.
+void incite_dialog_open(city *) {}
+void bribe_dialog_open(unit *) {}
+void sabotage_dialog_open(city *) {}
 
 // Placeholder until the connect dialog for units is built: no dialog opens.
 void unit_connect_dialog_open(unit *, int, int) {}

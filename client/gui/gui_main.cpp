@@ -28,6 +28,7 @@
 #include "log.h"
 #include "mapview.h"
 #include "menu.h"
+#include "notifydlg.h"
 #include "options.h"
 #include "overview.h"
 #include "packhand.h"
@@ -309,11 +310,6 @@ void net_input_callback(XtPointer, int *source, XtInputId *)
   client_read_server_input(*source);
 }
 
-void popup_destroy_callback(Widget w, XtPointer, XtPointer)
-{
-  XtDestroyWidget(w);
-}
-
 void full_info_text(player *own, char *text, int size)
 {
   int researching = own->research.researching;
@@ -481,7 +477,7 @@ void full_info_popup(Widget w, XEvent *event)
   full_info_text(game.own_player, text, sizeof(text));
 
   Widget shell = XtCreatePopupShell("popupinfo", overrideShellWidgetClass, w, nullptr, 0);
-  XtAddCallback(shell, XtNpopdownCallback, popup_destroy_callback, nullptr);
+  XtAddCallback(shell, XtNpopdownCallback, popdown_destroy_callback, nullptr);
   XtVaCreateManagedWidget("fullinfopopuplabel", labelWidgetClass, shell, XtNlabel, text,
                           nullptr);
   XtRealizeWidget(shell);

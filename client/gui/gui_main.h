@@ -74,9 +74,8 @@ bool resource_version_matches(const char *version);
 // The number of unit-below canvases for a tile width.
 int units_below_count(int tile_width);
 
-// turn_done_button_enable, unit_icon_set and unit_icons_more_arrow are
-// the client core's (gui_iface.h).
-void ring_bell();
+// turn_done_button_enable, unit_icon_set, unit_icons_more_arrow and
+// ring_bell are the client core's (gui_iface.h).
 [[noreturn]] void client_quit();
 void full_info_popup(Widget w, XEvent *event);
 

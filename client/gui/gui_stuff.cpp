@@ -144,6 +144,13 @@ void shell_forget_on_destroy(Widget shell, Widget *global)
   XtAddCallback(shell, XtNdestroyCallback, shell_forget_callback, global);
 }
 
+Dimension widget_width_get(Widget w)
+{
+  Dimension width = 0;
+  XtVaGetValues(w, XtNwidth, &width, nullptr);
+  return width;
+}
+
 void label_text_set(Widget w, const char *text)
 {
   const char *current = nullptr;

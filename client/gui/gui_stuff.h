@@ -29,6 +29,8 @@ const char *text_field_value(Widget w);
 // whoever destroys it; a later dialog in the same global stays.
 void shell_forget_on_destroy(Widget shell, Widget *global);
 
+Dimension widget_width_get(Widget w);
+
 void label_text_set(Widget w, const char *text);
 void label_bitmap_set(Widget w, Pixmap pixmap);
 void force_widget_expose(Widget w);

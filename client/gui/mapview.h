@@ -8,6 +8,10 @@
 
 #include <X11/Intrinsic.h>
 
+// mapcanvas_tile_visible and the animations are the client core's
+// (gui_iface.h).
+#include "gui_iface.h"
+
 struct city;
 struct sprite;
 struct unit;
@@ -25,8 +29,6 @@ extern int map_view_height;
 int map_view_tiles_for(int pixels, int tile_size);
 // The number of frames of a unit's slide for the option's value.
 int unit_move_steps(int option, int tile_width, int tile_height);
-
-int mapcanvas_tile_visible(int x, int y);
 
 // Cell positions are in tiles: the pixel position is col x tile width.
 void draw_tile_pixmap(Pixmap pixmap, int col, int row, int x, int y, int city_mode);
@@ -54,7 +56,3 @@ void map_scrollbars_refresh();
 void map_canvas_expose(Widget w, XEvent *event, Region region, XtPointer data);
 void scrollbar_jump_callback(Widget w, XtPointer client_data, XtPointer percent);
 void scrollbar_scroll_callback(Widget w, XtPointer client_data, XtPointer position);
-
-// The animations block the event loop while they run.
-void combat_animation(unit *attacker, int attacker_hp, unit *defender, int defender_hp);
-void nuke_animation(int x, int y);

@@ -3,3 +3,7 @@
 
 void science_dialog_open(int) {}
 void science_dialog_refresh() {}
+// Placeholder until the reports are built: nothing is delayed or redrawn.
+void report_update_delay_on() {}
+void report_update_delay_off() {}
+void report_dialogs_refresh() {}

@@ -117,6 +117,43 @@ String fallback_resources[] = {
     "Marovan*racespopup*racesquitcommand.label:\t_(\"Quit\")",
     "Marovan*racespopup*racesquitcommand.fromHoriz:\tracesdisconnectcommand",
 
+    // The notify dialogs (notifydlg.cpp); their shells are named by their
+    // captions.
+    "Marovan*notifyform.background:\t\tlightblue",
+    "Marovan*notifyform*top:\t\t\tChainTop",
+    "Marovan*notifyform*bottom:\t\tChainTop",
+    "Marovan*notifyform*left:\t\t\tChainLeft",
+    "Marovan*notifyform*right:\t\tChainLeft",
+    "Marovan*notifyheadline.foreground:\tblack",
+    "Marovan*notifyheadline.background:\tgrey",
+    "Marovan*notifylabel.fromVert:\t\tnotifyheadline",
+    "Marovan*notifylabel.borderWidth:\t0",
+    "Marovan*notifylabel.background:\tlightblue",
+    "Marovan*notifycommand.label:\t\t_(\"Close\")",
+    "Marovan*notifycommand.fromVert:\tnotifylabel",
+    "Marovan*notifygotocommand.label:\t_(\"Goto and Close\")",
+    "Marovan*notifygotocommand.fromVert:\tnotifylabel",
+    "Marovan*notifygotocommand.fromHoriz:\tnotifycommand",
+
+    // The message dialogs (notifydlg.cpp): each dialog's block names its
+    // title and buttons.
+    "Marovan*dlabel.background:\t\tlightblue",
+
+    // The input popups (inputdlg.cpp).
+    "Marovan*iform.background:\t\tlightblue",
+    "Marovan*iform.borderWidth:\t\t0",
+    "Marovan*ilabel.background:\t\tlightblue",
+    "Marovan*ilabel.borderWidth:\t\t0",
+    "Marovan*iinput.fromVert:\t\tilabel",
+    "Marovan*iinput.translations:\t\t#override\\n<Key>Return: key-dialog-input-ok()",
+    "Marovan*iokcommand.label:\t\t_(\"Ok\")",
+    "Marovan*iokcommand.fromVert:\t\tiinput",
+    "Marovan*icancelcommand.label:\t\t_(\"Cancel\")",
+    "Marovan*icancelcommand.fromVert:\tiinput",
+    "Marovan*icancelcommand.fromHoriz:\tiokcommand",
+    "Marovan*shellnewcityname.title:\t_(\"Build New City\")",
+    "Marovan*shellnewcityname*iinput.width:\t220",
+
     // The main window.
     "Marovan*mainform.borderWidth:\t\t0",
     "Marovan*mainform.top:\t\t\tChainTop",

@@ -3,7 +3,9 @@
 #include "city.h"
 #include "map.h"
 #include "gui_iface.h"
+#include "packets_generic.h"
 #include "packets_request.h"
+#include "player.h"
 #include "unit.h"
 
 std::vector<std::string> gui_calls;
@@ -216,4 +218,54 @@ void diplodlg_handle_cancel_meeting(const diplomacy_info_packet *p)
 void diplodlg_handle_accept_treaty(const diplomacy_info_packet *p)
 {
   record("diplodlg_handle_accept_treaty" + meeting(p));
+}
+void ring_bell() { record("ring_bell"); }
+int mapcanvas_tile_visible(int map_x, int map_y)
+{
+  for (const auto &[x, y] : gui_stand_in.tiles_outside_view) {
+    if (x == map_x && y == map_y) {
+      return 0;
+    }
+  }
+  return 1;
+}
+void combat_animation(unit *attacker, int attacker_hp, unit *defender, int defender_hp)
+{
+  record("combat_animation" + ints({unit_id(attacker), attacker_hp, unit_id(defender),
+                                    defender_hp}));
+}
+void nuke_animation(int map_x, int map_y) { record("nuke_animation" + ints({map_x, map_y})); }
+void notify_dialog_open(const char *caption, const char *headline, const char *lines)
+{
+  record(std::string("notify_dialog_open [") + caption + "] [" + headline + "] [" + lines + "]");
+}
+void notify_goto_dialog_open(const char *headline, const char *lines, int map_x, int map_y)
+{
+  record(std::string("notify_goto_dialog_open [") + headline + "] [" + lines + "]"
+         + ints({map_x, map_y}));
+}
+void meswin_add(const generic_message_packet *message)
+{
+  record(std::string("meswin_add [") + message->message + "]"
+         + ints({message->x, message->y, message->event}));
+}
+void meswin_dialog_refresh() { record("meswin_dialog_refresh"); }
+void meswin_update_delay_on() { record("meswin_update_delay_on"); }
+void meswin_update_delay_off() { record("meswin_update_delay_off"); }
+void report_update_delay_on() { record("report_update_delay_on"); }
+void report_update_delay_off() { record("report_update_delay_off"); }
+void report_dialogs_refresh() { record("report_dialogs_refresh"); }
+void incite_dialog_open(city *pcity) { record("incite_dialog_open" + ints({city_id(pcity)})); }
+void bribe_dialog_open(unit *punit) { record("bribe_dialog_open" + ints({unit_id(punit)})); }
+void sabotage_dialog_open(city *pcity)
+{
+  record("sabotage_dialog_open" + ints({city_id(pcity)}));
+}
+void newcity_dialog_open(unit *punit, const char *suggested_name)
+{
+  record("newcity_dialog_open" + ints({unit_id(punit)}) + " " + suggested_name);
+}
+void spaceship_dialog_refresh(player *pplayer)
+{
+  record("spaceship_dialog_refresh" + ints({pplayer ? pplayer->player_no : -1}));
 }

@@ -12,11 +12,12 @@ extern std::vector<std::string> gui_calls;
 extern int gui_net_socket;
 
 // What the stand-in answers for the map view and the dialogs: every tile
-// well inside the view unless listed as near its edge, the view's centre,
-// and whether the caravan and diplomat dialogs are up. Reset by
-// gui_calls_clear.
+// well inside the view unless listed as near its edge or outside it, the
+// view's centre, and whether the caravan and diplomat dialogs are up.
+// Reset by gui_calls_clear.
 struct gui_stand_in_state {
   std::vector<std::pair<int, int>> tiles_near_edge;
+  std::vector<std::pair<int, int>> tiles_outside_view;
   int centre_x = 0;
   int centre_y = 0;
   int caravan_dialog_up = 0;

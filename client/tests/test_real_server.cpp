@@ -84,7 +84,6 @@ TEST_F(ClientWithServer, JoinsAndReturnsToPreGameWhenTheServerQuits)
   join_as("alice");
   pump_until_logged("2: join game accept:Welcome alice.");
   EXPECT_TRUE(logged("2: join game accept:Welcome alice."));
-  EXPECT_TRUE(gui_output_lines().empty());
   EXPECT_STREQ(server_connection.capability, own_capabilities);
   EXPECT_EQ(client_state_get(), CLIENT_PRE_GAME_STATE);
 
@@ -224,7 +223,11 @@ TEST(ClientProgramWithServer, JoinsAndEndsWhenTheServerQuits)
   process_send(server.child, "quit\n");
   process_result r = process_finish(client, 30.0);
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.out, "Lost connection to server!\n");
+  // The server's greeting is chat: it reaches the output window.
+  EXPECT_EQ(r.out.rfind("Welcome to the Marovan version 1.11.4 Server running at ", 0), 0u)
+      << r.out;
+  EXPECT_NE(r.out.find("\n  <carol@127.0.0.1>\nLost connection to server!\n"), std::string::npos)
+      << r.out;
   EXPECT_EQ(r.err, "1: lost connection to server\n");
   process_finish(server.child);
 }

@@ -13,6 +13,7 @@
 #include "events.h"
 #include "game.h"
 #include "held_output.h"
+#include "hut.h"
 #include "map.h"
 #include "maphand.h"
 #include "rand.h"
@@ -436,6 +437,29 @@ TEST_F(HutTest, WithoutBarbariansOrBeforeTheirTimeTheVisitorsDie)
     EXPECT_EQ(unit_lookup_id(visitor_id) == nullptr, killed) << c.name;
     EXPECT_EQ(unit_list_count(&game.players[0].units), killed ? 0 : 2) << c.name;
     EXPECT_EQ(game.nplayers, killed ? 3 : 4) << c.name;
+  }
+}
+
+TEST_F(HutTest, AHutVisitHearsWhatTheBarbariansDid)
+{
+  // Outcome 10 of a hut, far from cities: the horde spreads, or, with
+  // two free squares only, kills the visitors.
+  const struct {
+    std::initializer_list<int> held;
+    int result;
+    const char *notice;
+  } cases[] = {
+    {{0, 1, 2, 3, 5}, 1, "Game: You have unleashed a horde of barbarians!"},
+    {{0, 1, 2, 3, 5, 6}, 0, "Game: Your unit has been killed by barbarians."},
+  };
+  for (const auto &c : cases) {
+    hut_set(c.held);
+    tile_add_specials(5, 5, S_HUT);
+    kept_notices.clear();
+    rand_script({10});
+    EXPECT_EQ(unit_hut_enter(visitor), c.result) << c.notice;
+    EXPECT_EQ(unit_lookup_id(visitor_id) != nullptr, c.result == 1) << c.notice;
+    EXPECT_EQ(notices_to(0), std::vector<std::string>{c.notice});
   }
 }
 

@@ -414,8 +414,11 @@ TEST_F(CityTurnStepsTest, UnitsThatCostACitizenAtSizeOne)
   EXPECT_EQ(event_of("Game: Town is disbanded into Settlers."), E_UNIT_BUILD);
   // The new unit and the city's own units now belong to the other city.
   ASSERT_EQ(unit_list_count(&other->supported_units), 2);
-  const unit *settlers = unit_list_item_at(&other->supported_units, 0);
-  EXPECT_EQ(settlers->type, U_SETTLERS);
+  const unit *settlers = nullptr;
+  for (const unit *punit : genlist_items<unit>(&other->supported_units)) {
+    settlers = punit->type == U_SETTLERS ? punit : settlers;
+  }
+  ASSERT_NE(settlers, nullptr);
   EXPECT_EQ(settlers->x, 4);
   EXPECT_EQ(settlers->homecity, other->id);
 }

@@ -46,9 +46,10 @@ protected:
       if (type == PKT_CHAT_MSG) {
         generic_message_packet chat = {"hello", -1, -1, -1};
         write_packet_generic_message(peer.pc, type, &chat);
-      } else if (type == PKT_REPORT_REQUEST) {
-        int report = 3;
-        write_packet_generic_integer(peer.pc, type, &report);
+      } else if (type == PKT_REPORT_REQUEST || type == PKT_CITY_REFRESH) {
+        // A report that does not exist; the refresh of all the sender's cities.
+        int value = type == PKT_REPORT_REQUEST ? 3 : 0;
+        write_packet_generic_integer(peer.pc, type, &value);
       } else {
         city_request_packet request = {};
         write_packet_city_request(peer.pc, &request, type);
@@ -224,34 +225,34 @@ void record_chat(player *, void *)
   handled_types.push_back(PKT_CHAT_MSG);
 }
 
-void record_city_sell(player *, void *)
+void record_city_refresh(player *, void *)
 {
-  handled_types.push_back(PKT_CITY_SELL);
+  handled_types.push_back(PKT_CITY_REFRESH);
 }
 
 TEST_F(Handshake, DeadPlayersMayOnlyChatAndUnknownTypesAreLogged)
 {
   packet_handler_fn saved_chat = packet_handlers[PKT_CHAT_MSG];
-  packet_handler_fn saved_sell = packet_handlers[PKT_CITY_SELL];
+  packet_handler_fn saved_refresh = packet_handlers[PKT_CITY_REFRESH];
   packet_handlers[PKT_CHAT_MSG] = record_chat;
-  packet_handlers[PKT_CITY_SELL] = record_city_sell;
+  packet_handlers[PKT_CITY_REFRESH] = record_city_refresh;
   handled_types.clear();
 
   test_client &ann = joined("Ann");
   player *pann = &game.players[0];
   pann->is_alive = 0;
   pann->nturns_idle = 5;
-  send_and_serve(ann, {PKT_CITY_SELL, PKT_REPORT_REQUEST, PKT_CHAT_MSG});
+  send_and_serve(ann, {PKT_CITY_REFRESH, PKT_REPORT_REQUEST, PKT_CHAT_MSG});
   EXPECT_EQ(handled_types, std::vector<int>{PKT_CHAT_MSG});
   EXPECT_EQ(pann->nturns_idle, 0);
   EXPECT_EQ(client_notices(ann, 100), texts{});
 
   pann->is_alive = 1;
-  send_and_serve(ann, {PKT_CITY_SELL, PKT_REPORT_REQUEST});
-  EXPECT_EQ(handled_types, (std::vector<int>{PKT_CHAT_MSG, PKT_CITY_SELL}));
+  send_and_serve(ann, {PKT_CITY_REFRESH, PKT_REPORT_REQUEST});
+  EXPECT_EQ(handled_types, (std::vector<int>{PKT_CHAT_MSG, PKT_CITY_REFRESH}));
   EXPECT_EQ(client_notices(ann, 100), texts{"Game: request for unknown report (type 3)"});
   packet_handlers[PKT_CHAT_MSG] = saved_chat;
-  packet_handlers[PKT_CITY_SELL] = saved_sell;
+  packet_handlers[PKT_CITY_REFRESH] = saved_refresh;
 
   // Types a client has no business sending, and a second join.
   for (int type : {PKT_JOIN_REPLY, PKT_UNUSED_10, PKT_UNUSED_48, PKT_RULESET_GAME}) {

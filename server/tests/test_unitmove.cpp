@@ -232,7 +232,8 @@ TEST_F(UnitMoveTest, OnlyMarinesLandInAnEnemyCityFromTheSea)
     }
     ocean_at(5, 4);
     spawn(0, UW_BARGE, 5, 4);
-    make_city(1, 6, 4, 1, "Fort");
+    // The marine takes the city: it must see its area, as a founded one.
+    city_vision_add(make_city(1, 6, 4, 1, "Fort"));
     unit *foot = spawn(0, UW_FOOT, 5, 4);
     unit_set_activity(foot, ACTIVITY_IDLE);
     EXPECT_EQ(attempt(foot, 6, 4), 0);

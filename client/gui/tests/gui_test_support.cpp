@@ -168,6 +168,16 @@ bool pre_game_reached()
       10000);
 }
 
+bool connect_dialog_skipped()
+{
+  if (!pre_game_reached()) {
+    return false;
+  }
+  XtDestroyWidget(XtNameToWidget(toplevel, "connectdialog"));
+  XtSetSensitive(toplevel, True);
+  return true;
+}
+
 std::string text_of(Widget w)
 {
   const char *text = nullptr;

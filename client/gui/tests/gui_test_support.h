@@ -57,6 +57,9 @@ protected:
 // Runs the event loop until the client is in pre-game with its connect
 // dialog up; false when that does not happen in time.
 bool pre_game_reached();
+// Pre-game reached, then its connect dialog destroyed and the main window
+// sensitive, as for a game that the test builds itself.
+bool connect_dialog_skipped();
 
 // The text of an Athena text widget, and its last line.
 std::string text_of(Widget w);

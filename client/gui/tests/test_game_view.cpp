@@ -2,10 +2,12 @@
 // shipped tile set and an options file that asks for the grid, joined to
 // the real qelserver that has loaded a saved game with cities, units and
 // unknown land (a fixed map seed). What the view shows against the
-// client's model, the scroll bar, the overview, and the repaints of a
-// whole turn's packets.
+// client's model, the scroll bar, the overview, the repaints of a whole
+// turn's packets, and the information panel and a report page of the
+// server.
 #include <gtest/gtest.h>
 
+#include <X11/StringDefs.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "game.h"
 #include "graphics.h"
 #include "gui_main.h"
+#include "gui_stuff.h"
 #include "gui_test_support.h"
 #include "map.h"
 #include "mapview.h"
@@ -30,6 +33,7 @@
 #include "player.h"
 #include "qelclient.h"
 #include "server_process.h"
+#include "shared.h"
 #include "spritestack.h"
 #include "test_process.h"
 #include "tilespec.h"
@@ -337,3 +341,40 @@ TEST_F(GameView, TheOverviewAndTheViewFollowAWholeTurnOfPackets)
 }
 
 }  // namespace
+
+TEST_F(GameView, ThePanelFollowsTheTurnAndAReportPageOpensItsDialog)
+{
+  // The server's greeting is chat: the output window has it.
+  EXPECT_NE(text_of(output_window_text).find("Welcome to the Marovan version"),
+            std::string::npos);
+
+  send_report_request(1);
+  ASSERT_TRUE(x_events_run_until(
+      [] { return XtNameToWidget(toplevel, "Traveler's Report:") != nullptr; }, 10000));
+  Widget page = XtNameToWidget(toplevel, "Traveler's Report:");
+  const char *headline = nullptr;
+  XtVaGetValues(XtNameToWidget(page, "notifyform.notifyheadline"), XtNlabel, &headline, nullptr);
+  EXPECT_STREQ(headline, "The Five Greatest Cities in the World!");
+  EXPECT_FALSE(XtIsSensitive(main_form));
+  simulate_button_click(XtNameToWidget(page, "notifyform.notifycommand"));
+  x_events_run(100);
+  EXPECT_EQ(XtNameToWidget(toplevel, "Traveler's Report:"), nullptr);
+  EXPECT_TRUE(XtIsSensitive(main_form));
+
+  static int old_year;
+  old_year = game.year;
+  send_turn_done();
+  ASSERT_TRUE(x_events_run_until([] { return game.year != old_year; }, 30000))
+      << server.child.out;
+  x_events_run(300);
+  const char *info = nullptr;
+  XtVaGetValues(info_command, XtNlabel, &info, nullptr);
+  EXPECT_NE(std::string(info).find(std::string("\nYear: ") + year_text(game.year) + "\n"),
+            std::string::npos)
+      << info;
+  const char *timeout = nullptr;
+  XtVaGetValues(timeout_label, XtNlabel, &timeout, nullptr);
+  EXPECT_STREQ(timeout, "off");
+  window_screenshot(test_display(), XtWindow(left_column_form),
+                    test_output_file("qelclient-info-panel.png"), 8);
+}

@@ -69,9 +69,7 @@ protected:
   {
     MainWindowTest::SetUp();
     // The idle procedure has run: the model is not dropped again.
-    ASSERT_TRUE(pre_game_reached());
-    XtDestroyWidget(XtNameToWidget(toplevel, "connectdialog"));
-    XtSetSensitive(toplevel, True);
+    ASSERT_TRUE(connect_dialog_skipped());
     game_id_release_hook_set(control_unit_removed);
     world_reset(MAP_W, MAP_H);
     world_players(2);
