@@ -1,18 +1,11 @@
 // The computer players' management of cities: which citizens work squares
-// and which become specialists, and the domestic advisor's building wants
-// and choice.
+// and which become specialists; each turn's pass over a computer player's
+// cities, the choice of their production and the spending of its gold.
 #pragma once
 
-struct city;
-struct player;
+#include "city.h"
 
-// What an advisor proposes for a city's production: an improvement, or a
-// unit type, and how much it is wanted. choice B_LAST: nothing.
-struct build_choice {
-  int choice;
-  int want;
-  int type; // 0 improvement, else the kind of unit
-};
+struct player;
 
 // The value of the worked square whose worker the city can best spare
 // given what it still needs in food and shields, with the square's city-map
@@ -34,11 +27,41 @@ void city_workers_arrange(city *pcity);
 // and units that cause unrest disbanded while the disorder lasts.
 void city_emergency_fix(player *pplayer, city *pcity);
 
-// A computer player's cities at its end of turn.
+// A computer player's cities at its end of turn: each city prepared, the
+// building wants, the advisors' proposals, each city's production, and
+// the treasury spent; then the ruleset's research hints.
 void ai_cities_turn(player *pplayer);
-void ai_eval_buildings(city *pcity);
-void city_best_building(city *pcity, build_choice *choice);
+// The workers placed afresh and what the city does not need sold.
+void ai_city_prepare(player *pplayer, city *pcity);
+// Sells at most one building that a wonder makes redundant, or a science
+// building while the owner researches nothing; never the walls.
+void city_sell_unneeded(city *pcity);
+// Settles the city's production from the military and domestic advisors'
+// proposals (a barbarian's city builds its strongest attacker).
+void city_build_choose(player *pplayer, city *pcity);
+// Upgrades, disbands for shields and purchases for the most wanted
+// productions, while the treasury stays above the reserve; then the
+// upgrade of the old boats when nothing was put off.
+void player_gold_spend(player *pplayer);
+// The city's ai.caravan_reach, and the distance of each of the owner's
+// cities on its continent (ai.wonder_distance) when it builds a wonder,
+// from the land warmap last built from the city.
+void city_caravan_reach(player *pplayer, city *pcity);
+// Gold the spending leaves: twice the citizens, or the largest purchase
+// put off this turn.
+int gold_reserve_amount(const player *pplayer);
+
+// The best type of the flag or role the city can build now goes into the
+// choice (unchanged when none); the better types passed over add the want
+// to the research wants of their advances.
+void role_unit_choose(player *pplayer, city *pcity, build_choice *choice, int role, int want);
+// The same walk without a choice: the type found, U_LAST when none.
+int role_unit_want_raise(player *pplayer, city *pcity, int role, int want);
 // The best boat for land units that the city can build now into the
 // choice at the choice's want; the better boats it passes over raise the
 // player's wants of their advances.
 void ferryboat_build_choice(player *pplayer, city *pcity, build_choice *choice);
+// Takes from's proposal when it is wanted more.
+void choice_copy_if_better(const build_choice *from, build_choice *to);
+// 1 when type a lies on b's chain of obsoleting types, else 0.
+int unit_type_is_successor(int a, int b);

@@ -43,17 +43,6 @@ void ai_units_turn(player *pplayer)
   }
 }
 
-// Placeholder until the computer players' rates are built: the rates stay.
-void ai_rates_set(player *)
-{
-}
-
-// Placeholder until the computer players' government is built: the
-// government stays.
-void ai_manage_government(player *)
-{
-}
-
 // Room left for the computer players' own moments of the turn: nothing
 // happens in them.
 void ai_turn_begin_hook()

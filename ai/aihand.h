@@ -1,6 +1,6 @@
 // A computer player's turn: its step, in which its units act (twice a
 // turn), and its end of turn (cities, rates, government, research and
-// spaceship); the rates and the government.
+// spaceship).
 #pragma once
 
 struct player;
@@ -10,10 +10,6 @@ void ai_turn_end(player *pplayer);
 // Each of the player's units takes its step: those that still exist and
 // belong to the player when their turn comes, none made during the pass.
 void ai_units_turn(player *pplayer);
-
-// The tax, luxury and science rates; the government, revolution included.
-void ai_rates_set(player *pplayer);
-void ai_manage_government(player *pplayer);
 
 // Room for the computer players' own moments of the turn; nothing happens
 // in them.

@@ -3,6 +3,7 @@
 #include "advspace.h"
 #include "aicity.h"
 #include "aihand.h"
+#include "airates.h"
 #include "aitech.h"
 #include "aiunit.h"
 #include "settlers.h"

@@ -174,6 +174,13 @@ int unit_explore_step(player *, unit *)
   return 0;
 }
 
+// Placeholder until the computer players' military units are built: no
+// landing square is found.
+int invasion_landing_find(const unit *, int, int, int *, int *)
+{
+  return 0;
+}
+
 city *nearest_city_find(player *pplayer, int x, int y, int everywhere, int exclude)
 {
   int continent = everywhere ? 0 : tile_continent_at(x, y);

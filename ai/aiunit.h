@@ -54,6 +54,10 @@ void ferry_step(player *pplayer, unit *boat);
 // callers look it up again by id.
 int unit_explore_step(player *pplayer, unit *punit);
 
+// The best square next to (x, y) for the unit to land on from a boat, in
+// *lx, *ly; its score, 0 when there is none.
+int invasion_landing_find(const unit *punit, int x, int y, int *lx, int *ly);
+
 // Whether the unit may step from (x1, y1) to the adjacent (x2, y2): 1 it
 // may, -1 only because no enemy stands next to it, 0 it may not.
 int unit_move_test(unit *punit, int x1, int y1, int x2, int y2);

@@ -121,40 +121,24 @@ void rules_make(int xsize = XSIZE, int ysize = YSIZE)
   unit_types[SETTLERS].build_cost = 30;
   unit_types[SETTLERS].flags = 1u << F_CITIES | 1u << F_NONMIL;
   unit_types[SETTLERS].uk_food = 1;
-  for (int i = 0; i < 2; i++) {
-    government &gov = bench_governments[i];
-    government_setup(&gov, i, i == 0 ? "Anarchy" : "Monarchy");
-    gov.unit_free_shield = 2;
+  city_world_governments_nations(bench_governments);
+  for (government &gov : bench_governments) {
     gov.martial_law_max = 3;
     gov.martial_law_per = 1;
     gov.corruption_level = 30;
     gov.corruption_distance_factor = 1;
     gov.corruption_extra_distance = 5;
-    gov.flags = 1 << G_RAPTURE_CITY_GROWTH;
   }
-  governments = bench_governments;
-  game.government_count = 2;
-  game.anarchy_government = 0;
-  game.nations_loaded = 2;
-  nations_allocate(2);
-  safe_strcpy_array(nations[0].name_plural, "Ardani");
-  safe_strcpy_array(nations[1].name_plural, "Belori");
   city_game_rules_set();
   game_id_release_hook_set(id_mark_free);
 }
 
 city *city_make(player *owner, int index, int size)
 {
-  city *pcity = city_alloc();
-  pcity->id = id_next_free();
-  pcity->owner = owner->player_no;
-  pcity->x = 2 + (index % CITIES_PER_ROW) * CITY_SPACING;
-  pcity->y = 2 + (index / CITIES_PER_ROW) * CITY_SPACING;
-  safe_snprintf(pcity->name, sizeof(pcity->name), "City %d", index);
-  city_list_put_back(&owner->cities, pcity);
-  tile_set_city(pcity->x, pcity->y, pcity);
-  id_index_add_city(pcity);
-  city_setup(pcity, size);
+  char name[32];
+  safe_snprintf(name, sizeof(name), "City %d", index);
+  city *pcity = city_world_add(owner, id_next_free(), 2 + (index % CITIES_PER_ROW) * CITY_SPACING,
+                               2 + (index / CITIES_PER_ROW) * CITY_SPACING, name, size);
   pcity->food_stock = index % 50;
   pcity->shield_stock = index % 70;
   return pcity;
@@ -164,18 +148,8 @@ city *city_make(player *owner, int index, int size)
 void empire_make(int count, int size)
 {
   rules_make();
-  game_drop_all_players();
+  city_world_players_reset(2, player_economic{5000, 40, 40, 20});
   ids_reset();
-  game.nplayers = 2;
-  for (int i = 0; i < 2; i++) {
-    player *pplayer = &game.players[i];
-    player_set_defaults(pplayer);
-    pplayer->government = 1;
-    pplayer->race = i;
-    pplayer->economic = player_economic{5000, 40, 40, 20};
-    memset(pplayer->invs, TECH_UNKNOWN, sizeof(pplayer->invs));
-    pplayer->invs[A_NONE] = TECH_KNOWN;
-  }
   player *owner = &game.players[0];
   for (int i = 0; i < count; i++) {
     city *pcity = city_make(owner, i, size);

@@ -34,11 +34,38 @@ enum {
   CITYO_NEW_TAXMAN = 1 << 6,     // or taxmen
 };
 
+// What a computer players' advisor proposes for a city's production: an
+// improvement or a unit type, and how much it is wanted (0: nothing).
+enum build_choice_kind {
+  CHOICE_BUILDING = 0,
+  CHOICE_UNIT = 1,
+  CHOICE_ATTACKER = 2, // an attacker, or a barbarian's unit
+  CHOICE_DEFENDER = 3, // a defender or diplomat for the city's safety
+};
+struct build_choice {
+  int choice; // an improvement id, or a unit type when type is above 0
+  int want;
+  int type;   // a build_choice_kind
+};
+
 // Working data of the computer players (and the worker arrangement).
 struct city_ai {
   int improvement_want[B_LAST];
-  int city_danger;
+  int city_danger;     // discounted force of other players that can reach it
   int trade_retention; // 12 minus the corruption a trade of 12 would suffer
+  // The danger assessment: a diplomat of another player near and none of
+  // the owner's inside; threats within three moves (+10 with one within
+  // one move); threats within one move; how much walls help (90: fully).
+  int diplomat_threat;
+  int urgency;
+  int grave_danger;
+  int wall_value;
+  // The production the advisors settled on; the gold spending reads it.
+  build_choice choice;
+  // How many of the owner's cities a caravan reaches within five turns,
+  // weighted; the land distance from the city that builds a wonder.
+  int caravan_reach;
+  int wonder_distance;
   // The automatic settlers' value of each city-map square [x][y] after one
   // change of its terrain, -1 where that change cannot be made; the
   // corners stay 0.

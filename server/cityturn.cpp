@@ -1,5 +1,6 @@
 #include "cityturn.h"
 
+#include "advdomestic.h"
 #include "aicity.h"
 #include "city.h"
 #include "cityhand.h"

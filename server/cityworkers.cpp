@@ -129,9 +129,15 @@ int city_tile_value(const city *pcity, int cx, int cy, int food_need, int shield
 {
   city_square_context ctx;
   city_square_context_init(&ctx, pcity);
+  return city_tile_value_in(&ctx, cx, cy, food_need, shield_need);
+}
+
+int city_tile_value_in(const city_square_context *ctx, int cx, int cy, int food_need,
+                       int shield_need)
+{
   square_yield yield;
-  city_square_outputs_in(&ctx, cx, cy, &yield.food, &yield.shields, &yield.trade);
-  return clamp_to_int(yield_value(value_terms_of(pcity), yield, food_need, shield_need));
+  city_square_outputs_in(ctx, cx, cy, &yield.food, &yield.shields, &yield.trade);
+  return clamp_to_int(yield_value(value_terms_of(ctx->pcity), yield, food_need, shield_need));
 }
 
 namespace {

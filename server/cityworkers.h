@@ -6,6 +6,7 @@
 #pragma once
 
 struct city;
+struct city_square_context;
 struct player;
 
 // The weight of food against shields and trade for a city of the size.
@@ -15,6 +16,10 @@ int city_tile_weight(int size);
 // the output that covers a need (food_need, shield_need above 0) counted
 // ten times. The percentages are those of the city's last refresh.
 int city_tile_value(const city *pcity, int cx, int cy, int food_need, int shield_need);
+// The same through a context of the city (common/city.h), for callers that
+// value many squares of one city.
+int city_tile_value_in(const city_square_context *ctx, int cx, int cy, int food_need,
+                       int shield_need);
 // The lowest value (needs 0) among the worked squares but the centre, and
 // among those worked, free for work or on the centre's row or column; 0
 // when there is none.

@@ -131,6 +131,9 @@ void console_line_execute()
   console.line[console.len] = '\0';
   console.len = 0;
   command_line_execute(nullptr, console.line);
+  // Between turns that wait for nobody the loop never prompts, and the
+  // prompt is what flushes: the reply must reach the operator now.
+  console_flush();
   connection_losses_finish();
 }
 

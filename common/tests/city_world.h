@@ -5,6 +5,12 @@
 #include "city.h"
 #include "game.h"
 #include "government.h"
+#include "idex.h"
+#include "map.h"
+#include "nation.h"
+#include "player.h"
+#include <cstring>
+
 #include "support.h"
 #include "tech.h"
 #include "worklist.h"
@@ -73,4 +79,58 @@ inline void government_setup(government *gov, int index, const char *name)
   gov->unit_gold_factor = 1;
   gov->corruption_modifier = 100;
   government_add_ruler_title(gov, RULER_TITLE_ALL_NATIONS, "King", "Queen");
+}
+
+// A city of the size at (x, y) with the given id, made as founding makes
+// it, in its owner's list, on its square and in the index.
+inline city *city_world_add(player *owner, int id, int x, int y, const char *name, int size)
+{
+  city *pcity = city_alloc();
+  pcity->id = id;
+  pcity->owner = owner->player_no;
+  pcity->x = x;
+  pcity->y = y;
+  safe_strcpy_array(pcity->name, name);
+  city_list_put_back(&owner->cities, pcity);
+  tile_set_city(x, y, pcity);
+  id_index_add_city(pcity);
+  city_setup(pcity, size);
+  return pcity;
+}
+
+// Anarchy and a monarchy with rapture growth, each with two units free of
+// shield upkeep, and the two nations Ardani and Belori, for the benchmarks'
+// worlds.
+inline void city_world_governments_nations(government (&table)[2])
+{
+  for (int i = 0; i < 2; i++) {
+    government &gov = table[i];
+    government_setup(&gov, i, i == 0 ? "Anarchy" : "Monarchy");
+    gov.unit_free_shield = 2;
+    gov.flags = 1 << G_RAPTURE_CITY_GROWTH;
+  }
+  governments = table;
+  game.government_count = 2;
+  game.anarchy_government = 0;
+  game.nations_loaded = 2;
+  nations_allocate(2);
+  safe_strcpy_array(nations[0].name_plural, "Ardani");
+  safe_strcpy_array(nations[1].name_plural, "Belori");
+}
+
+// The benchmarks' players: `count` fresh slots under government 1, each of
+// its own nation, with the rates and gold given and only advance 0 known.
+inline void city_world_players_reset(int count, player_economic economic)
+{
+  game_drop_all_players();
+  game.nplayers = count;
+  for (int i = 0; i < count; i++) {
+    player *pplayer = &game.players[i];
+    player_set_defaults(pplayer);
+    pplayer->government = 1;
+    pplayer->race = i;
+    pplayer->economic = economic;
+    memset(pplayer->invs, TECH_UNKNOWN, sizeof(pplayer->invs));
+    pplayer->invs[A_NONE] = TECH_KNOWN;
+  }
 }

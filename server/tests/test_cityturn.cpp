@@ -161,13 +161,16 @@ TEST_F(CityTurnStepsTest, CompletedImprovementTakesTheNextWorklistEntry)
   EXPECT_EQ(event_of("Game: Town has finished building Temple."), E_IMP_BUILD);
   EXPECT_EQ(event_of("Game: Town is building Building 9 from the worklist."), E_WORKLIST);
 
-  // Without a worklist the first buildable improvement follows, silently.
+  // Without a worklist the advisor takes the most wanted building: a
+  // granary for the city's food surplus.
   city *idle = make_city(1, 4, 1, 2, "Idle");
   building_set(idle, B_TEMPLE);
   idle->shield_stock = 60;
   turn(1);
-  EXPECT_EQ(idle->currently_building, B_AIRLIFT);
-  EXPECT_EQ(notices_to(1), (texts{"Game: Idle has finished building Temple."}));
+  EXPECT_EQ(idle->currently_building, B_GRANARY);
+  EXPECT_EQ(notices_to(1), (texts{"Game: Idle has finished building Temple.",
+                                  "Game: Idle is building Granary."}));
+  EXPECT_EQ(event_of("Game: Idle is building Granary."), E_IMP_AUTO);
 }
 
 TEST_F(CityTurnStepsTest, CompletedUnitIsCreatedAtHomeAndTheWorklistMovesOn)
