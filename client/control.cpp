@@ -9,6 +9,7 @@
 #include "gui_iface.h"
 #include "map.h"
 #include "options.h"
+#include "orders.h"
 #include "packets.h"
 #include "packets_generic.h"
 #include "packets_request.h"
@@ -209,15 +210,6 @@ int move_step_dx(int from_x, int to_x)
   return dx;
 }
 
-void unit_request_send(int type, int unit_id, int x, int y)
-{
-  unit_request_packet request = {};
-  request.unit_id = unit_id;
-  request.x = x;
-  request.y = y;
-  write_packet_unit_request(server_connection_if_open(), &request, type);
-}
-
 void pending_order_complete(unit *punit, int x, int y)
 {
   if (pending_paradrop_mode) {
@@ -234,7 +226,7 @@ void pending_order_complete(unit *punit, int x, int y)
     unit_info_label_refresh(punit);
   } else {
     bool nuke = pending_nuke_mode;
-    unit_request_send(PKT_UNIT_GOTO_TILE, punit->id, x, y);
+    request_unit_goto_tile(punit, x, y);
     if (nuke && !tile_city_at(x, y)) {
       request_unit_nuke(punit);
     }
@@ -561,7 +553,7 @@ int hover_goto_send(int x, int y)
     return 0;
   }
   if (unit *punit = own_unit_by_id(pending_order_unit)) {
-    unit_request_send(PKT_UNIT_GOTO_TILE, punit->id, x, y);
+    request_unit_goto_tile(punit, x, y);
   }
   pending_order_clear();
   return 1;
@@ -634,31 +626,4 @@ void control_unit_removed(int id)
   if (id == pending_order_unit) {
     pending_order_clear();
   }
-}
-
-void request_unit_activity(const unit *punit, int activity)
-{
-  unit order = *punit;
-  order.activity = activity;
-  order.activity_target = 0;
-  send_unit_info_to_server(&order);
-}
-
-void request_unit_nuke(const unit *punit)
-{
-  unit_request_send(PKT_UNIT_NUKE, punit->id, 0, 0);
-}
-
-void request_unit_paradrop_to(const unit *punit, int x, int y)
-{
-  unit_request_send(PKT_UNIT_PARADROP, punit->id, x, y);
-}
-
-void key_end_turn()
-{
-  if (!own_player() || own_player()->turn_done) {
-    return;
-  }
-  send_turn_done();
-  turn_done_button_enable(0);
 }

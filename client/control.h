@@ -69,10 +69,3 @@ void tile_sentried_units_wake(int x, int y);
 
 // The model has dropped the unit of the id: nothing here may keep it.
 void control_unit_removed(int id);
-
-// Orders that the focus and the map input send.
-void request_unit_activity(const unit *punit, int activity);
-void request_unit_nuke(const unit *punit);
-void request_unit_paradrop_to(const unit *punit, int x, int y);
-// Turn done, unless the server has already marked the own turn done.
-void key_end_turn();

@@ -125,6 +125,7 @@ void caravan_dialog_open(unit *, city *, city *) {}
 int diplomat_dialog_shown() { return 0; }
 void diplomat_dialog_open(unit *, int, int) {}
 void unit_connect_dialog_open(unit *, int, int) {}
+void pillage_dialog_open(unit *, int) {}
 void menus_refresh() {}
 void info_label_refresh() {}
 void unit_info_label_refresh(unit *) {}

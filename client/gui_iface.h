@@ -90,6 +90,8 @@ void caravan_dialog_open(unit *caravan, city *home, city *destination);
 int diplomat_dialog_shown();
 void diplomat_dialog_open(unit *diplomat, int map_x, int map_y);
 void unit_connect_dialog_open(unit *punit, int map_x, int map_y);
+// The choice of what to pillage among the infrastructure bits.
+void pillage_dialog_open(unit *punit, int avail);
 
 void connect_dialog_open();
 void races_dialog_open();

@@ -33,6 +33,9 @@ void sabotage_dialog_open(city *) {}
 // Placeholder until the connect dialog for units is built: no dialog opens.
 void unit_connect_dialog_open(unit *, int, int) {}
 
+// Placeholder until the pillage dialog is built: no dialog opens.
+void pillage_dialog_open(unit *, int) {}
+
 void unit_select_destroy_callback(Widget w, XtPointer, XtPointer)
 {
   Pixmap picture = None;

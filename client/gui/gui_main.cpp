@@ -19,6 +19,7 @@
 #include "clinet.h"
 #include "colors.h"
 #include "control.h"
+#include "orders.h"
 #include "dialogs.h"
 #include "game.h"
 #include "graphics.h"

@@ -151,15 +151,16 @@ Dimension widget_width_get(Widget w)
   return width;
 }
 
-void label_text_set(Widget w, const char *text)
+bool label_text_set(Widget w, const char *text)
 {
   const char *current = nullptr;
   XtVaGetValues(w, XtNlabel, &current, nullptr);
   if (current && strcmp(current, text) == 0) {
-    return;
+    return false;
   }
   XtVaSetValues(w, XtNlabel, text, nullptr);
   force_widget_expose(w);
+  return true;
 }
 
 void label_bitmap_set(Widget w, Pixmap pixmap)

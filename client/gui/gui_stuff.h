@@ -31,7 +31,8 @@ void shell_forget_on_destroy(Widget shell, Widget *global);
 
 Dimension widget_width_get(Widget w);
 
-void label_text_set(Widget w, const char *text);
+// False when the label already shows the text, which it then leaves alone.
+bool label_text_set(Widget w, const char *text);
 void label_bitmap_set(Widget w, Pixmap pixmap);
 void force_widget_expose(Widget w);
 void simulate_button_click(Widget w);

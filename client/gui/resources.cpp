@@ -1,5 +1,82 @@
 #include "resources.h"
 
+// The keys of the map and the overview. A key with a modifier comes
+// before the same key without: a production that names no modifier takes
+// any.
+#define CANVAS_KEY_TABLE \
+  "Ctrl<Key>f: key-open-find-city()\\n" \
+  "Ctrl<Key>g: key-map-grid-toggle()\\n" \
+  "Ctrl<Key>n: key-city-names-toggle()\\n" \
+  "Ctrl<Key>p: key-city-productions-toggle()\\n" \
+  "Shift<Key>c: key-unit-connect()\\n" \
+  "Shift<Key>d: key-unit-disband()\\n" \
+  "Shift<Key>l: key-open-worklists()\\n" \
+  "Shift<Key>n: key-unit-nuke()\\n" \
+  "Shift<Key>p: key-unit-pillage()\\n" \
+  "Shift<Key>r: key-open-revolution()\\n" \
+  "Shift<Key>t: key-open-rates()\\n" \
+  "Shift<Key>w: key-unit-wakeup-others()\\n" \
+  "<Key>a: key-unit-auto-attack-or-settle()\\n" \
+  "<Key>b: key-unit-build-city-or-wonder()\\n" \
+  "<Key>c: key-center-on-unit()\\n" \
+  "<Key>e: key-unit-airbase()\\n" \
+  "<Key>f: key-unit-fortify-or-fortress()\\n" \
+  "<Key>g: key-unit-goto()\\n" \
+  "<Key>h: key-unit-homecity()\\n" \
+  "<Key>i: key-unit-irrigate()\\n" \
+  "<Key>l: key-open-goto-airlift()\\n" \
+  "<Key>m: key-unit-mine()\\n" \
+  "<Key>n: key-unit-fallout()\\n" \
+  "<Key>o: key-unit-transform()\\n" \
+  "<Key>p: key-unit-paradrop-or-pollution()\\n" \
+  "<Key>r: key-unit-road-or-traderoute()\\n" \
+  "<Key>s: key-unit-sentry()\\n" \
+  "<Key>t: key-city-workers()\\n" \
+  "<Key>u: key-unit-unload()\\n" \
+  "<Key>w: key-unit-wait()\\n" \
+  "<Key>x: key-unit-auto-explore()\\n" \
+  "<Key>F1: key-open-city-report()\\n" \
+  "<Key>F2: key-open-military-report()\\n" \
+  "<Key>F3: key-open-players()\\n" \
+  "<Key>F5: key-open-trade-report()\\n" \
+  "<Key>F6: key-open-science-report()\\n" \
+  "<Key>F7: key-open-wonders()\\n" \
+  "<Key>F8: key-open-top-five()\\n" \
+  "<Key>F10: key-open-messages()\\n" \
+  "<Key>F11: key-open-demographics()\\n" \
+  "<Key>F12: key-open-spaceship()\\n" \
+  "<Key>KP_8: key-move-north()\\n" \
+  "<Key>Up: key-move-north()\\n" \
+  "<Key>8: key-move-north()\\n" \
+  "<Key>KP_9: key-move-north-east()\\n" \
+  "<Key>Prior: key-move-north-east()\\n" \
+  "<Key>9: key-move-north-east()\\n" \
+  "<Key>KP_6: key-move-east()\\n" \
+  "<Key>Right: key-move-east()\\n" \
+  "<Key>6: key-move-east()\\n" \
+  "<Key>KP_3: key-move-south-east()\\n" \
+  "<Key>Next: key-move-south-east()\\n" \
+  "<Key>3: key-move-south-east()\\n" \
+  "<Key>KP_2: key-move-south()\\n" \
+  "<Key>Down: key-move-south()\\n" \
+  "<Key>2: key-move-south()\\n" \
+  "<Key>KP_1: key-move-south-west()\\n" \
+  "<Key>End: key-move-south-west()\\n" \
+  "<Key>1: key-move-south-west()\\n" \
+  "<Key>KP_4: key-move-west()\\n" \
+  "<Key>Left: key-move-west()\\n" \
+  "<Key>4: key-move-west()\\n" \
+  "<Key>KP_7: key-move-north-west()\\n" \
+  "<Key>Home: key-move-north-west()\\n" \
+  "<Key>7: key-move-north-west()\\n" \
+  "<Key>KP_5: key-focus-to-next-unit()\\n" \
+  "<Key>Tab: key-focus-to-next-unit()\\n" \
+  "<Key>5: key-focus-to-next-unit()\\n" \
+  "<Key>space: key-unit-done()\\n" \
+  "<Key>Return: key-end-turn()\\n" \
+  "<Key>KP_Enter: key-end-turn()\\n" \
+  "<Key>Escape: key-cancel-action()"
+
 // Every label, colour, layout constraint and binding that the program does
 // not set itself; an application-defaults file of class Marovan replaces
 // the whole list. The first line is kept back from the toolkit: it tells
@@ -84,6 +161,143 @@ String fallback_resources[] = {
     "Marovan*metadialog*closecommand.fromVert:\tmetalist",
     "Marovan*metadialog*closecommand.fromHoriz:\tupdate",
 
+    // The city dialog (citydlg.cpp), its unit popups and the windows of its
+    // commands (citydlg_commands.cpp). The dialog's shell is named by its
+    // city, so the block names the main form.
+    "Marovan*citymainform.background:\twhite",
+    "Marovan*citymainform*Form.background:\twhite",
+    "Marovan*citymainform*top:\t\tChainTop",
+    "Marovan*citymainform*bottom:\t\tChainTop",
+    "Marovan*citymainform*left:\t\tChainLeft",
+    "Marovan*citymainform*right:\t\tChainLeft",
+    "Marovan*citymainform*citynamelabel.resizable:\tTrue",
+    "Marovan*citymainform*citizenlabels.borderWidth:\t0",
+    "Marovan*citymainform*citizenlabels.background:\twhite",
+    "Marovan*citymainform*citizenlabels.shadowWidth:\t0",
+    "Marovan*citymainform*citizenlabels.internalWidth:\t0",
+    "Marovan*citymainform*citizenlabels.internalHeight:\t0",
+    "Marovan*citymainform*citymapcanvas.translations:\t<BtnDown>: btn-select-citymap()",
+    "Marovan*citymainform*supportunitlabel.label:\t_(\"Supported units:\")",
+    "Marovan*citymainform*supportunitlabel.background:\twhite",
+    "Marovan*citymainform*supportunitlabel.borderWidth:\t0",
+    "Marovan*citymainform*presentunitlabel.label:\t_(\"Units present:\")",
+    "Marovan*citymainform*presentunitlabel.background:\twhite",
+    "Marovan*citymainform*presentunitlabel.borderWidth:\t0",
+    "Marovan*citymainform*supportunitnextcommand.label:\t>",
+    "Marovan*citymainform*supportunitprevcommand.label:\t<",
+    "Marovan*citymainform*presentunitnextcommand.label:\t>",
+    "Marovan*citymainform*presentunitprevcommand.label:\t<",
+    "Marovan*citymainform*supportunitnextcommand.foreground:\twhite",
+    "Marovan*citymainform*supportunitprevcommand.foreground:\twhite",
+    "Marovan*citymainform*presentunitnextcommand.foreground:\twhite",
+    "Marovan*citymainform*presentunitprevcommand.foreground:\twhite",
+    "Marovan*citymainform*supportunitnextcommand.background:\tblue",
+    "Marovan*citymainform*supportunitprevcommand.background:\tblue",
+    "Marovan*citymainform*presentunitnextcommand.background:\tblue",
+    "Marovan*citymainform*presentunitprevcommand.background:\tblue",
+    "Marovan*citymainform*supportunitcanvas.borderWidth:\t0",
+    "Marovan*citymainform*supportunitcanvas.internalWidth:\t0",
+    "Marovan*citymainform*supportunitcanvas.internalHeight:\t0",
+    "Marovan*citymainform*supportunitcanvas.translations:\t#override\\n<Btn2Down>: set()\\n<Btn2Up>: notify() unset()\\n<Btn3Down>: set()\\n<Btn3Up>: notify() unset()",
+    "Marovan*citymainform*presentunitcanvas.borderWidth:\t0",
+    "Marovan*citymainform*presentunitcanvas.internalWidth:\t0",
+    "Marovan*citymainform*presentunitcanvas.internalHeight:\t0",
+    "Marovan*citymainform*presentunitcanvas.translations:\t#override\\n<Btn2Down>: set()\\n<Btn2Up>: notify() unset()\\n<Btn3Down>: set()\\n<Btn3Up>: notify() unset()",
+    "Marovan*citymainform*cityclosecommand.label:\t_(\"Close\")",
+    "Marovan*citymainform*cityclosecommand.translations:\t#override\\n<Key>Return: key-dialog-city-close()\\n<Key>Escape: key-dialog-city-close()",
+    "Marovan*citymainform*cityrenamecommand.label:\t_(\"Rename\")",
+    "Marovan*citymainform*citytradecommand.label:\t_(\"Trade\")",
+    "Marovan*citymainform*cityactivatecommand.label:\t_(\"Activate Units\")",
+    "Marovan*citymainform*cityshowunitscommand.label:\t_(\"Unit List\")",
+    "Marovan*citymainform*cityoptionscommand.label:\t_(\"City Options\")",
+    "Marovan*citymainform*citybuycommand.label:\t_(\" Buy \")",
+    "Marovan*citymainform*citychangecommand.label:\t_(\"Change\")",
+    "Marovan*citymainform*citysellcommand.label:\t_(\" Sell \")",
+    "Marovan*citymainform*cityworklistcommand.label:\t_(\"Worklist\")",
+    "Marovan*citymainform*Label.background:\twhite",
+    "Marovan*supportunitsdialog.title:\t_(\"Unit Commands\")",
+    "Marovan*supportunitsdialog*button0.label:\t_(\"Activate unit\")",
+    "Marovan*supportunitsdialog*button1.label:\t_(\"Activate unit, close dialog\")",
+    "Marovan*supportunitsdialog*button2.label:\t_(\"Disband unit\")",
+    "Marovan*supportunitsdialog*button3.label:\t_(\"Cancel\")",
+    "Marovan*presentunitsdialog.title:\t_(\"Unit Commands\")",
+    "Marovan*presentunitsdialog*button0.label:\t_(\"Activate unit\")",
+    "Marovan*presentunitsdialog*button1.label:\t_(\"Activate unit, close dialog\")",
+    "Marovan*presentunitsdialog*button2.label:\t_(\"Sentry unit\")",
+    "Marovan*presentunitsdialog*button3.label:\t_(\"Fortify unit\")",
+    "Marovan*presentunitsdialog*button4.label:\t_(\"Disband unit\")",
+    "Marovan*presentunitsdialog*button5.label:\t_(\"Make new homecity\")",
+    "Marovan*presentunitsdialog*button6.label:\t_(\"Upgrade unit\")",
+    "Marovan*presentunitsdialog*button7.label:\t_(\"Cancel\")",
+    "Marovan*supportunitsdialog*Command.width:\t200",
+    "Marovan*presentunitsdialog*Command.width:\t200",
+    "Marovan*supportunitsdialog*button0.fromVert:\tdlabel",
+    "Marovan*supportunitsdialog*button1.fromVert:\tbutton0",
+    "Marovan*supportunitsdialog*button2.fromVert:\tbutton1",
+    "Marovan*supportunitsdialog*button3.fromVert:\tbutton2",
+    "Marovan*presentunitsdialog*button0.fromVert:\tdlabel",
+    "Marovan*presentunitsdialog*button1.fromVert:\tbutton0",
+    "Marovan*presentunitsdialog*button2.fromVert:\tbutton1",
+    "Marovan*presentunitsdialog*button3.fromVert:\tbutton2",
+    "Marovan*presentunitsdialog*button4.fromVert:\tbutton3",
+    "Marovan*presentunitsdialog*button5.fromVert:\tbutton4",
+    "Marovan*presentunitsdialog*button6.fromVert:\tbutton5",
+    "Marovan*presentunitsdialog*button7.fromVert:\tbutton6",
+    "Marovan*upgradedialog.title:\t\t_(\"Upgrade Obsolete Units\")",
+    "Marovan*upgradedialog*button0.label:\t_(\"Yes\")",
+    "Marovan*upgradedialog*button0.fromVert:\tdlabel",
+    "Marovan*upgradedialog*button1.label:\t_(\"No\")",
+    "Marovan*upgradedialog*button1.fromVert:\tdlabel",
+    "Marovan*upgradedialog*button1.fromHoriz:\tbutton0",
+    "Marovan*upgradenodialog.title:\t\t_(\"Upgrade Unit!\")",
+    "Marovan*upgradenodialog*button0.label:\t_(\"Darn\")",
+    "Marovan*upgradenodialog*button0.fromVert:\tdlabel",
+    "Marovan*buydialog.title:\t\t_(\"Buy It!\")",
+    "Marovan*buydialog*button0.label:\t_(\"Yes\")",
+    "Marovan*buydialog*button0.fromVert:\tdlabel",
+    "Marovan*buydialog*button1.label:\t_(\"No\")",
+    "Marovan*buydialog*button1.fromVert:\tdlabel",
+    "Marovan*buydialog*button1.fromHoriz:\tbutton0",
+    "Marovan*buynodialog.title:\t\t_(\"Buy It!\")",
+    "Marovan*buynodialog*button0.label:\t_(\"Darn\")",
+    "Marovan*buynodialog*button0.fromVert:\tdlabel",
+    "Marovan*selldialog.title:\t\t_(\"Sell It!\")",
+    "Marovan*selldialog*button0.label:\t_(\"Yes\")",
+    "Marovan*selldialog*button0.fromVert:\tdlabel",
+    "Marovan*selldialog*button1.label:\t_(\"No\")",
+    "Marovan*selldialog*button1.fromVert:\tdlabel",
+    "Marovan*selldialog*button1.fromHoriz:\tbutton0",
+    "Marovan*citytradedialog.title:\t\t_(\"Trade Routes\")",
+    "Marovan*citytradedialog*button0.label:\t_(\"Done\")",
+    "Marovan*citytradedialog*button0.fromVert:\tdlabel",
+    "Marovan*changedialog.title:\t\t_(\"Change Production\")",
+    "Marovan*changedialog*dlabel.label:\t_(\"Select new production\")",
+    "Marovan*changedialog*dview.allowVert:\tTrue",
+    "Marovan*changedialog*buttonchange.label:\t_(\"Change\")",
+    "Marovan*changedialog*buttoncancel.label:\t_(\"Cancel\")",
+    "Marovan*changedialog*buttonhelp.label:\t_(\"Help\")",
+    "Marovan*changedialog*Command.top:\tChainBottom",
+    "Marovan*changedialog*Command.bottom:\tChainBottom",
+    "Marovan*changedialog*Command.left:\tChainLeft",
+    "Marovan*changedialog*Command.right:\tChainLeft",
+    "Marovan*shellrenamecity.title:\t\t_(\"Rename City\")",
+    "Marovan*shellrenamecity*iinput.width:\t220",
+    "Marovan*cityoptpopup.title:\t\t_(\"City Options\")",
+    "Marovan*cityoptpopup*Label.background:\tlightblue",
+    "Marovan*cityoptpopup*Label.borderWidth:\t0",
+    "Marovan*cityoptpopup*Toggle.shapeStyle:\toval",
+    "Marovan*cityoptpopup*Toggle.background:\tcyan",
+    "Marovan*cityoptpopup*Toggle.label:\t_(\"Yes\")",
+    "Marovan*cityoptpopup*cityoptnewcitlabel.label:\t_(\"Make new citizens into:     \")",
+    "Marovan*cityoptpopup*cityoptnewcittriggle.label:\t_(\"Scientists\")",
+    "Marovan*cityoptpopup*cityoptdisbandlabel.label:\t_(\"Disband if build settler at size 1:\")",
+    "Marovan*cityoptpopup*cityoptvlandlabel.label:\t_(\"Auto-attack vs land units:         \")",
+    "Marovan*cityoptpopup*cityoptvsealabel.label:\t_(\"Auto-attack vs sea units:          \")",
+    "Marovan*cityoptpopup*cityoptvairlabel.label:\t_(\"Auto-attack vs air units:          \")",
+    "Marovan*cityoptpopup*cityoptvhelilabel.label:\t_(\"Auto-attack vs helicopters:        \")",
+    "Marovan*cityoptpopup*cityoptokcommand.label:\t_(\"Ok\")",
+    "Marovan*cityoptpopup*cityoptcancelcommand.label:\t_(\"Cancel\")",
+
     // The nation dialog (racesdlg.cpp). The nation and sex toggles stay
     // chosen when clicked again; a style toggle clears.
     "Marovan*racespopup.title:\t\t_(\"What Nation Will You Be?\")",
@@ -154,6 +368,50 @@ String fallback_resources[] = {
     "Marovan*shellnewcityname.title:\t_(\"Build New City\")",
     "Marovan*shellnewcityname*iinput.width:\t220",
 
+    // The menu bar (menu.cpp).
+    "Marovan*gamemenu.label:\t\t_(\"Game\")",
+    "Marovan*gamemenu.background:\t\tBlue",
+    "Marovan*gamemenu.foreground:\t\tWhite",
+    "Marovan*gamemenu.borderWidth:\t\t0",
+    "Marovan*gamemenu.left:\t\tChainLeft",
+    "Marovan*gamemenu.right:\t\tChainLeft",
+    "Marovan*kingdommenu.label:\t\t_(\"Kingdom\")",
+    "Marovan*kingdommenu.background:\t\tBlue",
+    "Marovan*kingdommenu.foreground:\t\tWhite",
+    "Marovan*kingdommenu.borderWidth:\t\t0",
+    "Marovan*kingdommenu.left:\t\tChainLeft",
+    "Marovan*kingdommenu.right:\t\tChainLeft",
+    "Marovan*kingdommenu.fromHoriz:\t\tgamemenu",
+    "Marovan*viewmenu.label:\t\t_(\"View\")",
+    "Marovan*viewmenu.background:\t\tBlue",
+    "Marovan*viewmenu.foreground:\t\tWhite",
+    "Marovan*viewmenu.borderWidth:\t\t0",
+    "Marovan*viewmenu.left:\t\tChainLeft",
+    "Marovan*viewmenu.right:\t\tChainLeft",
+    "Marovan*viewmenu.fromHoriz:\t\tkingdommenu",
+    "Marovan*ordersmenu.label:\t\t_(\"Orders\")",
+    "Marovan*ordersmenu.background:\t\tBlue",
+    "Marovan*ordersmenu.foreground:\t\tWhite",
+    "Marovan*ordersmenu.borderWidth:\t\t0",
+    "Marovan*ordersmenu.left:\t\tChainLeft",
+    "Marovan*ordersmenu.right:\t\tChainLeft",
+    "Marovan*ordersmenu.fromHoriz:\t\tviewmenu",
+    "Marovan*reportsmenu.label:\t\t_(\"Reports\")",
+    "Marovan*reportsmenu.background:\t\tBlue",
+    "Marovan*reportsmenu.foreground:\t\tWhite",
+    "Marovan*reportsmenu.borderWidth:\t\t0",
+    "Marovan*reportsmenu.left:\t\tChainLeft",
+    "Marovan*reportsmenu.right:\t\tChainLeft",
+    "Marovan*reportsmenu.fromHoriz:\t\tordersmenu",
+    "Marovan*helpmenu.label:\t\t_(\"Help\")",
+    "Marovan*helpmenu.background:\t\tBlue",
+    "Marovan*helpmenu.foreground:\t\tWhite",
+    "Marovan*helpmenu.borderWidth:\t\t0",
+    "Marovan*helpmenu.left:\t\tChainLeft",
+    "Marovan*helpmenu.right:\t\tChainLeft",
+    "Marovan*helpmenu.fromHoriz:\t\treportsmenu",
+    "Marovan*menu.background:\t\tCyan",
+
     // The main window.
     "Marovan*mainform.borderWidth:\t\t0",
     "Marovan*mainform.top:\t\t\tChainTop",
@@ -188,7 +446,7 @@ String fallback_resources[] = {
     "Marovan*overviewcanvas.left:\t\tChainLeft",
     "Marovan*overviewcanvas.right:\t\tChainRight",
     "Marovan*overviewcanvas.resizable:\tTrue",
-    "Marovan*overviewcanvas.translations:\t<BtnDown>: btn-select-overviewcanvas()",
+    "Marovan*overviewcanvas.translations:\t<BtnDown>: btn-select-overviewcanvas()\\n" CANVAS_KEY_TABLE,
     "Marovan*infocommand.label:\t\t\\                        \\n\\                        \\n\\                        \\n\\                        ",
     "Marovan*infocommand.background:\t\tGrey",
     "Marovan*infocommand.foreground:\t\tblack",
@@ -324,7 +582,8 @@ String fallback_resources[] = {
     "Marovan*mapcanvas.right:\t\tChainRight",
     "Marovan*mapcanvas.top:\t\t\tChainTop",
     "Marovan*mapcanvas.bottom:\t\tChainBottom",
-    "Marovan*mapcanvas.translations:\tShift<BtnDown>: btn-adjust-workers()\\n<BtnDown>: btn-select-mapcanvas()",
+    "Marovan*mapcanvas.translations:\tShift<BtnDown>: btn-adjust-workers()\\n"
+    "<BtnDown>: btn-select-mapcanvas()\\n" CANVAS_KEY_TABLE,
     "Marovan*maphorizscrbar.fromVert:\tmapcanvas",
     "Marovan*maphorizscrbar.width:\t\t510",
     "Marovan*maphorizscrbar.horizDistance:\t25",

@@ -154,6 +154,10 @@ void unit_connect_dialog_open(unit *punit, int map_x, int map_y)
 {
   record("unit_connect_dialog_open" + ints({unit_id(punit), map_x, map_y}));
 }
+void pillage_dialog_open(unit *punit, int avail)
+{
+  record("pillage_dialog_open" + ints({unit_id(punit), avail}));
+}
 void overview_set_size(int width, int height)
 {
   record("overview_set_size" + ints({width, height}));

@@ -10,6 +10,7 @@
 
 #include "client_fixture.h"
 #include "control.h"
+#include "orders.h"
 #include "improvement.h"
 #include "packets.h"
 #include "packets_catalogue.h"

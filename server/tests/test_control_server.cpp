@@ -282,7 +282,7 @@ TEST_F(ControlServer, AWrittenScriptRestoresEverySettingInAFreshServer)
   }
 
   for (const char *line : {"set xsize 120", "set generator 3", "set seed 99", "set aifill 4",
-                           "set techs civ2", "set demography NAS", "set saveturns 3",
+                           "set techs classic", "set demography NAS", "set saveturns 3",
                            "set gamelog 30", "hard", "cmdlevel ctrl new", "cmdlevel hack first",
                            "metaserver dir.example:4001", "metainfo Tuesday's game"}) {
     console_lines(first, line);

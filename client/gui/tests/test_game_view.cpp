@@ -25,6 +25,7 @@
 #include "gui_main.h"
 #include "gui_stuff.h"
 #include "gui_test_support.h"
+#include "real_game.h"
 #include "map.h"
 #include "mapview.h"
 #include "options.h"
@@ -41,19 +42,6 @@
 #include "unittype.h"
 
 namespace {
-
-// The saved game, written once for the test program by the server's own
-// saving code.
-const std::string &saved_game_path()
-{
-  static const std::string path = [] {
-    std::string file = temp_dir_make() + "/world.sav";
-    process_result r = process_run({SAVEGAME_WORLD_WRITE_PATH, file});
-    EXPECT_EQ(r.exit_status, 0) << r.err;
-    return file;
-  }();
-  return path;
-}
 
 // A view cell of an image of the store or the window.
 struct cell_image {
@@ -104,65 +92,8 @@ struct cell_image {
   }
 };
 
-class GameView : public MainWindowTest {
+class GameView : public RealGameTest {
 protected:
-  void SetUp() override
-  {
-    tileset_name = "";
-    options_path = temp_dir_make() + "/options";
-    file_write_all(options_path, "[client]\ndraw_map_grid = 1\n");
-    const std::string &game_file = saved_game_path();
-    MainWindowTest::SetUp();
-    ASSERT_TRUE(pre_game_reached());
-    XtDestroyWidget(XtNameToWidget(toplevel, "connectdialog"));
-    XtSetSensitive(toplevel, True);
-    game_id_release_hook_set(control_unit_removed);
-    capability_setup();
-    server = server_start({"--file", game_file});
-    started = true;
-    char reason[256];
-    ASSERT_EQ(server_connect("user0", "127.0.0.1", server.port, reason, sizeof(reason)), 0)
-        << reason;
-    ASSERT_TRUE(process_wait_output(server.child, "has rejoined the game.", 20.0))
-        << server.child.out;
-    process_send(server.child, "start\n");
-    ASSERT_TRUE(x_events_run_until(
-        [] {
-          return client_state_get() == CLIENT_GAME_RUNNING_STATE && game.own_player
-                 && city_list_count(&game.own_player->cities) > 0;
-        },
-        20000));
-    // What arrives with the start, then a quiet moment.
-    x_events_run(500);
-  }
-  void TearDown() override
-  {
-    if (started) {
-      process_send(server.child, "quit\n");
-      process_finish(server.child);
-    }
-    unit_focus_set_quiet(nullptr);
-    game_id_release_hook_set(nullptr);
-    ruleset_texts_free();
-    MainWindowTest::TearDown();
-  }
-
-  // The texts the ruleset handlers took over, in the tables that the
-  // fixture's reset clears.
-  static void ruleset_texts_free()
-  {
-    for (unit_type &type : unit_types) {
-      free(type.helptext);
-      type.helptext = nullptr;
-    }
-    for (tile_type &type : tile_types) {
-      free(type.helptext);
-      type.helptext = nullptr;
-    }
-    free(terrain_rules.river_help_text);
-    terrain_rules.river_help_text = nullptr;
-  }
-
   // The view cell of the focus unit, which blinks; -1 when none is in view.
   static int focus_col()
   {
@@ -175,8 +106,6 @@ protected:
     return focus ? map_to_canvas_y(focus->y) : -1;
   }
 
-  running_server server;
-  bool started = false;
 };
 
 bool own_city_near(int x, int y)
