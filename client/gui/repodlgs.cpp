@@ -11,6 +11,7 @@
 #include <X11/Xaw/SmeBSB.h>
 #include <X11/Xaw/Toggle.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -157,10 +158,15 @@ int list_selection(Widget list)
   return current ? current->list_index : XAW_LIST_NONE;
 }
 
-// The labels above and below a report's list take its width.
+// The list and the labels above and below it take the widest one's width,
+// so that the columns line up.
 void report_labels_widen(Widget list, std::initializer_list<Widget> labels)
 {
   Dimension width = widget_width_get(list);
+  for (Widget label : labels) {
+    width = std::max(width, widget_width_get(label));
+  }
+  XtVaSetValues(list, XtNwidth, width, nullptr);
   for (Widget label : labels) {
     XtVaSetValues(label, XtNwidth, width, nullptr);
   }
