@@ -99,6 +99,9 @@ void dialog_rules_set()
   game.num_unit_types = 3;
   for (int t = 0; t < 3; t++) {
     unit_type &type = unit_types[t];
+    // Nothing of an earlier test's rules (its pictures least of all).
+    type = unit_type{};
+    type.move_type = t == TEST_SEA_UNIT ? SEA_MOVING : LAND_MOVING;
     safe_strcpy_array(type.name, names[t]);
     type.build_cost = costs[t];
     type.attack = t + 1;
@@ -109,7 +112,6 @@ void dialog_rules_set()
     type.tech_req = A_NONE;
     type.obsolete_by = -1;
   }
-  unit_types[2].move_type = LAND_MOVING;
   unit_types[0].obsolete_by = 2;
 }
 
