@@ -105,7 +105,7 @@ struct worklist_report_record {
   char row_names[MAX_NUM_WORKLISTS][MAX_LEN_WORKLIST_NAME];
   String row_name_list[MAX_NUM_WORKLISTS + 1];
   worklist *row_worklists[MAX_NUM_WORKLISTS];
-  int chosen_row;  // the slot of the row that Rename asks about
+  int chosen_slot;  // the slot of the row that Rename asks about
 };
 
 Widget worklists_shell = nullptr;
@@ -144,7 +144,7 @@ int selected_slot(const worklist_report_record *report)
 void rename_ok_callback(Widget w, XtPointer client_data, XtPointer)
 {
   worklist_report_record *report = report_of(client_data);
-  int slot = report->chosen_row;
+  int slot = report->chosen_slot;
   worklist renamed;
   worklist_copy(&renamed, &report->pplayer->worklists[slot]);
   safe_strcpy_array(renamed.name, input_dialog_text(w));
@@ -164,7 +164,7 @@ void rename_callback(Widget, XtPointer client_data, XtPointer)
   if (slot < 0) {
     return;
   }
-  report->chosen_row = slot;
+  report->chosen_slot = slot;
   input_dialog_open(worklists_shell, "renameworklist", "What should the new name be?",
                     report->pplayer->worklists[slot].name, rename_ok_callback, report,
                     rename_cancel_callback, report);
