@@ -74,7 +74,6 @@ TEST_F(Diplomat, ASecondDiplomatBribesAUnitNextToItsCityWhenTheGoldAllows)
     diplomat(20, 8);
     unit *punit = diplomat(20, 8);
     diplomat_step(pl(ANN), punit);
-    EXPECT_GT(victim->bribe_cost, 0);
     genlist *there = &map_tile_at(21, 9)->units;
     if (gold) {
       // The diplomat follows its prize.
@@ -85,7 +84,8 @@ TEST_F(Diplomat, ASecondDiplomatBribesAUnitNextToItsCityWhenTheGoldAllows)
         EXPECT_EQ(u->owner, ANN);
       }
     } else {
-      EXPECT_TRUE(exists(victim_id));
+      ASSERT_TRUE(exists(victim_id));
+      EXPECT_GT(victim->bribe_cost, 0);  // asked and kept, but out of reach
       EXPECT_EQ(punit->goto_x, 30);  // off to Far instead
     }
   }
