@@ -78,6 +78,10 @@ TEST_F(PlayersDialog, RowsShowEveryPlayerButTheBarbariansAndF3OpensThem)
   Widget shell = XtNameToWidget(toplevel, "playerspopup");
   x_events_run(200);
   EXPECT_TRUE(is_popped_up(shell));
+  Display *watcher = XOpenDisplay(test_display().c_str());
+  ASSERT_NE(watcher, nullptr);
+  EXPECT_NE(titled_window_wait(watcher, "Players", 3), 0u);
+  XCloseDisplay(watcher);
 
   const std::vector<std::string> want = {
       "Ada              Valdor                -               -             moving   ---.---.---.---",

@@ -136,6 +136,7 @@ TEST_F(RatesDialog, OkSendsTheShownRatesAndCancelNothingWhileTheMainWindowWaits)
   EXPECT_EQ(label_of(widget("ratestaxlabel")), "Tax: 40%");
   EXPECT_EQ(label_of(widget("ratesscilabel")), "Science: 30%");
 
+  x_events_run(100);
   window_screenshot(test_display(), XtWindow(shell), test_output_file("qelclient-rates.png"), 4);
   pointer_click(widget("ratesokcommand"));
   x_events_run(100);
