@@ -317,8 +317,17 @@ void players_dialog_refresh()
   if (!players_shell) {
     return;
   }
+  // Player news arrives every turn: the selected player stays selected,
+  // so that the buttons keep acting on the row they were set for.
+  player *selected = players_selected();
   players_rows_fill();
   XawListChange(players_list, players_row_ptrs, 0, 0, True);
+  for (int row = 0; selected && row < players_row_count; row++) {
+    if (players_row_player[row] == selected->player_no) {
+      XawListHighlight(players_list, row);
+    }
+  }
+  players_list_callback(players_list, nullptr, nullptr);
   XtVaSetValues(players_label, XtNwidth, widget_width_get(players_list), nullptr);
 }
 

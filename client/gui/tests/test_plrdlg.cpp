@@ -96,6 +96,11 @@ TEST_F(PlayersDialog, RowsShowEveryPlayerButTheBarbariansAndF3OpensThem)
   player_by_number(CYRUS)->is_alive = 0;
   players_dialog_refresh();
   EXPECT_NE(rows()[2].find("R.I.P"), std::string::npos);
+
+  // The rows stop at 30, however many players the server names.
+  game.nplayers = MAX_NUM_PLAYERS;
+  players_dialog_refresh();
+  EXPECT_EQ(rows().size(), 30u);
 }
 
 TEST_F(PlayersDialog, ButtonsActOnTheRowsPlayerAndSendItsNumber)
@@ -109,6 +114,10 @@ TEST_F(PlayersDialog, ButtonsActOnTheRowsPlayerAndSendItsNumber)
   EXPECT_FALSE(is_sensitive(widget("playerssshipcommand")));
   press("playersmeetcommand");
   EXPECT_EQ(sent(23), packet_bytes(43, uint32_fields({OWN, CYRUS, 0, 0, 0})));
+  press("playerswarcommand");
+  EXPECT_EQ(sent(7), packet_bytes(59, uint32_fields({CYRUS})));
+  // Player news rebuilds the rows; the selection stays with its player.
+  players_dialog_refresh();
   press("playerswarcommand");
   EXPECT_EQ(sent(7), packet_bytes(59, uint32_fields({CYRUS})));
 
