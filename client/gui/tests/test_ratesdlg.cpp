@@ -160,6 +160,31 @@ TEST_F(RatesDialog, OkSendsTheShownRatesAndCancelNothingWhileTheMainWindowWaits)
   EXPECT_TRUE(is_sensitive(main_form));
   expect_nothing_sent();
   EXPECT_EQ(game.own_player->economic.tax, 30);
+
+  // Under a maximum that balances nothing, Ok sends the player's own
+  // rates as they are, and never rates that do not add up to 100.
+  game.own_player->government = GOV_TRIBE;
+  const struct {
+    int tax, lux, sci;
+    bool sent;
+  } unbalanced[] = {{40, 30, 30, true}, {50, 30, 30, false}};
+  for (const auto &c : unbalanced) {
+    game.own_player->economic = {100, c.tax, c.sci, c.lux};
+    rates_dialog_open();
+    EXPECT_EQ(label_of(widget("ratesgovlabel")), "Tribe max rate: 30%");
+    simulate_button_click(widget("ratesokcommand"));
+    x_events_run(20);
+    if (c.sent) {
+      std::vector<unsigned char> sent_head = sent(6);
+      ASSERT_EQ(sent_head.size(), 6u);
+      EXPECT_EQ(std::vector<unsigned char>(sent_head.begin() + 3, sent_head.end()),
+                (std::vector<unsigned char>{40, 30, 30}));
+      size_t remainder = static_cast<size_t>(sent_head[0] << 8 | sent_head[1]) - 6;
+      EXPECT_EQ(sent(remainder).size(), remainder);
+    } else {
+      expect_nothing_sent();
+    }
+  }
 }
 
 }  // namespace
