@@ -150,6 +150,10 @@ protected:
 
     game.nplayers = 1;
     game.own_player = player_by_number(0);
+    // An earlier test's game may have left the player knowing more.
+    for (int t = 0; t < A_LAST; t++) {
+      tech_state_set(game.own_player, t, TECH_UNKNOWN);
+    }
     tech_state_set(game.own_player, A_NONE, TECH_KNOWN);
     tech_state_set(game.own_player, BRONZE, TECH_KNOWN);
     research_recompute_states(game.own_player);
@@ -263,12 +267,14 @@ protected:
 
   tree_node node_labelled(const std::string &label, Widget parent)
   {
+    std::string seen;
     for (const tree_node &node : tree_nodes()) {
       if (node.label == label && node.parent == parent) {
         return node;
       }
+      seen += " [" + node.label + "]";
     }
-    ADD_FAILURE() << "no node " << label;
+    ADD_FAILURE() << "no node " << label << " among" << seen;
     return {};
   }
 
