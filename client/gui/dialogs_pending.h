@@ -7,22 +7,14 @@
 
 struct player;
 
-void players_dialog_open();
 void meswin_dialog_open();
-void rates_dialog_open();
 void find_dialog_open();
 void revolution_dialog_open();
 void goto_dialog_open();
 void city_report_dialog_open(int modal);
-void spaceship_dialog_open(player *pplayer);
 
 // The window manager's close message of each dialog, given the widget
 // that received it.
 void city_report_dialog_destroy(Widget w);
 void meswin_dialog_destroy(Widget w);
-void players_dialog_destroy(Widget w);
-void spaceship_dialog_destroy_by_shell(Widget w);
 
-// The dialogs' keys and the city map's button.
-void diplodlg_gold_key(Widget w);
-void spaceship_dialog_key_close(Widget w);
