@@ -440,6 +440,12 @@ protected:
         wait_for([&] { return !window_viewable(dpy, notice); }, 5.0);
       }
     }
+    // A new research target opens the science report, modal: its Close
+    // is the ninth widget of its form.
+    while (Window report = dialog_find(p, "Science Report")) {
+      click(child_window(dpy, report, {0, 8}));
+      wait_for([&] { return !window_viewable(dpy, report); }, 5.0);
+    }
   }
 
   size_t turns_ended() { return count_of(server.child.out, turn_end_line); }
