@@ -79,13 +79,10 @@ protected:
     XtSetSensitive(toplevel, True);
     game_id_release_hook_set(control_unit_removed);
     world_reset(MAP_W, MAP_H);
-    world_players(2);
+    world_players_alive(2, 0);
     for (int i = 0; i < 2; i++) {
-      game.players[i].is_alive = 1;
       game.players[i].race = i;
     }
-    game.own_player_index = 0;
-    game.own_player = player_by_number(0);
     for (int i = 0; i < MAP_W * MAP_H; i++) {
       map.tiles[i].known = TILE_KNOWN_SEEN;
     }
