@@ -110,10 +110,14 @@ void sell_yes_callback(Widget w, XtPointer client_data, XtPointer)
   message_dialog_destroy(w);
 }
 
+// The highlighted row, XAW_LIST_NONE for none. Athena answers in a record
+// of its own allocation, which is ours to free.
 int list_selection(Widget list)
 {
   XawListReturnStruct *current = XawListShowCurrent(list);
-  return current ? current->list_index : XAW_LIST_NONE;
+  int row = current ? current->list_index : XAW_LIST_NONE;
+  XtFree(reinterpret_cast<char *>(current));
+  return row;
 }
 
 void sell_callback(Widget, XtPointer client_data, XtPointer)
