@@ -9,6 +9,7 @@
 #include "game.h"
 #include "map.h"
 #include "gui_main.h"
+#include "options.h"
 #include "player.h"
 #include "qelclient.h"
 #include "test_process.h"
@@ -54,6 +55,7 @@ void main_window_game_ready()
   XtSetSensitive(toplevel, True);
   game_id_release_hook_set(control_unit_removed);
   capability_setup();
+  message_where_init();
 }
 
 void RealGameTest::SetUp()

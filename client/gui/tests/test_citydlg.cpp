@@ -728,6 +728,57 @@ TEST_F(CityDialog, ChangeProductionSendsTheSelectedRowOrNothing)
   expect_nothing_sent();
 }
 
+// Help on the change dialog's selection opens the browser on the item as
+// its kind; without a selection on the improvements' topic.
+TEST_F(CityDialog, ChangeProductionHelpOpensOnTheSelectionByItsKind)
+{
+  citydlg_record *d = opened(city_packet());
+  ASSERT_NE(d, nullptr);
+  simulate_button_click(d->change_command);
+  Widget shell = XtNameToWidget(d->shell, "changedialog");
+  ASSERT_NE(shell, nullptr);
+  int units = d->change_num_improvements;
+  int wonder = static_cast<int>(
+      std::find(d->change_ids, d->change_ids + units, B_WONDER_SPACE) - d->change_ids);
+  ASSERT_LT(wonder, units);
+  auto help_part = [](const char *name) {
+    Widget help = XtNameToWidget(toplevel, "helpdialog");
+    return help ? XtNameToWidget(help, name) : nullptr;
+  };
+  struct help_case {
+    int row;  // -1: no selection
+    std::string title;
+    const char *shown;   // a figure that the item's kind of page has
+    const char *absent;  // and one it lacks
+  };
+  const help_case cases[] = {
+      {-1, "City Improvements", nullptr, "*helpimprcostdata"},
+      {units, unit_types[0].name, "*helpunitcostdata", "*helpimprupkeepdata"},
+      {0, "Building 0", "*helpimprvariantdata", "*helpwondervariantdata"},
+      {wonder, impr_types[B_WONDER_SPACE].name, "*helpwondervariantdata", "*helpimprvariantdata"},
+  };
+  for (const help_case &c : cases) {
+    SCOPED_TRACE(c.title);
+    if (c.row >= 0) {
+      XawListHighlight(d->change_list, c.row);
+    } else {
+      XawListUnhighlight(d->change_list);
+    }
+    simulate_button_click(XtNameToWidget(shell, "*buttonhelp"));
+    ASSERT_NE(help_part("*helptitle"), nullptr);
+    std::string title = label_of(help_part("*helptitle"));
+    EXPECT_EQ(title.substr(title.find_first_not_of(' ')), c.title);
+    if (c.shown) {
+      EXPECT_NE(help_part(c.shown), nullptr);
+    }
+    EXPECT_EQ(help_part(c.absent), nullptr);
+    // The change dialog stays.
+    EXPECT_EQ(XtNameToWidget(d->shell, "changedialog"), shell);
+  }
+  simulate_button_click(XtNameToWidget(shell, "*buttoncancel"));
+  expect_nothing_sent();
+}
+
 struct commit_case {
   const char *what;
   bool building_unit;
