@@ -4,6 +4,7 @@
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <X11/Xaw/Form.h>
+#include <X11/Xaw/List.h>
 #include <X11/Xutil.h>
 
 #include <cstdlib>
@@ -137,6 +138,15 @@ const char *text_field_value(Widget w)
   const char *text = nullptr;
   XtVaGetValues(w, XtNstring, &text, nullptr);
   return text ? text : "";
+}
+
+// Athena answers in a record of its own allocation, which is ours to free.
+int list_highlighted_row(Widget list)
+{
+  XawListReturnStruct *current = XawListShowCurrent(list);
+  int row = current ? current->list_index : XAW_LIST_NONE;
+  XtFree(reinterpret_cast<char *>(current));
+  return row;
 }
 
 void shell_forget_on_destroy(Widget shell, Widget *global)

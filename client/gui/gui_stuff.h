@@ -24,6 +24,8 @@ Widget unwrap_text_keep_width(Widget w);
 Widget labelled_widget_create(const char *name, WidgetClass widget_class, Widget parent);
 // The text of an Athena text widget; "" when it has none.
 const char *text_field_value(Widget w);
+// The highlighted row of an Athena list, XAW_LIST_NONE (-1) when none.
+int list_highlighted_row(Widget list);
 
 // The shell's global becomes none when the shell is destroyed, by
 // whoever destroys it; a later dialog in the same global stays.

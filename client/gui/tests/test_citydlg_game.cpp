@@ -18,6 +18,7 @@
 #include "gui_stuff.h"
 #include "improvement.h"
 #include "map.h"
+#include "unit.h"
 #include "unittype.h"
 #include "worklist.h"
 #include "player.h"
@@ -305,6 +306,53 @@ TEST_F(CityDialogGame, OptionsRenameBuyAndSellComeBackAsTheServersAnswers)
   for (int i = 0; i < count && rows; i++) {
     EXPECT_EQ(std::string(rows[i]).find(impr_types[sold].name), std::string::npos) << rows[i];
   }
+}
+
+TEST_F(CityDialogGame, ActivateIdlesTheCitysUnitsAtTheServer)
+{
+  // The own city with the most own units on its square that are not idle.
+  static int city_with_units;
+  city_with_units = 0;
+  int most = 0;
+  for (city *pcity : genlist_items<city>(&game.own_player->cities)) {
+    int busy = 0;
+    for (unit *punit : genlist_items<unit>(&map_tile_at(pcity->x, pcity->y)->units)) {
+      busy += punit->owner == game.own_player_index && punit->activity != ACTIVITY_IDLE;
+    }
+    if (busy > most) {
+      most = busy;
+      city_with_units = pcity->id;
+    }
+  }
+  ASSERT_GT(most, 0);
+  city *pcity = city_lookup_id(city_with_units);
+  city_dialog_open(pcity, 0);
+  citydlg_record *d = city_dialog_find(pcity);
+  ASSERT_NE(d, nullptr);
+  // The last own unit on the square takes the focus.
+  int last = 0;
+  for (unit *punit : genlist_items<unit>(&map_tile_at(pcity->x, pcity->y)->units)) {
+    if (punit->owner == game.own_player_index) {
+      last = punit->id;
+    }
+  }
+  simulate_button_click(d->activate_command);
+  ASSERT_NE(unit_focus_get(), nullptr);
+  EXPECT_EQ(unit_focus_get()->id, last);
+  ASSERT_TRUE(x_events_run_until(
+      [] {
+        city *c = city_lookup_id(city_with_units);
+        for (unit *punit : genlist_items<unit>(&map_tile_at(c->x, c->y)->units)) {
+          if (punit->owner == game.own_player_index && punit->activity != ACTIVITY_IDLE) {
+            return false;
+          }
+        }
+        return true;
+      },
+      10000))
+      << server.child.out;
+  ASSERT_NE(unit_focus_get(), nullptr);
+  EXPECT_EQ(unit_focus_get()->id, last);
 }
 
 }  // namespace

@@ -233,13 +233,7 @@ protected:
   }
   std::string page_text() { return text_of(part("helptext")); }
 
-  int highlighted_row()
-  {
-    XawListReturnStruct *current = XawListShowCurrent(part("helplist"));
-    int row = current->list_index;
-    XtFree(reinterpret_cast<char *>(current));
-    return row;
-  }
+  int highlighted_row() { return list_highlighted_row(part("helplist")); }
 
   std::vector<tree_node> tree_nodes()
   {
