@@ -140,15 +140,6 @@ const char *text_field_value(Widget w)
   return text ? text : "";
 }
 
-// Athena answers in a record of its own allocation, which is ours to free.
-int list_highlighted_row(Widget list)
-{
-  XawListReturnStruct *current = XawListShowCurrent(list);
-  int row = current ? current->list_index : XAW_LIST_NONE;
-  XtFree(reinterpret_cast<char *>(current));
-  return row;
-}
-
 void shell_forget_on_destroy(Widget shell, Widget *global)
 {
   XtAddCallback(shell, XtNdestroyCallback, shell_forget_callback, global);
@@ -238,6 +229,24 @@ void place_popup_relative(Widget reference, Widget shell, int px, int py)
   XtTranslateCoords(reference, static_cast<Position>(px * width / 100),
                     static_cast<Position>(py * height / 100), &x, &y);
   XtVaSetValues(shell, XtNx, x, XtNy, y, nullptr);
+}
+
+void shell_wm_close_set(Widget shell, XtTranslations *parsed, const char *translation)
+{
+  XSetWMProtocols(display, XtWindow(shell), &wm_delete_window, 1);
+  if (!*parsed) {
+    *parsed = XtParseTranslationTable(translation);
+  }
+  XtOverrideTranslations(shell, *parsed);
+}
+
+int list_current_row(Widget list)
+{
+  // The toolkit allocates the answer anew for every call.
+  XawListReturnStruct *current = XawListShowCurrent(list);
+  int row = current && current->list_index != XAW_LIST_NONE ? current->list_index : -1;
+  XtFree(reinterpret_cast<char *>(current));
+  return row;
 }
 
 std::vector<int> scale_index_table(int size, int new_size)

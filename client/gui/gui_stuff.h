@@ -24,8 +24,6 @@ Widget unwrap_text_keep_width(Widget w);
 Widget labelled_widget_create(const char *name, WidgetClass widget_class, Widget parent);
 // The text of an Athena text widget; "" when it has none.
 const char *text_field_value(Widget w);
-// The highlighted row of an Athena list, XAW_LIST_NONE (-1) when none.
-int list_highlighted_row(Widget list);
 
 // The shell's global becomes none when the shell is destroyed, by
 // whoever destroys it; a later dialog in the same global stays.
@@ -40,6 +38,12 @@ void force_widget_expose(Widget w);
 void simulate_button_click(Widget w);
 void center_widget_horizontally(Widget w);
 void place_popup_relative(Widget reference, Widget shell, int px, int py);
+// The shell takes the window manager's close message and runs the
+// translation's action for it; the table is parsed once into *parsed (the
+// toolkit keeps every table it parses).
+void shell_wm_close_set(Widget shell, XtTranslations *parsed, const char *translation);
+// The highlighted row of an Athena list, -1 for none.
+int list_current_row(Widget list);
 
 // For each of the new_size destination positions, the nearest of the size
 // source positions.

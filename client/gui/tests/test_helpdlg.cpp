@@ -240,7 +240,7 @@ protected:
   }
   std::string page_text() { return text_of(part("helptext")); }
 
-  int highlighted_row() { return list_highlighted_row(part("helplist")); }
+  int highlighted_row() { return list_current_row(part("helplist")); }
 
   std::vector<tree_node> tree_nodes()
   {
