@@ -4,6 +4,7 @@
 // to find.
 #include <gtest/gtest.h>
 
+#include "ai_map.h"
 #include "aiunit.h"
 #include "running_game_fixture.h"
 #include "unittools.h"
@@ -15,19 +16,7 @@ constexpr int YSIZE = 16;
 
 class Explorer : public RunningGameTest {
 protected:
-  void world_map_make() override
-  {
-    map.xsize = XSIZE;
-    map.ysize = YSIZE;
-    map_allocate();
-    for (int y = 0; y < YSIZE; y++) {
-      for (int x = 0; x < XSIZE; x++) {
-        tile_set_terrain(x, y, T_GRASSLAND);
-        tile_set_continent(x, y, 1);
-      }
-    }
-    map_compute_step_costs();
-  }
+  void world_map_make() override { grassland_map_make(XSIZE, YSIZE); }
 
   void world_rules_set() override
   {
