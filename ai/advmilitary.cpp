@@ -689,6 +689,20 @@ int best_defender_type(const city *pcity, int shield_limit, int move_type)
   return best == U_LAST ? 0 : best;
 }
 
+void city_warmap_ensure(city *pcity)
+{
+  if (warmap.cached_city_id != pcity->id) {
+    warmap_build(pcity, nullptr);
+  }
+}
+
+void warmap_sea_from_boat(unit *boat)
+{
+  really_generate_warmap(nullptr, boat, SEA_MOVING);
+  // The tables now hold two origins: nobody may take them for one.
+  warmap_cache_clear();
+}
+
 int defender_type_versus(const city *pcity, int move_type)
 {
   return best_defender_type(pcity, pcity->shield_stock + DEFENDER_STOCK_MARGIN, move_type);
@@ -894,9 +908,9 @@ void attack_plan_with_unit(player *pplayer, city *pcity, unit *punit, build_choi
     by_boat = !goto_is_sensible(pplayer, punit, target.x, target.y, true)
               || warmap.cost[map_wrap_x(target.x)][target.y] >= WARMAP_UNREACHED;
     if (ship) {
-      really_generate_warmap(nullptr, const_cast<unit *>(ship), SEA_MOVING);
+      warmap_sea_from_boat(const_cast<unit *>(ship));
     } else if (by_boat) {
-      really_generate_warmap(pcity, nullptr, SEA_MOVING);
+      city_warmap_ensure(pcity);
     }
     boat.cost = by_boat && !ship ? 40 : 0;
   }
@@ -1016,8 +1030,7 @@ void advisor_military_build_choice(player *pplayer, city *pcity, build_choice *c
   if (!defence_building_choose(pplayer, pcity, w, D, u, choice) && w > 0
       && u >= units_in_city(pcity)) {
     defender_build_want(pplayer, pcity, clamp_to_int(w), choice);
-    choice->want = clamp_to_int(w);
-    if (u == 0 && choice->type == CHOICE_DEFENDER && unit_types[choice->choice].defense == 1) {
+    if (choice->type == CHOICE_DEFENDER && u == 0 && unit_types[choice->choice].defense == 1) {
       choice->want = std::min(choice->want, city_makes_veteran_land_units(pcity) ? 49 : 25);
     }
   }
@@ -1030,8 +1043,7 @@ void advisor_military_build_choice(player *pplayer, city *pcity, build_choice *c
   int defender = defender_type_versus(pcity, LAND_MOVING);
   if (unit_type_exists(defender) && unit_type_is_land(defender) && choice->want <= 99) {
     unit guard = virtual_unit_at(pcity, defender, city_makes_veteran(pcity, defender));
-    warmap_cache_clear();
-    warmap_build(nullptr, &guard);
+    city_warmap_ensure(pcity);
     unit *charge_unit = nullptr;
     city *charge_city = nullptr;
     int v = unit_charge_find(pplayer, &guard, &charge_unit, &charge_city);
@@ -1054,7 +1066,7 @@ void advisor_military_build_choice(player *pplayer, city *pcity, build_choice *c
   }
   int sea = attacker_type_sea(pcity);
   if (sea != U_LAST) {
-    really_generate_warmap(pcity, nullptr, SEA_MOVING);
+    city_warmap_ensure(pcity);
     if (city_has_impr(pcity, B_PORT) || !port_city_near(pplayer, PORT_REACH)) {
       unit ship = virtual_unit_at(pcity, sea, player_has_impr_tech(pplayer, B_PORT));
       attack_plan_with_unit(pplayer, pcity, &ship, choice);

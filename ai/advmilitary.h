@@ -68,6 +68,13 @@ void attacker_build_want(player *pplayer, city *pcity, int benefit, int defender
                          int defender_veteran, int tx, int ty, int belligerent,
                          int *best_want, int *best_type, const attack_boat &boat);
 
+// The warmap of the city (both tables), unless it holds it already: the
+// virtual units at the city search on it.
+void city_warmap_ensure(city *pcity);
+// The sea table from the boat, for a land unit's travel by boat; the
+// tables are then no single origin's.
+void warmap_sea_from_boat(unit *boat);
+
 // The best defender the city can build within the shield limit, of the
 // move type (0: land or sea); 0 when none.
 int best_defender_type(const city *pcity, int shield_limit, int move_type);

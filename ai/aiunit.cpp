@@ -813,7 +813,7 @@ bool unit_board_and_sail(player *pplayer, unit *punit, unit *boat, int x, int y)
   }
   unit_request_activity(punit, ACTIVITY_SENTRY);
   boat->ai.passenger = id;
-  really_generate_warmap(nullptr, boat, SEA_MOVING);
+  warmap_sea_from_boat(boat);
   int lx, ly;
   if (invasion_landing_find(punit, x, y, &lx, &ly) > 0) {
     boat->goto_x = lx;
@@ -1533,10 +1533,13 @@ int unit_attack_target_find(player *pplayer, unit *punit, int *x, int *y)
   int moves = std::max(type->move_rate * (unit_has_flag(punit, F_IGTER) ? 3 : 1), 1);
   s.walk_limit = moves >= 7 ? BOAT_REACH : 12 * moves + 1;
   s.known_only = handicap_restricts(pplayer, HANDICAP_KNOWN_TARGETS);
-  if (s.is_virtual) {
-    warmap_cache_clear();
+  // A virtual unit searches on its city's warmap, a real one on its own.
+  city *origin = s.is_virtual ? tile_city_at(punit->x, punit->y) : nullptr;
+  if (origin) {
+    city_warmap_ensure(origin);
+  } else {
+    warmap_build(nullptr, punit);
   }
-  warmap_build(nullptr, punit);
   if (s.land) {
     boat_choice boat = boat_for_land_unit(pplayer, punit, 2);
     s.boat.available = boat.boat != nullptr;
@@ -1545,10 +1548,10 @@ int unit_attack_target_find(player *pplayer, unit *punit, int *x, int *y)
     s.boat.factor = boat.factor;
     if (boat.boat) {
       s.boat.land_cost = warmap.cost[boat.x][boat.y];
-      really_generate_warmap(nullptr, boat.boat, SEA_MOVING);
-    } else if (s.is_virtual && terrain_adjacent(punit->x, punit->y, T_OCEAN)) {
+      warmap_sea_from_boat(boat.boat);
+    } else if (origin && terrain_adjacent(punit->x, punit->y, T_OCEAN)) {
+      // The city's sea table: the boat would start from the city.
       s.coastal_virtual = true;
-      really_generate_warmap(nullptr, punit, SEA_MOVING);
     }
   }
 

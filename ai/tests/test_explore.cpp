@@ -89,6 +89,33 @@ TEST_F(Explorer, StepsTowardsTheUnknownThenStopsWhenNothingIsLeft)
   EXPECT_EQ(punit->x, 6);
 }
 
+TEST_F(Explorer, WithNothingLeftAComputersSoldierGoesHomeAndOthersStayIdle)
+{
+  const struct {
+    const char *name;
+    int owner;
+    bool home;
+    bool goes_home;
+  } cases[] = {
+    {"a computer's soldier with a home", 1, true, true},
+    {"a computer's soldier without one", 1, false, false},
+    {"a human's soldier with a home", 0, true, false},
+  };
+  for (const auto &c : cases) {
+    world_renew();
+    map_known_to(~0u);
+    city *home = c.home ? make_city(c.owner, 20, 8, 2, "Home") : nullptr;
+    unit *punit = explorer(c.owner, 5, 8, home ? home->id : 0);
+    EXPECT_EQ(unit_explore_step(&game.players[c.owner], punit), 0) << c.name;
+    bool homeward = punit->activity == ACTIVITY_GOTO && punit->goto_x == 20 && punit->x == 6;
+    EXPECT_EQ(homeward, c.goes_home) << c.name;
+    if (!c.goes_home) {
+      EXPECT_EQ(punit->activity, ACTIVITY_IDLE) << c.name;
+      EXPECT_EQ(punit->x, 5) << c.name;
+    }
+  }
+}
+
 TEST_F(Explorer, TheMapSearchGoesForTheNearestUnknownCorner)
 {
   player *bo = &game.players[1];
