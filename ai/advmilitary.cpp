@@ -801,10 +801,7 @@ void defender_build_want(player *pplayer, city *pcity, int w, build_choice *choi
       if (land) {
         e = e * wall_value / 10;
       }
-      long long R = static_cast<long long>(game.techlevel)
-                    * (steps + pplayer->research.researchpoints) * steps
-                    / (game.year < 1 ? 4 : 2);
-      long long M = R / std::max(genlist_count(&pplayer->cities), 1) + ptype->build_cost;
+      long long M = research_cost_per_city(pplayer, steps) + ptype->build_cost;
       wants[type] = M > 0 ? w * e / M : 0;
     }
   }
