@@ -33,6 +33,9 @@ protected:
   void world_rules_set() override
   {
     map_known_to(~0u);
+    // A renewed world numbers the fixture's cities and units from 101
+    // again: keep them clear of the ids the server issues.
+    next_id = 30000;
     for (int p = 0; p < game.nplayers; p++) {
       game.players[p].ai.control = 1;
       game.players[p].ai.handicap = 0;

@@ -20,6 +20,9 @@ protected:
 
   void world_rules_set() override
   {
+    // A renewed world numbers the fixture's cities and units from 101
+    // again: keep them clear of the ids the server issues.
+    next_id = 30000;
     for (int p = 0; p < game.nplayers; p++) {
       game.players[p].ai.handicap = 0;
       game.players[p].ai.fuzzy = 0;
