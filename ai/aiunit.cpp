@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "advmilitary.h"
+#include "aiferry.h"
 #include "aiops.h"
 #include "airating.h"
 #include "aisteps.h"
@@ -982,35 +983,10 @@ int barbarian_unit_idle(unit *punit)
   return 1;
 }
 
-// Placeholder until the computer players' diplomats are built: the unit
-// stays as it is.
-void diplomat_step(player *, unit *)
-{
-}
-
-// Placeholder until the computer players' caravans are built: the unit
-// stays as it is.
-void caravan_step(player *, unit *)
-{
-}
-
-// Placeholder until the barbarian leaders are built: the unit stays as it
-// is.
-void barbarian_leader_step(player *, unit *)
-{
-}
-
 // Placeholder until the computer players' ferries are built: the boat
 // stays as it is.
 void ferry_step(player *, unit *)
 {
-}
-
-// Placeholder until the computer players' ferries are built: no port is
-// found.
-int boat_home_port(unit *)
-{
-  return 0;
 }
 
 int unit_move_test(unit *punit, int x1, int y1, int x2, int y2)

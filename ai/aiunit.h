@@ -46,9 +46,6 @@ int barbarian_unit_idle(unit *punit);
 
 // The steps by kind.
 void military_unit_step(player *pplayer, unit *punit);
-void diplomat_step(player *pplayer, unit *punit);
-void caravan_step(player *pplayer, unit *punit);
-void barbarian_leader_step(player *pplayer, unit *punit);
 void ferry_step(player *pplayer, unit *boat);
 // 1 while the unit still has a plan, 0 when it found nothing to explore.
 // The unit may die on the way: callers look it up again by id.
@@ -101,9 +98,6 @@ void city_attack_stack_store(city *pcity, const unit *punit);
 // ORs the bit into ai.invasion of the other players' cities within the
 // radius of the unit's goto target (use_goto) or of the unit itself.
 void invasion_mark(const unit *punit, int use_goto, int radius, int bit);
-// The boat's goto target set to the nearest own port: 1 when one was
-// found.
-int boat_home_port(unit *boat);
 
 // Whether the unit may step from (x1, y1) to the adjacent (x2, y2): 1 it
 // may, -1 only because no enemy stands next to it, 0 it may not.

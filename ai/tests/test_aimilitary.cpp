@@ -1,45 +1,34 @@
-// The computer players' military units on a running game's hand-made map
-// of grassland with the sea in the east, at hard skill: the job each unit
+// The computer players' military units on a hand-made map of grassland
+// with the sea in the east, every player at hard skill: the job each unit
 // picks, the value of what it may do next door, and what a loaded boat
 // leaves alone.
 #include <gtest/gtest.h>
 
 #include "advmilitary.h"
-#include "ai_map.h"
+#include "ai_units_fixture.h"
 #include "aiunit.h"
 #include "barbarian.h"
-#include "maphand.h"
-#include "running_game_fixture.h"
-#include "unittools.h"
 
 namespace {
 
-constexpr int XSIZE = 30;
-constexpr int YSIZE = 16;
 // Columns from here on are ocean.
 constexpr int SEA_X = 20;
 
-class MilitaryUnits : public RunningGameTest {
+class MilitaryUnits : public AiUnitsTest {
 protected:
-  void world_map_make() override
-  {
-    grassland_map_make(XSIZE, YSIZE, SEA_X);
-    tile_types[T_GRASSLAND].defense_bonus = 10;
-    tile_types[T_OCEAN].defense_bonus = 10;
-    tile_types[T_OCEAN].movement_cost = 1;
-    map_compute_step_costs();
-  }
-
   void world_rules_set() override
   {
-    map_known_to(~0u);
+    AiUnitsTest::world_rules_set();
     // A renewed world numbers the fixture's cities and units from 101
     // again: keep them clear of the ids the server issues.
     next_id = 30000;
-    for (int p = 0; p < game.nplayers; p++) {
+    tile_types[T_GRASSLAND].defense_bonus = 10;
+    tile_types[T_OCEAN].defense_bonus = 10;
+    tile_types[T_OCEAN].movement_cost = 1;
+    ocean(SEA_X, 0, XSIZE - 1, YSIZE - 1);
+    for (int p = 1; p < game.nplayers; p++) {
       game.players[p].ai.control = 1;
-      game.players[p].ai.handicap = 0;
-      game.players[p].ai.fuzzy = 0;
+      ai_skill_set(&game.players[p], HARD);
     }
     diplstate_both(0, 1, DS_WAR);
     diplstate_both(0, 2, DS_WAR);
@@ -54,11 +43,6 @@ protected:
   }
 
   static player *ann() { return &game.players[0]; }
-
-  static unit *spawn(int owner, int type, int x, int y, int homecity = 0)
-  {
-    return unit_spawn(&game.players[owner], x, y, type, false, homecity, -1);
-  }
 
   // A unit of another player that only stands there (no vision to keep).
   unit *enemy(int owner, int type, int x, int y) { return add_unit(owner, type, x, y); }
@@ -213,8 +197,7 @@ TEST_F(MilitaryUnits, ATransportCarryingLandUnitsNeverAttacks)
 TEST_F(MilitaryUnits, AnAttackerMarchesOnTheEnemyCityAndTakesItWhenEmpty)
 {
   unit_types[U_WARRIORS].attack = 2;
-  city *target = make_city(1, 12, 8, 2, "Target");
-  city_vision_add(target);  // as founding gives it, for the conquest to take back
+  city *target = city_at(1, 12, 8, 2, "Target");
   int target_id = target->id;
   unit *punit = spawn(0, U_WARRIORS, 8, 8);
   int x = -1;

@@ -4,30 +4,23 @@
 // to find.
 #include <gtest/gtest.h>
 
-#include "ai_map.h"
+#include "ai_units_fixture.h"
 #include "aiunit.h"
-#include "running_game_fixture.h"
-#include "unittools.h"
 
 namespace {
 
-constexpr int XSIZE = 64;
-constexpr int YSIZE = 16;
-
-class Explorer : public RunningGameTest {
+class Explorer : public AiUnitsTest {
 protected:
-  void world_map_make() override { grassland_map_make(XSIZE, YSIZE); }
-
+  // Ann (player 0) is a human player here and Bo (player 1) the computer
+  // player; nobody knows any square at first.
   void world_rules_set() override
   {
-    // A renewed world numbers the fixture's cities and units from 101
-    // again: keep them clear of the ids the server issues.
+    AiUnitsTest::world_rules_set();
     next_id = 30000;
-    for (int p = 0; p < game.nplayers; p++) {
-      game.players[p].ai.handicap = 0;
-      game.players[p].ai.fuzzy = 0;
-    }
+    map_known_to(0);
+    game.players[0].ai.control = 0;
     game.players[1].ai.control = 1;
+    ai_skill_set(&game.players[1], HARD);
   }
 
   static unit *explorer(int owner, int x, int y, int homecity = 0)

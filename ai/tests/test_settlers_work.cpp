@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "ai_map.h"
 #include "aisteps.h"
 #include "aiunit.h"
 #include "citysite.h"
@@ -41,7 +40,7 @@ class SettlerWork : public RunningGameTest {
 protected:
   void world_map_make() override
   {
-    grassland_map_make(XSIZE, YSIZE);
+    world_map_fill(XSIZE, YSIZE, T_GRASSLAND);
     tile_type &grass = tile_types[T_GRASSLAND];
     grass.irrigation_food_incr = 1;
     grass.irrigation_time = 5;
