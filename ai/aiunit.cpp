@@ -983,12 +983,6 @@ int barbarian_unit_idle(unit *punit)
   return 1;
 }
 
-// Placeholder until the computer players' ferries are built: the boat
-// stays as it is.
-void ferry_step(player *, unit *)
-{
-}
-
 int unit_move_test(unit *punit, int x1, int y1, int x2, int y2)
 {
   if (punit->activity != ACTIVITY_IDLE && punit->activity != ACTIVITY_GOTO

@@ -46,7 +46,6 @@ int barbarian_unit_idle(unit *punit);
 
 // The steps by kind.
 void military_unit_step(player *pplayer, unit *punit);
-void ferry_step(player *pplayer, unit *boat);
 // 1 while the unit still has a plan, 0 when it found nothing to explore.
 // The unit may die on the way: callers look it up again by id.
 int unit_explore_step(player *pplayer, unit *punit);

@@ -177,7 +177,10 @@ void MainWindowTest::SetUp()
 
 void MainWindowTest::TearDown()
 {
-  for (const char *dialog : {"connectdialog", "metadialog", "racespopup", "helpdialog"}) {
+  // The help browser through its own close: it keeps pointers to its
+  // widgets that a plain destroy would leave dangling for the next test.
+  help_dialog_close();
+  for (const char *dialog : {"connectdialog", "metadialog", "racespopup"}) {
     Widget shell = XtNameToWidget(toplevel, dialog);
     if (shell) {
       XtDestroyWidget(shell);
