@@ -4,11 +4,11 @@
 // widgets made anew, its text composed, the X server done drawing it).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench_x.h"
 #include "capability.h"
 #include "client_feed.h"
 #include "clinet.h"
@@ -17,16 +17,13 @@
 #include "helpdata.h"
 #include "helpdlg.h"
 #include "improvement.h"
-#include "log.h"
 #include "map.h"
 #include "player.h"
 #include "ruleset_stream.h"
 #include "support.h"
 #include "tech.h"
-#include "tilespec.h"
 #include "unit.h"
 #include "unittype.h"
-#include "x_bench.h"
 
 namespace {
 
@@ -36,7 +33,8 @@ void game_ready_once()
 {
   static bool ready = [] {
     const std::vector<unsigned char> &rules = ruleset_stream();
-    x_bench_main_window_start("1024x768x24");
+    bench_x_display_start("1024x768x24");
+    bench_x_main_window_open();
     safe_strcpy_array(server_connection.capability, own_capabilities);
     client_receives_bytes(rules.data(), rules.size());
     game.nplayers = 1;

@@ -5,19 +5,15 @@
 // that labels and sensitivities change on every call.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
+#include "bench_x.h"
 #include "control.h"
 #include "game.h"
 #include "gui_iface.h"
 #include "gui_main.h"
-#include "log.h"
 #include "menu.h"
 #include "player.h"
 #include "qelclient.h"
 #include "test_world.h"
-#include "tilespec.h"
-#include "x_bench.h"
 
 namespace {
 
@@ -29,7 +25,8 @@ unit *soldier = nullptr;
 void game_once()
 {
   static bool ready = [] {
-    x_bench_main_window_start("1024x768x24");
+    bench_x_display_start("1024x768x24");
+    bench_x_main_window_open();
     world_reset(80, 50);
     world_players(2);
     game.own_player_index = 0;

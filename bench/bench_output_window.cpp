@@ -4,27 +4,15 @@
 // to have drawn it.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "bench_x.h"
 #include "chatline.h"
 #include "gui_iface.h"
 #include "gui_main.h"
-#include "log.h"
 #include "qelclient.h"
-#include "tilespec.h"
-#include "x_bench.h"
 
 namespace {
-
-void main_window_once()
-{
-  static bool ready = [] {
-    x_bench_main_window_start("1024x768x24");
-    return true;
-  }();
-  (void)ready;
-}
 
 const char *const notice =
     "Game: You found 25 gold in the ruins of an ancient city near Tarnholm, and the people "
@@ -32,7 +20,7 @@ const char *const notice =
 
 void BM_OutputWindowAppend(benchmark::State &state)
 {
-  main_window_once();
+  bench_x_main_window_once("1024x768x24");
   output_window_clear();
   for (int i = 0; i < state.range(0); i++) {
     output_window_append(notice);

@@ -24,7 +24,7 @@
 #include "tech.h"
 #include "test_world.h"
 #include "unittype.h"
-#include "x_bench.h"
+#include "bench_x.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ void rules_ready_once()
 {
   static bool ready = [] {
     const std::vector<unsigned char> &rules = ruleset_stream();
-    x_bench_main_window_start("1280x1024x24");
+    bench_x_display_start("1280x1024x24");
+    bench_x_main_window_open();
     safe_strcpy_array(server_connection.capability, own_capabilities);
     client_receives_bytes(rules.data(), rules.size());
     game.nplayers = 1;
