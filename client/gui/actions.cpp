@@ -10,6 +10,7 @@
 #include "inputdlg.h"
 #include "inputdlg.h"
 #include "mapctrl.h"
+#include "messagewin.h"
 #include "menu.h"
 #include "orders.h"
 #include "overview.h"

@@ -8,10 +8,6 @@ void messageopt_dialog_open() {}
 void players_dialog_open() {}
 // Placeholder until the players dialog is built: nothing to close.
 void players_dialog_destroy(Widget) {}
-// Placeholder until the messages window is built: nothing opens.
-void meswin_dialog_open() {}
-// Placeholder until the messages window is built: nothing to close.
-void meswin_dialog_destroy(Widget) {}
 // Placeholder until the rates dialog is built: nothing opens.
 void rates_dialog_open() {}
 // Placeholder until the find-city and goto dialogs are built: nothing opens.

@@ -10,7 +10,6 @@ struct player;
 void option_dialog_open();
 void messageopt_dialog_open();
 void players_dialog_open();
-void meswin_dialog_open();
 void rates_dialog_open();
 void find_dialog_open();
 void worklists_dialog_open(player *pplayer);
@@ -24,7 +23,6 @@ void spaceship_dialog_open(player *pplayer);
 // The window manager's close message of each dialog, given the widget
 // that received it.
 void city_report_dialog_destroy(Widget w);
-void meswin_dialog_destroy(Widget w);
 void activeunits_report_dialog_destroy(Widget w);
 void players_dialog_destroy(Widget w);
 void science_dialog_destroy(Widget w);

@@ -20,6 +20,7 @@
 #include "gui_stuff.h"
 #include "helpdlg.h"
 #include "map.h"
+#include "messagewin.h"
 #include "mem.h"
 #include "options.h"
 #include "orders.h"
