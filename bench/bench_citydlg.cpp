@@ -21,12 +21,40 @@
 #include "tech.h"
 #include "tilespec.h"
 #include "worklist.h"
-#include "x_main_window.h"
+#include "xvfb.h"
 
 namespace {
 
+xvfb_server server;
 constexpr int CITY_X = 10;
 constexpr int CITY_Y = 10;
+
+void log_discard(int, const char *)
+{
+}
+
+void xvfb_end()
+{
+  xvfb_stop(server);
+}
+
+void main_window_once()
+{
+  static bool ready = [] {
+    server = xvfb_start({"1280x1024x24"});
+    atexit(xvfb_end);
+    setenv("DISPLAY", server.display.c_str(), 1);
+    setenv("MAROVAN_PATH", QEL_DATA_DIR, 1);
+    setenv("MAROVAN_OPT", "/nonexistent/qel-bench-options", 1);
+    log_setup(nullptr, LOG_NORMAL, log_discard);
+    tileset_read_main_file(nullptr);
+    static char program[] = "qelclient";
+    char *argv[] = {program, nullptr};
+    gui_main_setup(1, argv);
+    return true;
+  }();
+  (void)ready;
+}
 
 // Ten improvements, 10 happy, 6 content and 4 unhappy citizens; 20 units
 // it supports elsewhere and 20 of its own inside.
@@ -70,7 +98,7 @@ city *large_city_make()
 
 void BM_CityDialogRefreshUnchanged(benchmark::State &state)
 {
-  x_main_window_start("1280x1024x24");
+  main_window_once();
   city *pcity = large_city_make();
   city_dialog_open(pcity, 0);
   XSync(display, False);

@@ -17,19 +17,38 @@
 #include "qelclient.h"
 #include "test_world.h"
 #include "tilespec.h"
-#include "x_main_window.h"
+#include "xvfb.h"
 
 namespace {
 
+xvfb_server server;
 unit *settler = nullptr;
 unit *soldier = nullptr;
+
+void log_discard(int, const char *)
+{
+}
+
+void xvfb_end()
+{
+  xvfb_stop(server);
+}
 
 // A running game of two units on grassland, one of them a settler on an
 // irrigated square whose mining makes forest.
 void game_once()
 {
   static bool ready = [] {
-    x_main_window_start("1024x768x24");
+    server = xvfb_start({"1024x768x24"});
+    atexit(xvfb_end);
+    setenv("DISPLAY", server.display.c_str(), 1);
+    setenv("MAROVAN_PATH", QEL_DATA_DIR, 1);
+    setenv("MAROVAN_OPT", "/nonexistent/qel-bench-options", 1);
+    log_setup(nullptr, LOG_NORMAL, log_discard);
+    tileset_read_main_file(nullptr);
+    static char program[] = "qelclient";
+    char *argv[] = {program, nullptr};
+    gui_main_setup(1, argv);
     world_reset(80, 50);
     world_players(2);
     game.own_player_index = 0;
