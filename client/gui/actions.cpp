@@ -1,6 +1,7 @@
 #include "actions.h"
 
 #include "chatline.h"
+#include "cityrep.h"
 #include "citydlg.h"
 #include "connectdlg.h"
 #include "control.h"

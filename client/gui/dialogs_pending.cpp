@@ -18,10 +18,6 @@ void goto_dialog_open() {}
 void worklists_dialog_open(player *) {}
 // Placeholder until the revolution dialog is built: nothing opens.
 void revolution_dialog_open() {}
-// Placeholder until the city report is built: nothing opens.
-void city_report_dialog_open(int) {}
-// Placeholder until the city report is built: nothing to close.
-void city_report_dialog_destroy(Widget) {}
 // Placeholder until the science, trade and military reports are built:
 // nothing opens.
 void activeunits_report_dialog_open(int) {}

@@ -15,14 +15,12 @@ void find_dialog_open();
 void worklists_dialog_open(player *pplayer);
 void revolution_dialog_open();
 void goto_dialog_open();
-void city_report_dialog_open(int modal);
 void activeunits_report_dialog_open(int modal);
 void trade_report_dialog_open(int modal);
 void spaceship_dialog_open(player *pplayer);
 
 // The window manager's close message of each dialog, given the widget
 // that received it.
-void city_report_dialog_destroy(Widget w);
 void activeunits_report_dialog_destroy(Widget w);
 void players_dialog_destroy(Widget w);
 void science_dialog_destroy(Widget w);

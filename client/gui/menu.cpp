@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "chatline.h"
+#include "cityrep.h"
 #include "city.h"
 #include "clinet.h"
 #include "control.h"

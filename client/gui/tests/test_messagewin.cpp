@@ -98,19 +98,6 @@ std::string padded(const std::string &text)
   return text.size() >= 50 ? text : text + std::string(50 - text.size(), ' ');
 }
 
-// The row's middle in the list, clicked with the real pointer.
-void row_click(int row)
-{
-  Widget list = window_part("meswinlist");
-  Dimension internal = 0;
-  Dimension height = height_of(list);
-  XtVaGetValues(list, XtNinternalHeight, &internal, nullptr);
-  int rows = static_cast<int>(rows_shown().size());
-  int row_height = (height - 2 * internal) / rows;
-  pointer_click(list, 20, internal + row * row_height + row_height / 2);
-  x_events_run(50);
-}
-
 class MessagesWindow : public MainWindowTest {
 protected:
   void SetUp() override
@@ -224,13 +211,13 @@ TEST_F(MessagesWindow, TheButtonsFollowTheSelectedMessagesTile)
   }
   x_events_run(100);
   for (int row = 0; row < 6; row++) {
-    row_click(row);
+    list_row_click(window_part("meswinlist"), row);
     EXPECT_EQ(sensitive("meswingotocommand"), cases[row].goto_on) << cases[row].what;
     EXPECT_EQ(sensitive("meswinpopcitycommand"), cases[row].popcity_on) << cases[row].what;
   }
 
   // Goto location centres the map on the foreign city's tile.
-  row_click(4);
+  list_row_click(window_part("meswinlist"), 4);
   simulate_button_click(window_part("meswingotocommand"));
   int x = 0;
   int y = 0;
@@ -239,7 +226,7 @@ TEST_F(MessagesWindow, TheButtonsFollowTheSelectedMessagesTile)
   EXPECT_EQ(y, FOREIGN_CITY_Y);
 
   // Clearing shows the placeholder and takes both buttons away.
-  row_click(5);
+  list_row_click(window_part("meswinlist"), 5);
   meswin_clear();
   EXPECT_EQ(rows_shown(), std::vector<std::string>{std::string(56, ' ')});
   EXPECT_FALSE(sensitive("meswingotocommand"));
