@@ -9,6 +9,8 @@
 #include "game.h"
 #include "map.h"
 #include "gui_main.h"
+#include "helpdata.h"
+#include "helpdlg.h"
 #include "player.h"
 #include "qelclient.h"
 #include "test_process.h"
@@ -16,10 +18,6 @@
 #include "unit.h"
 #include "unittype.h"
 
-namespace {
-
-// The texts the ruleset handlers took over, in the tables that the
-// fixture's reset clears.
 void ruleset_texts_free()
 {
   for (unit_type &type : unit_types) {
@@ -33,8 +31,6 @@ void ruleset_texts_free()
   free(terrain_rules.river_help_text);
   terrain_rules.river_help_text = nullptr;
 }
-
-}  // namespace
 
 const std::string &saved_game_path()
 {
@@ -72,6 +68,10 @@ void RealGameTest::SetUp()
   if (HasFatalFailure()) {
     return;
   }
+  // As the client's start-up does: the plain topics, and the rules' own
+  // once the game runs.
+  help_texts_booted = 0;
+  boot_help_texts();
   server = server_start({"--file", game_file});
   started = true;
   char reason[256];
@@ -106,6 +106,8 @@ void RealGameTest::TearDown()
   }
   unit_focus_set_quiet(nullptr);
   game_id_release_hook_set(nullptr);
+  help_dialog_close();
+  help_texts_booted = 0;
   ruleset_texts_free();
   MainWindowTest::TearDown();
 }

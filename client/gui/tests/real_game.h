@@ -26,6 +26,10 @@
 // fails the test when the pre-game state is not reached.
 void main_window_game_ready();
 
+// The texts the ruleset handlers took over, in the tables that the
+// fixtures' reset clears.
+void ruleset_texts_free();
+
 // The saved game, written once for the test program by the server's own
 // saving code.
 const std::string &saved_game_path();
