@@ -707,7 +707,9 @@ void city_report_dialog_refresh()
       sorted_cities.push_back(pcity);
     }
   }
-  qsort(sorted_cities.data(), sorted_cities.size(), sizeof(city *), city_compare_by_name);
+  if (!sorted_cities.empty()) {
+    qsort(sorted_cities.data(), sorted_cities.size(), sizeof(city *), city_compare_by_name);
+  }
   for (int i = 0; i < count; i++) {
     row_city_ids[i] = sorted_cities[static_cast<size_t>(i)]->id;
     row_build(sorted_cities[static_cast<size_t>(i)], row_texts[i]);
