@@ -10,6 +10,7 @@
 #include "packets_world.h"
 
 struct city;
+struct clause;
 struct player;
 
 // On the client a tile's known field holds what the client knows of it,
@@ -57,6 +58,8 @@ using change_target_visitor = void (*)(int production, const char *text, void *d
 void city_change_targets_visit(city *pcity, change_target_visitor visit, void *data);
 
 void format_duration(char *buffer, int size, int seconds);
+// A treaty clause as the meeting dialog lists it.
+void clause_text(char *buffer, int size, const clause *pclause);
 
 // Whether a server notice may open a dialog: not while the own player is
 // under computer control, unless ai_popup_windows asks for them.
