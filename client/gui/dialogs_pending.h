@@ -7,14 +7,7 @@
 
 struct player;
 
-void meswin_dialog_open();
 void find_dialog_open();
 void revolution_dialog_open();
 void goto_dialog_open();
-void city_report_dialog_open(int modal);
-
-// The window manager's close message of each dialog, given the widget
-// that received it.
-void city_report_dialog_destroy(Widget w);
-void meswin_dialog_destroy(Widget w);
 
