@@ -485,10 +485,11 @@ protected:
     // A new research target opens the science report, modal: its Close
     // is the ninth widget of its form.
     while (Window report = dialog_find(p, "Science Report")) {
-      XRaiseWindow(dpy, report);
-      XSync(dpy, False);
-      click(child_window(dpy, report, {0, 8}));
-      wait_for([&] { return !window_viewable(dpy, report); }, 5.0);
+      raise(report);
+      if (!dialog_close(report, {0, 8})) {
+        ADD_FAILURE() << p.name << ": the science report stays up";
+        return;
+      }
     }
   }
 
