@@ -14,14 +14,8 @@ void meswin_dialog_open() {}
 void meswin_dialog_destroy(Widget) {}
 // Placeholder until the rates dialog is built: nothing opens.
 void rates_dialog_open() {}
-// Placeholder until the find-city and goto dialogs are built: nothing opens.
-void find_dialog_open() {}
-// Placeholder until the find-city and goto dialogs are built: nothing opens.
-void goto_dialog_open() {}
 // Placeholder until the worklists dialog is built: nothing opens.
 void worklists_dialog_open(player *) {}
-// Placeholder until the revolution dialog is built: nothing opens.
-void revolution_dialog_open() {}
 // Placeholder until the city report is built: nothing opens.
 void city_report_dialog_open(int) {}
 // Placeholder until the city report is built: nothing to close.

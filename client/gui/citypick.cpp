@@ -1,0 +1,158 @@
+#include "citypick.h"
+
+#include <X11/Shell.h>
+#include <X11/StringDefs.h>
+#include <X11/Xaw/Form.h>
+#include <X11/Xaw/Label.h>
+#include <X11/Xaw/List.h>
+#include <X11/Xaw/Viewport.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "city.h"
+#include "game.h"
+#include "gui_iface.h"
+#include "gui_main.h"
+#include "gui_stuff.h"
+#include "mem.h"
+#include "player.h"
+#include "shared.h"
+#include "support.h"
+
+namespace {
+
+constexpr int PICK_PERCENT = 10;
+constexpr int SIZING_ROWS = 9;
+constexpr const char *AIRPORT_MARK = "(A)";
+constexpr size_t AIRPORT_MARK_LENGTH = 3;
+
+// Nine rows of 32 blanks: the list's size before it has names.
+const char *const sizing_rows[SIZING_ROWS] = {
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ", "                                ",
+    "                                ",
+};
+
+void sizing_rows_show(Widget list)
+{
+  XawListChange(list, const_cast<const char **>(sizing_rows), SIZING_ROWS, 0, True);
+}
+
+void city_names_add(city_pick_names &names, const player *pplayer, bool mark_airports)
+{
+  for (city *pcity : genlist_items<city>(const_cast<genlist *>(&pplayer->cities))) {
+    char text[35];
+    safe_snprintf(text, sizeof(text), "%s%s", pcity->name,
+                  mark_airports && pcity->improvements[B_AIRLIFT] ? AIRPORT_MARK : "");
+    names.push_back(QEL_STRDUP(text));
+  }
+}
+
+}  // namespace
+
+city_pick_window city_pick_window_create(const char *prefix)
+{
+  XtSetSensitive(main_form, False);
+  std::string name(prefix);
+  city_pick_window made;
+  mapcanvas_center_tile(&made.original_x, &made.original_y);
+  made.shell = XtCreatePopupShell((name + "dialog").c_str(), transientShellWidgetClass, toplevel,
+                                  nullptr, 0);
+  unwrap_shell_title(made.shell);
+  made.form = XtVaCreateManagedWidget((name + "form").c_str(), formWidgetClass, made.shell,
+                                      nullptr);
+  labelled_widget_create((name + "label").c_str(), labelWidgetClass, made.form);
+  made.viewport = XtVaCreateManagedWidget((name + "viewport").c_str(), viewportWidgetClass,
+                                          made.form, nullptr);
+  made.list = XtVaCreateManagedWidget((name + "list").c_str(), listWidgetClass, made.viewport,
+                                      nullptr);
+  sizing_rows_show(made.list);
+  return made;
+}
+
+void city_pick_window_popup(const city_pick_window &window)
+{
+  place_popup_relative(toplevel, window.shell, PICK_PERCENT, PICK_PERCENT);
+  XtPopup(window.shell, XtGrabNone);
+  XtVaSetValues(window.viewport, XtNforceBars, True, nullptr);
+}
+
+void city_pick_window_close(city_pick_window &window, city_pick_names &names, bool restore)
+{
+  if (restore) {
+    mapcanvas_center_on(window.original_x, window.original_y);
+  }
+  city_pick_names_free(names);
+  XtDestroyWidget(window.shell);
+  window.shell = nullptr;
+  XtSetSensitive(main_form, True);
+}
+
+void city_pick_centre_on_selected(const city_pick_window &window, bool airport_marks)
+{
+  if (city *pcity = city_pick_selected(window.list, airport_marks)) {
+    mapcanvas_center_on(pcity->x, pcity->y);
+  }
+}
+
+city_pick_names city_pick_names_collect(bool all_players, bool mark_airports)
+{
+  city_pick_names names;
+  if (all_players) {
+    for (int i = 0; i < game.nplayers; i++) {
+      city_names_add(names, &game.players[i], mark_airports);
+    }
+  } else if (game.own_player) {
+    city_names_add(names, game.own_player, mark_airports);
+  }
+  if (!names.empty()) {
+    qsort(names.data(), names.size(), sizeof(char *), compare_strings_nocase);
+  }
+  return names;
+}
+
+void city_pick_names_free(city_pick_names &names)
+{
+  for (char *name : names) {
+    free(name);
+  }
+  names.clear();
+}
+
+void city_pick_list_show(Widget list, city_pick_names &names)
+{
+  if (names.empty()) {
+    sizing_rows_show(list);
+    return;
+  }
+  XawListChange(list, const_cast<const char **>(names.data()), static_cast<int>(names.size()),
+                0, True);
+}
+
+city *city_pick_selected(Widget list, bool airport_marks)
+{
+  // The toolkit hands over a copy of the record, not of its text.
+  XawListReturnStruct *selected = XawListShowCurrent(list);
+  char name[32] = "";
+  bool chosen = selected && selected->list_index != XAW_LIST_NONE && selected->string;
+  if (chosen) {
+    size_t length = strlen(selected->string);
+    if (airport_marks && length > AIRPORT_MARK_LENGTH
+        && strcmp(selected->string + length - AIRPORT_MARK_LENGTH, AIRPORT_MARK) == 0) {
+      size_t kept = length - AIRPORT_MARK_LENGTH;
+      if (kept >= sizeof(name)) {
+        kept = sizeof(name) - 1;
+      }
+      memcpy(name, selected->string, kept);
+      name[kept] = '\0';
+    } else {
+      safe_strcpy_array(name, selected->string);
+    }
+  }
+  XtFree(reinterpret_cast<char *>(selected));
+  return chosen ? game_city_by_name(name) : nullptr;
+}
