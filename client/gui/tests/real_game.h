@@ -8,6 +8,7 @@
 #include "gui_test_support.h"
 
 #include <string>
+#include <vector>
 
 #include "city.h"
 #include "clinet.h"
@@ -26,9 +27,10 @@
 // fails the test when the pre-game state is not reached.
 void main_window_game_ready();
 
-// The saved game, written once for the test program by the server's own
+// The saved game, written once for the test program (for each list of
+// savegame_world_write's extras: "agents", "anarchy") by the server's own
 // saving code.
-const std::string &saved_game_path();
+const std::string &saved_game_path(const std::vector<std::string> &extras = {});
 
 class RealGameTest : public MainWindowTest {
 protected:
@@ -37,4 +39,5 @@ protected:
 
   running_server server;
   bool started = false;
+  std::vector<std::string> world_extras;  // set before SetUp
 };
