@@ -42,7 +42,7 @@ void sizing_rows_show(Widget list)
   XawListChange(list, const_cast<const char **>(sizing_rows), SIZING_ROWS, 0, True);
 }
 
-void city_names_add(city_pick_names &names, const player *pplayer, bool mark_airports)
+void city_names_add(std::vector<char *> &names, const player *pplayer, bool mark_airports)
 {
   for (city *pcity : genlist_items<city>(const_cast<genlist *>(&pplayer->cities))) {
     char text[35];
@@ -52,26 +52,41 @@ void city_names_add(city_pick_names &names, const player *pplayer, bool mark_air
   }
 }
 
+void names_free(std::vector<char *> &names)
+{
+  for (char *name : names) {
+    free(name);
+  }
+  names.clear();
+}
+
+void city_pick_window_gone(Widget, XtPointer data, XtPointer)
+{
+  auto &window = *static_cast<city_pick_window *>(data);
+  names_free(window.names);
+  window.shell = nullptr;
+  XtSetSensitive(main_form, True);
+}
+
 }  // namespace
 
-city_pick_window city_pick_window_create(const char *prefix)
+void city_pick_window_create(city_pick_window &window, const char *prefix)
 {
   XtSetSensitive(main_form, False);
   std::string name(prefix);
-  city_pick_window made;
-  mapcanvas_center_tile(&made.original_x, &made.original_y);
-  made.shell = XtCreatePopupShell((name + "dialog").c_str(), transientShellWidgetClass, toplevel,
-                                  nullptr, 0);
-  unwrap_shell_title(made.shell);
-  made.form = XtVaCreateManagedWidget((name + "form").c_str(), formWidgetClass, made.shell,
-                                      nullptr);
-  labelled_widget_create((name + "label").c_str(), labelWidgetClass, made.form);
-  made.viewport = XtVaCreateManagedWidget((name + "viewport").c_str(), viewportWidgetClass,
-                                          made.form, nullptr);
-  made.list = XtVaCreateManagedWidget((name + "list").c_str(), listWidgetClass, made.viewport,
-                                      nullptr);
-  sizing_rows_show(made.list);
-  return made;
+  mapcanvas_center_tile(&window.original_x, &window.original_y);
+  window.shell = XtCreatePopupShell((name + "dialog").c_str(), transientShellWidgetClass,
+                                    toplevel, nullptr, 0);
+  unwrap_shell_title(window.shell);
+  XtAddCallback(window.shell, XtNdestroyCallback, city_pick_window_gone, &window);
+  window.form = XtVaCreateManagedWidget((name + "form").c_str(), formWidgetClass, window.shell,
+                                        nullptr);
+  labelled_widget_create((name + "label").c_str(), labelWidgetClass, window.form);
+  window.viewport = XtVaCreateManagedWidget((name + "viewport").c_str(), viewportWidgetClass,
+                                            window.form, nullptr);
+  window.list = XtVaCreateManagedWidget((name + "list").c_str(), listWidgetClass,
+                                        window.viewport, nullptr);
+  sizing_rows_show(window.list);
 }
 
 void city_pick_window_popup(const city_pick_window &window)
@@ -81,27 +96,20 @@ void city_pick_window_popup(const city_pick_window &window)
   XtVaSetValues(window.viewport, XtNforceBars, True, nullptr);
 }
 
-void city_pick_window_close(city_pick_window &window, city_pick_names &names, bool restore)
+void city_pick_window_close(city_pick_window &window, bool restore)
 {
   if (restore) {
     mapcanvas_center_on(window.original_x, window.original_y);
   }
-  city_pick_names_free(names);
   XtDestroyWidget(window.shell);
   window.shell = nullptr;
   XtSetSensitive(main_form, True);
 }
 
-void city_pick_centre_on_selected(const city_pick_window &window, bool airport_marks)
+void city_pick_names_fill(city_pick_window &window, bool all_players, bool mark_airports)
 {
-  if (city *pcity = city_pick_selected(window.list, airport_marks)) {
-    mapcanvas_center_on(pcity->x, pcity->y);
-  }
-}
-
-city_pick_names city_pick_names_collect(bool all_players, bool mark_airports)
-{
-  city_pick_names names;
+  city_pick_names_clear(window);
+  std::vector<char *> &names = window.names;
   if (all_players) {
     for (int i = 0; i < game.nplayers; i++) {
       city_names_add(names, &game.players[i], mark_airports);
@@ -111,32 +119,21 @@ city_pick_names city_pick_names_collect(bool all_players, bool mark_airports)
   }
   if (!names.empty()) {
     qsort(names.data(), names.size(), sizeof(char *), compare_strings_nocase);
+    XawListChange(window.list, const_cast<const char **>(names.data()),
+                  static_cast<int>(names.size()), 0, True);
   }
-  return names;
 }
 
-void city_pick_names_free(city_pick_names &names)
+void city_pick_names_clear(city_pick_window &window)
 {
-  for (char *name : names) {
-    free(name);
-  }
-  names.clear();
+  sizing_rows_show(window.list);
+  names_free(window.names);
 }
 
-void city_pick_list_show(Widget list, city_pick_names &names)
-{
-  if (names.empty()) {
-    sizing_rows_show(list);
-    return;
-  }
-  XawListChange(list, const_cast<const char **>(names.data()), static_cast<int>(names.size()),
-                0, True);
-}
-
-city *city_pick_selected(Widget list, bool airport_marks)
+city *city_pick_selected(const city_pick_window &window, bool airport_marks)
 {
   // The toolkit hands over a copy of the record, not of its text.
-  XawListReturnStruct *selected = XawListShowCurrent(list);
+  XawListReturnStruct *selected = XawListShowCurrent(window.list);
   char name[32] = "";
   bool chosen = selected && selected->list_index != XAW_LIST_NONE && selected->string;
   if (chosen) {
@@ -155,4 +152,11 @@ city *city_pick_selected(Widget list, bool airport_marks)
   }
   XtFree(reinterpret_cast<char *>(selected));
   return chosen ? game_city_by_name(name) : nullptr;
+}
+
+void city_pick_centre_on_selected(const city_pick_window &window, bool airport_marks)
+{
+  if (city *pcity = city_pick_selected(window, airport_marks)) {
+    mapcanvas_center_on(pcity->x, pcity->y);
+  }
 }

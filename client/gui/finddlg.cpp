@@ -9,7 +9,6 @@
 namespace {
 
 city_pick_window find_window;
-city_pick_names find_names;
 
 void find_select_callback(Widget, XtPointer, XtPointer)
 {
@@ -19,12 +18,12 @@ void find_select_callback(Widget, XtPointer, XtPointer)
 void find_center_callback(Widget, XtPointer, XtPointer)
 {
   city_pick_centre_on_selected(find_window, false);
-  city_pick_window_close(find_window, find_names, false);
+  city_pick_window_close(find_window, false);
 }
 
 void find_cancel_callback(Widget, XtPointer, XtPointer)
 {
-  city_pick_window_close(find_window, find_names, true);
+  city_pick_window_close(find_window, true);
 }
 
 }  // namespace
@@ -34,14 +33,13 @@ void find_dialog_open()
   if (find_window.shell) {
     return;
   }
-  find_window = city_pick_window_create("find");
+  city_pick_window_create(find_window, "find");
   Widget center = labelled_widget_create("findcentercommand", commandWidgetClass, find_window.form);
   Widget cancel = labelled_widget_create("findcancelcommand", commandWidgetClass, find_window.form);
   XtAddCallback(find_window.list, XtNcallback, find_select_callback, nullptr);
   XtAddCallback(center, XtNcallback, find_center_callback, nullptr);
   XtAddCallback(cancel, XtNcallback, find_cancel_callback, nullptr);
   XtRealizeWidget(find_window.shell);
-  find_names = city_pick_names_collect(true, false);
-  city_pick_list_show(find_window.list, find_names);
+  city_pick_names_fill(find_window, true, false);
   city_pick_window_popup(find_window);
 }

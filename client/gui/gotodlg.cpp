@@ -22,27 +22,19 @@ namespace {
 city_pick_window goto_window;
 Widget airlift_command = nullptr;
 Widget all_toggle = nullptr;
-city_pick_names goto_names;
 
-void goto_names_free()
-{
-  city_pick_names_free(goto_names);
-  city_pick_list_show(goto_window.list, goto_names);
-  XtSetSensitive(airlift_command, False);
-}
-
+// A refill drops the pick, and the airlift with it.
 void goto_list_fill()
 {
-  goto_names_free();
+  XtSetSensitive(airlift_command, False);
   Boolean all = False;
   XtVaGetValues(all_toggle, XtNstate, &all, nullptr);
-  goto_names = city_pick_names_collect(all, true);
-  city_pick_list_show(goto_window.list, goto_names);
+  city_pick_names_fill(goto_window, all, true);
 }
 
 city *goto_selected_city()
 {
-  return city_pick_selected(goto_window.list, true);
+  return city_pick_selected(goto_window, true);
 }
 
 void goto_select_callback(Widget, XtPointer, XtPointer)
@@ -65,7 +57,7 @@ void goto_command_callback(Widget, XtPointer, XtPointer)
     request.y = pcity->y;
     write_packet_unit_request(server_connection_if_open(), &request, PKT_UNIT_GOTO_TILE);
   }
-  city_pick_window_close(goto_window, goto_names, false);
+  city_pick_window_close(goto_window, false);
 }
 
 // The unit's record at the city's square: the server flies it there when
@@ -80,7 +72,7 @@ void goto_airlift_callback(Widget, XtPointer, XtPointer)
     moved.y = pcity->y;
     send_unit_info_to_server(&moved);
   }
-  city_pick_window_close(goto_window, goto_names, false);
+  city_pick_window_close(goto_window, false);
 }
 
 void goto_toggle_callback(Widget, XtPointer, XtPointer)
@@ -90,7 +82,7 @@ void goto_toggle_callback(Widget, XtPointer, XtPointer)
 
 void goto_cancel_callback(Widget, XtPointer, XtPointer)
 {
-  city_pick_window_close(goto_window, goto_names, true);
+  city_pick_window_close(goto_window, true);
 }
 
 }  // namespace
@@ -101,8 +93,8 @@ void goto_dialog_open()
   if (goto_window.shell || client_state_get() != CLIENT_GAME_RUNNING_STATE || !unit_focus_get()) {
     return;
   }
-  goto_window = city_pick_window_create("goto");
   city_pick_window &window = goto_window;
+  city_pick_window_create(window, "goto");
   Widget go = labelled_widget_create("gotocentercommand", commandWidgetClass, window.form);
   airlift_command = labelled_widget_create("gotoairliftcommand", commandWidgetClass, window.form);
   all_toggle = labelled_widget_create("gotoalltoggle", toggleWidgetClass, window.form);
