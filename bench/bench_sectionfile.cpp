@@ -106,8 +106,7 @@ void keys_of(sectionfile *sf, std::vector<std::string> *keys)
 {
   for (sectionfile_section *section :
        genlist_items<sectionfile_section>(&sf->sections)) {
-    for (sectionfile_entry *entry :
-         genlist_items<sectionfile_entry>(&section->entries)) {
+    for (sectionfile_entry *entry : sectionfile_entries(sf, section)) {
       keys->push_back(std::string(section->name) + "." + entry->name);
     }
   }

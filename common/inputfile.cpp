@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +14,11 @@
 
 namespace {
 
-// Lines are read in pieces of at most this many bytes: the file layer's
-// line reader counts in int, and each piece is searched for NUL bytes.
+// The file is read in blocks of this size and cut into lines here.
+constexpr int INF_BLOCK_SIZE = 65536;
+// Lines were once read in pieces of this size, and what a line that is too
+// long or holds a NUL byte reports still follows them: every byte of a
+// piece is searched for a NUL before the length counts.
 constexpr size_t INF_READ_PIECE = 1024;
 constexpr int INF_MESSAGE_SIZE = 1200;
 
@@ -30,14 +32,16 @@ bool is_comment(char c)
   return c == '#' || c == ';';
 }
 
+// The programs never leave the C locale, whose white space and digits
+// these are; spelled out, the tests are inlined into the scanners.
 bool is_space(char c)
 {
-  return isspace(static_cast<unsigned char>(c));
+  return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool is_digit(char c)
 {
-  return isdigit(static_cast<unsigned char>(c));
+  return c >= '0' && c <= '9';
 }
 
 const char *skip_space(const char *c)
@@ -65,6 +69,9 @@ void inf_init(inputfile *inf, const char *filename, fz_file *fp,
   inf->magic = INF_MAGIC;
   inf->filename = QEL_STRDUP(filename);
   inf->fp = fp;
+  astring_clear(&inf->block);
+  inf->block_pos = 0;
+  inf->block_len = 0;
   inf->at_eof = 0;
   astring_clear(&inf->cur_line);
   astring_clear(&inf->line_copy);
@@ -91,6 +98,7 @@ void inf_close_one(inputfile *inf)
   inf->fp = nullptr;
   free(inf->filename);
   inf->filename = nullptr;
+  astring_release(&inf->block);
   astring_release(&inf->cur_line);
   astring_release(&inf->line_copy);
   astring_release(&inf->token);
@@ -163,24 +171,40 @@ void inf_set_position(inputfile *inf, const char *at)
   inf_line_refuse(inf, message);
 }
 
+// More of the file into the block once it is used up; false when nothing
+// is left (or a read failed).
+bool inf_block_fill(inputfile *inf)
+{
+  if (inf->block_pos < inf->block_len) {
+    return true;
+  }
+  if (!inf->block.str) {
+    astring_reserve(&inf->block, INF_BLOCK_SIZE);
+  }
+  inf->block_pos = 0;
+  inf->block_len = static_cast<size_t>(fz_fread(inf->block.str, INF_BLOCK_SIZE, inf->fp));
+  return inf->block_len > 0;
+}
+
 // The next line of the file into cur_line, without its line break; false
 // when nothing is left. A carriage return before the line break goes too,
 // so that files with CRLF line ends read like the others.
 bool inf_read_raw_line(inputfile *inf, size_t *length, bool *partial)
 {
+  // A line is refused as too long once this much of it is read without
+  // its end.
+  constexpr size_t most = INF_MAX_LINE_LENGTH + INF_READ_PIECE;
   size_t len = 0;
+  bool line_end = false;
   *partial = false;
-  for (;;) {
-    constexpr size_t most = INF_MAX_LINE_LENGTH + INF_READ_PIECE + 1;
-    if (inf->cur_line.n_alloc < len + INF_READ_PIECE + 1) {
-      astring_reserve(&inf->cur_line, std::min(std::max(2 * len, len + INF_READ_PIECE + 1), most));
-    }
-    // The line reader ends what it read with a NUL but does not say how
-    // much that was: over a piece filled with another byte first, the last
-    // NUL is its end, and any NUL before it came from the file.
-    char *piece = inf->cur_line.str + len;
-    memset(piece, 1, INF_READ_PIECE + 1);
-    if (!fz_fgets(piece, static_cast<int>(INF_READ_PIECE + 1), inf->fp)) {
+  while (!line_end) {
+    if (!inf_block_fill(inf)) {
+      if (len > INF_MAX_LINE_LENGTH) {
+        inf_long_line_refuse(inf);
+      }
+      if (len % INF_READ_PIECE != 0) {
+        log_message(LOG_VERBOSE, "inputfile: expect missing newline at EOF");
+      }
       // A damaged or cut compressed file must not read as a shorter one.
       if (fz_ferror(inf->fp)) {
         inf->cur_line.n = 0;
@@ -193,25 +217,27 @@ bool inf_read_raw_line(inputfile *inf, size_t *length, bool *partial)
       *partial = true;
       break;
     }
-    const char *end = static_cast<const char *>(memrchr(piece, '\0', INF_READ_PIECE + 1));
-    size_t got = static_cast<size_t>(end - piece);
-    if (const void *nul = memchr(piece, '\0', got)) {
-      inf_nul_refuse(inf, len + static_cast<size_t>(static_cast<const char *>(nul) - piece));
+    const char *start = inf->block.str + inf->block_pos;
+    size_t got = std::min(inf->block_len - inf->block_pos, most - len);
+    if (const void *newline = memchr(start, '\n', got)) {
+      got = static_cast<size_t>(static_cast<const char *>(newline) - start) + 1;
+      line_end = true;
+    }
+    if (inf->cur_line.n_alloc < len + got + 1) {
+      astring_reserve(&inf->cur_line, std::max(2 * len, len + got + 1));
+    }
+    memcpy(inf->cur_line.str + len, start, got);
+    inf->block_pos += got;
+    if (const void *nul = memchr(start, '\0', got)) {
+      inf_nul_refuse(inf, len + static_cast<size_t>(static_cast<const char *>(nul) - start));
     }
     len += got;
-    bool line_end = got > 0 && piece[got - 1] == '\n';
-    if (len - (line_end ? 1 : 0) > INF_MAX_LINE_LENGTH) {
+    if (len - (line_end ? 1 : 0) > INF_MAX_LINE_LENGTH && (line_end || len == most)) {
       inf_long_line_refuse(inf);
-    }
-    if (line_end) {
-      break;
-    }
-    if (got < INF_READ_PIECE) {
-      log_message(LOG_VERBOSE, "inputfile: expect missing newline at EOF");
     }
   }
   char *line = inf->cur_line.str;
-  if (len > 0 && line[len - 1] == '\n') {
+  if (line_end) {
     len--;
     if (len > 0 && line[len - 1] == '\r') {
       len--;
@@ -429,8 +455,12 @@ const char *inf_read_string(inputfile *inf, size_t quote_pos, bool marked)
   for (;;) {
     const char *line = inf->cur_line.str;
     const char *c = line + scan;
-    while (*c != '\0' && *c != '"') {
-      c += (*c == '\\' && c[1] != '\0') ? 2 : 1;
+    for (;;) {
+      c += strcspn(c, "\"\\");
+      if (*c != '\\') {
+        break;
+      }
+      c += c[1] != '\0' ? 2 : 1;
     }
     if (*c == '"') {
       size_t seg = c - (line + start);
@@ -527,7 +557,7 @@ const char *inputfile_try_token(inputfile *inf, inf_token_type type)
 {
   inf_check(inf);
   assert(type >= INF_TOK_FIRST && type < INF_TOK_LAST);
-  if (!have_line(inf) && !read_a_line(inf)) {
+  if (inf->cur_line.n == 0 && !read_a_line(inf)) {
     return nullptr;
   }
   return token_readers[type](inf);

@@ -37,6 +37,9 @@ struct inputfile {
   uint32_t magic;
   char *filename;
   fz_file *fp;
+  astring block;         // bytes read from the file ahead of the lines
+  size_t block_pos;      // the first byte not yet taken into a line
+  size_t block_len;
   int at_eof;
   astring cur_line;      // n is 0 when no line is loaded, else length + 1
   astring line_copy;     // the current line as read, for reports

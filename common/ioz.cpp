@@ -122,6 +122,20 @@ char *fz_fgets(char *buffer, int size, fz_file *fp)
   }
 }
 
+int fz_fread(void *buffer, int size, fz_file *fp)
+{
+  switch (fp->method) {
+  case FZ_METHOD_PLAIN:
+    return static_cast<int>(fread(buffer, 1, size, fz_plain(fp)));
+  case FZ_METHOD_ZLIB: {
+    int got = gzread(fz_gz(fp), buffer, size);
+    return got < 0 ? 0 : got;
+  }
+  default:
+    fz_bad_method("fz_fread", fp->method);
+  }
+}
+
 int fz_fprintf(fz_file *fp, const char *format, ...)
 {
   va_list args;

@@ -23,6 +23,9 @@ fz_file *fz_fopen(const char *filename, const char *mode, int method, int level)
 int fz_fclose(fz_file *fp);
 // Like fgets: the buffer, or null at end of file or on error.
 char *fz_fgets(char *buffer, int size, fz_file *fp);
+// Like fread of bytes: how many were read, fewer than size only at the end
+// of the file or on an error, which fz_ferror tells apart.
+int fz_fread(void *buffer, int size, fz_file *fp);
 int fz_fprintf(fz_file *fp, const char *format, ...) QEL_PRINTF(2, 3);
 int fz_ferror(fz_file *fp);
 const char *fz_strerror(fz_file *fp);

@@ -5,25 +5,50 @@
 // "section.entry".
 #pragma once
 
+#include <cstdint>
+#include <iterator>
+
 #include "genlist.h"
-#include "hash.h"
 #include "log.h"
 #include "sbuffer.h"
 
 struct sectionfile_entry {
-  char *name;    // the part of the path after the section
-  char *svalue;  // null for an integer entry
+  const char *name;  // the part of the path after the section; entries may share it
+  char *svalue;      // null for an integer entry
   int ivalue;
-  int used;      // how often a lookup has found it
+  int used;          // how often a lookup has found it
+};
+
+struct sectionfile_section;
+
+// Entries are numbered in the order they were added and kept in blocks of a
+// fixed size, so they never move. A section's entries are runs of
+// consecutive numbers: one run, unless the file opened the section again
+// after another one.
+constexpr unsigned SF_ENTRY_BLOCK_BITS = 12;
+constexpr unsigned SF_ENTRY_BLOCK_SIZE = 1u << SF_ENTRY_BLOCK_BITS;
+
+struct sectionfile_run {
+  unsigned first;  // number of the run's first entry
+  unsigned count;
+  int next;        // the section's next run, or -1
+  sectionfile_section *section;
 };
 
 struct sectionfile_section {
   char *name;
-  genlist entries;  // of sectionfile_entry, in file order
+  int first_run;  // -1 while the section is empty
+  int last_run;
 };
 
+// The index from "section.entry" to entry numbers: open addressing over
+// 32-bit slots, each holding an entry's number plus one in its low
+// entry_bits and the high bits of its key's hash above them, so that a
+// probe reads no entry but the ones whose bits agree.
 struct sectionfile_index {
-  hash_map *table;  // "section.entry" -> the genlist_node of its entry
+  uint32_t *slots;  // 0 in a free slot
+  unsigned mask;    // slot count less one; the count is a power of two
+  unsigned entry_bits;
   int num_entries;  // when built
   int allow_duplicates;
   int num_duplicates;
@@ -33,14 +58,70 @@ struct sectionfile {
   char *filename;  // null for a file built in memory
   int num_entries;
   genlist sections;  // of sectionfile_section, in file order
+  sectionfile_entry **entry_blocks;
+  int num_entry_blocks;  // allocated pointers in entry_blocks
+  sectionfile_run *runs;  // in entry order
+  int num_runs;
+  int num_runs_alloc;
   sectionfile_index *hash;
-  sbuffer *sb;       // every record, name and string of the file
+  sbuffer *sb;       // every section record, name and string of the file
   void *big_texts;   // texts too long for an sbuffer block, chained
-  // The link of the entry found last: readers mostly look entries up in
-  // the order of the file, and the next one is tried before the index.
-  genlist_node *cursor;
-  size_t cursor_prefix_len;  // of "section." in the cursor's entry key
+  // The entry found last and its run: readers mostly look entries up in the
+  // order of the file, and the next one is tried before the index.
+  int cursor_entry;  // -1 for none
+  int cursor_run;
 };
+
+inline sectionfile_entry *sectionfile_entry_number(const sectionfile *sf, unsigned number)
+{
+  return &sf->entry_blocks[number >> SF_ENTRY_BLOCK_BITS][number & (SF_ENTRY_BLOCK_SIZE - 1)];
+}
+
+// A section's entries in order, for range-for:
+//   for (sectionfile_entry *entry : sectionfile_entries(sf, section)) ...
+struct sectionfile_entry_walk {
+  const sectionfile *sf;
+  int run;      // -1 at the end
+  unsigned at;  // the entry under the walk
+  unsigned end;  // past the run's last entry
+
+  sectionfile_entry *operator*() const { return sectionfile_entry_number(sf, at); }
+  sectionfile_entry_walk &operator++()
+  {
+    if (++at == end) {
+      run_enter(sf->runs[run].next);
+    }
+    return *this;
+  }
+  bool operator==(std::default_sentinel_t) const { return run < 0; }
+  void run_enter(int next_run)
+  {
+    run = next_run;
+    if (run >= 0) {
+      at = sf->runs[run].first;
+      end = at + sf->runs[run].count;
+    }
+  }
+};
+
+struct sectionfile_entry_range {
+  const sectionfile *sf;
+  const sectionfile_section *section;
+
+  sectionfile_entry_walk begin() const
+  {
+    sectionfile_entry_walk walk = {sf, -1, 0, 0};
+    walk.run_enter(section->first_run);
+    return walk;
+  }
+  std::default_sentinel_t end() const { return {}; }
+};
+
+inline sectionfile_entry_range sectionfile_entries(const sectionfile *sf,
+                                                   const sectionfile_section *section)
+{
+  return {sf, section};
+}
 
 void sectionfile_make_empty(sectionfile *sf);
 // 1 on success, 0 after a message when the file cannot be opened. The

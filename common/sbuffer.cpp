@@ -62,17 +62,25 @@ void *sbuffer_take(sbuffer *sb, size_t size)
   return taken;
 }
 
+char *sbuffer_take_text(sbuffer *sb, size_t size)
+{
+  sbuffer_assert_usable(sb);
+  assert(size <= (sb->size-SBUF_HEADER_SIZE));
+  if (sb->offset > sb->size || size > sb->size - sb->offset) {
+    sbuffer_chain_block(sb);
+  }
+  char *taken = sb->buffer + sb->offset;
+  sb->offset += size;
+  return taken;
+}
+
 char *sbuffer_copy_string(sbuffer *sb, const char *text)
 {
   size_t size = strlen(text) + 1;
   sbuffer_assert_usable(sb);
   assert(size <= (sb->size-sizeof(char*)));
-  if (size > sb->size - sb->offset) {
-    sbuffer_chain_block(sb);
-  }
-  char *copy = sb->buffer + sb->offset;
+  char *copy = sbuffer_take_text(sb, size);
   memcpy(copy, text, size);
-  sb->offset += size;
   return copy;
 }
 

@@ -25,6 +25,8 @@ sbuffer *sbuffer_create_sized(size_t size);
 // size bytes starting on an SBUF_ALIGN_SIZE boundary of the block; at most
 // a block less SBUF_ALIGN_SIZE.
 void *sbuffer_take(sbuffer *sb, size_t size);
+// size bytes for characters, not aligned; at most a block less its header.
+char *sbuffer_take_text(sbuffer *sb, size_t size);
 // A copy of the text with its terminator, not aligned.
 char *sbuffer_copy_string(sbuffer *sb, const char *text);
 // Releases every block and the record; whatever was carved out goes with it.

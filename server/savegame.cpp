@@ -336,9 +336,7 @@ void running_game_read(sectionfile *sf)
   for (int i = 0; i < game.nplayers; i++) {
     savegame_read_player(&game.players[i], i, sf);
   }
-  for (int i = 0; i < game.nplayers; i++) {
-    savegame_read_player_map(&game.players[i], i, sf);
-  }
+  savegame_read_player_maps(sf);
   for (int i = 0; i < game.nplayers; i++) {
     if (game.players[i].ai.control) {
       cancel_pacts_until_war(&game.players[i]);

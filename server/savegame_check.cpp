@@ -154,17 +154,44 @@ void savegame_id_take(sectionfile *sf, const char *key, int id)
   id_mark_taken(id);
 }
 
+namespace {
+
+// The key "<prefix><y as %03d>" without formatting: a big game has tens of
+// thousands of rows.
+struct row_key {
+  char text[96];
+
+  row_key(const char *prefix, int y)
+  {
+    // Prefixes are the program's own, short enough for the buffer.
+    size_t len = strlen(prefix);
+    memcpy(text, prefix, len);
+    char *digits = text + len;
+    if (y >= 0 && y < 100) {
+      *digits++ = '0';
+      if (y < 10) {
+        *digits++ = '0';
+      }
+    }
+    *decimal_put(digits, y) = '\0';
+  }
+};
+
+}  // namespace
+
 const char *savegame_row(sectionfile *sf, const char *prefix, int y, bool required)
 {
+  row_key key(prefix, y);
   if (required) {
-    return sectionfile_get_str(sf, "%s%03d", prefix, y);
+    return sectionfile_get_str(sf, "%s", key.text);
   }
-  return sectionfile_get_str_or(sf, nullptr, "%s%03d", prefix, y);
+  return sectionfile_get_str_or(sf, nullptr, "%s", key.text);
 }
 
 void savegame_row_put(sectionfile *sf, const char *prefix, int y, const char *text)
 {
-  sectionfile_put_str(sf, text, "%s%03d", prefix, y);
+  row_key key(prefix, y);
+  sectionfile_put_str(sf, text, "%s", key.text);
 }
 
 void savegame_row_refused(const char *message, int x, int y, char c)
@@ -177,11 +204,3 @@ void savegame_row_refused(const char *message, int x, int y, char c)
   fatal_exit();
 }
 
-int savegame_terrain_of(char c, int count)
-{
-  if (c == '\0') {
-    return -1;
-  }
-  const char *found = static_cast<const char *>(memchr(TERRAIN_LETTERS, c, count));
-  return found ? static_cast<int>(found - TERRAIN_LETTERS) : -1;
-}

@@ -5,6 +5,8 @@
 // bad one ends the load with a message naming the key and the value.
 #pragma once
 
+#include <cstdint>
+
 #include "log.h"
 #include "map.h"
 #include "registry.h"
@@ -53,19 +55,27 @@ void savegame_row_put(sectionfile *sf, const char *prefix, int y, const char *te
 // with the row set's message, which takes x, y, the code and the character.
 [[noreturn]] void savegame_row_refused(const char *message, int x, int y, char c);
 
+// Every character of every map row is looked up: a table per character.
+struct savegame_char_table {
+  int8_t value[256];
+};
+
+inline constexpr savegame_char_table SAVEGAME_HEX_VALUES = [] {
+  savegame_char_table table = {};
+  for (int c = 0; c < 256; c++) {
+    table.value[c] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
+                     : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
+                     : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
+                     : c == ' '             ? 0
+                                            : -1;
+  }
+  return table;
+}();
+
 // A hexadecimal digit's value (either case), 0 for a blank, -1 otherwise.
 inline int savegame_hex_value(char c)
 {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return c == ' ' ? 0 : -1;
+  return SAVEGAME_HEX_VALUES.value[static_cast<unsigned char>(c)];
 }
 
 inline char savegame_hex_digit(int value)
@@ -84,7 +94,7 @@ void savegame_hex_row_read(sectionfile *sf, const char *prefix, int y, bool requ
     return;
   }
   for (int x = 0; x < map.xsize; x++) {
-    int value = row[x] == '\0' ? -1 : savegame_hex_value(row[x]);
+    int value = savegame_hex_value(row[x]);
     if (value < 0) {
       savegame_row_refused(message, x, y, row[x]);
     }
@@ -110,5 +120,21 @@ void savegame_rows_write(sectionfile *sf, const char *prefix, char *buffer, Digi
 inline constexpr char TERRAIN_LETTERS[] = "adfghjm prstu";
 constexpr int TERRAIN_LETTERS_MAP = 12;      // the real map: no "u"
 constexpr int TERRAIN_LETTERS_PRIVATE = 13;  // private maps
+
+inline constexpr savegame_char_table SAVEGAME_TERRAIN_OF_LETTER = [] {
+  savegame_char_table table = {};
+  for (int c = 0; c < 256; c++) {
+    table.value[c] = -1;
+  }
+  for (int i = 0; TERRAIN_LETTERS[i] != '\0'; i++) {
+    table.value[static_cast<unsigned char>(TERRAIN_LETTERS[i])] = static_cast<int8_t>(i);
+  }
+  return table;
+}();
+
 // The terrain of a letter among the first `count`, or -1.
-int savegame_terrain_of(char c, int count);
+inline int savegame_terrain_of(char c, int count)
+{
+  int terrain = SAVEGAME_TERRAIN_OF_LETTER.value[static_cast<unsigned char>(c)];
+  return terrain < count ? terrain : -1;
+}

@@ -642,21 +642,25 @@ void private_map_read(sectionfile *sf, player *pplayer, savegame_key &kp)
   };
   for (const nibble_set &set : sets) {
     safe_strlcpy(prefix, kp(set.rows), sizeof(prefix));
+    // The first nibble of a field replaces what the field held, the others
+    // add to it.
+    const int shift = set.shift;
+    const int kept = shift == 0 ? 0 : -1;
     for (int y = 0; y < map.ysize; y++) {
-      savegame_hex_row_read(sf, prefix, y, set.required, set.message,
-                            [tiles, &set, y](int x, int digit) {
-                              player_tile *ptile = &tiles[y * map.xsize + x];
-                              if (set.last_seen) {
-                                uint16_t seen = set.shift == 0
-                                    ? 0 : static_cast<uint16_t>(ptile->last_seen_year);
-                                seen |= static_cast<uint16_t>(digit << set.shift);
-                                ptile->last_seen_year = static_cast<int16_t>(seen);
-                              } else if (set.shift == 0) {
-                                ptile->special = digit;
-                              } else {
-                                ptile->special |= digit << set.shift;
-                              }
-                            });
+      player_tile *row = &tiles[y * map.xsize];
+      if (set.last_seen) {
+        savegame_hex_row_read(sf, prefix, y, set.required, set.message,
+                              [row, shift, kept](int x, int digit) {
+                                auto seen = static_cast<uint16_t>(row[x].last_seen_year & kept);
+                                seen |= static_cast<uint16_t>(digit << shift);
+                                row[x].last_seen_year = static_cast<int16_t>(seen);
+                              });
+      } else {
+        savegame_hex_row_read(sf, prefix, y, set.required, set.message,
+                              [row, shift, kept](int x, int digit) {
+                                row[x].special = (row[x].special & kept) | digit << shift;
+                              });
+      }
     }
   }
 }
@@ -705,6 +709,43 @@ void private_square_renew(player *pplayer, int x, int y)
   city *pcity = tile_city_at(x, y);
   if (pcity) {
     update_player_city_copy(pplayer, pcity);
+  }
+}
+
+// The player's private map as stored, or as seen now without fog; known
+// holds the map's known bits square by square.
+void player_map_read(player *pplayer, int n, sectionfile *sf, const uint32_t *known)
+{
+  int area = map.xsize * map.ysize;
+  if (!pplayer->is_alive) {
+    for (int i = 0; i < area; i++) {
+      pplayer->private_map.tiles[i].seen++;
+    }
+  }
+  savegame_key kp(n);
+  bool stored = sectionfile_get_int_or(sf, 0, "game.fogofwar") == 1
+                && sectionfile_has_entry(sf, "%s", kp("total_ncities"));
+  if (stored) {
+    private_map_read(sf, pplayer, kp);
+    remembered_cities_read(sf, pplayer, n, kp);
+  }
+  const player_tile *tiles = pplayer->private_map.tiles;
+  const uint32_t bit = 1u << n;
+  for (int y = 0; y < map.ysize; y++) {
+    for (int x = 0; x < map.xsize; x++) {
+      int i = y * map.xsize + x;
+      if (!(known[i] & bit)) {
+        continue;
+      }
+      if (stored) {
+        if (tiles[i].seen > 0) {
+          private_square_renew(pplayer, x, y);
+        }
+      } else {
+        player_tile_stamp_seen(pplayer, x, y);
+        private_square_renew(pplayer, x, y);
+      }
+    }
   }
 }
 
@@ -795,31 +836,16 @@ void savegame_read_player(player *pplayer, int n, sectionfile *sf)
   }
 }
 
-void savegame_read_player_map(player *pplayer, int n, sectionfile *sf)
+void savegame_read_player_maps(sectionfile *sf)
 {
+  // Every square is looked at once for each player: its known bits are
+  // copied out of the map's big tile records once for all of them.
   int area = map.xsize * map.ysize;
-  if (!pplayer->is_alive) {
-    for (int i = 0; i < area; i++) {
-      pplayer->private_map.tiles[i].seen++;
-    }
+  std::vector<uint32_t> known(area);
+  for (int i = 0; i < area; i++) {
+    known[i] = map.tiles[i].known;
   }
-  savegame_key kp(n);
-  bool stored = sectionfile_get_int_or(sf, 0, "game.fogofwar") == 1
-                && sectionfile_has_entry(sf, "%s", kp("total_ncities"));
-  if (stored) {
-    private_map_read(sf, pplayer, kp);
-    remembered_cities_read(sf, pplayer, n, kp);
-  }
-  for (int y = 0; y < map.ysize; y++) {
-    for (int x = 0; x < map.xsize; x++) {
-      if (stored) {
-        if (tile_known_and_seen_by(x, y, n)) {
-          private_square_renew(pplayer, x, y);
-        }
-      } else if (tile_known_by(x, y, pplayer)) {
-        player_tile_stamp_seen(pplayer, x, y);
-        private_square_renew(pplayer, x, y);
-      }
-    }
+  for (int n = 0; n < game.nplayers; n++) {
+    player_map_read(&game.players[n], n, sf, known.data());
   }
 }

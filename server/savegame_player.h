@@ -10,5 +10,5 @@ struct sectionfile;
 void savegame_write_player(player *pplayer, int player_no, sectionfile *sf);
 // The player with its cities and units, after the map.
 void savegame_read_player(player *pplayer, int player_no, sectionfile *sf);
-// The private map, once every player is read.
-void savegame_read_player_map(player *pplayer, int player_no, sectionfile *sf);
+// Every player's private map, once every player is read.
+void savegame_read_player_maps(sectionfile *sf);

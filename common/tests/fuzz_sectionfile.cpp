@@ -71,8 +71,7 @@ bool names_writable(sectionfile *sf)
 {
   for (sectionfile_section *section :
        genlist_items<sectionfile_section>(&sf->sections)) {
-    for (sectionfile_entry *entry :
-         genlist_items<sectionfile_entry>(&section->entries)) {
+    for (sectionfile_entry *entry : sectionfile_entries(sf, section)) {
       for (const char *c = entry->name; *c; c++) {
         if (isspace(static_cast<unsigned char>(*c)) || *c == '=' || *c == '#'
             || *c == ';') {
@@ -88,8 +87,7 @@ void check_lookups(sectionfile *sf)
 {
   for (sectionfile_section *section :
        genlist_items<sectionfile_section>(&sf->sections)) {
-    for (sectionfile_entry *entry :
-         genlist_items<sectionfile_entry>(&section->entries)) {
+    for (sectionfile_entry *entry : sectionfile_entries(sf, section)) {
       std::string key = std::string(section->name) + "." + entry->name;
       if (key.size() > 2 && key.compare(key.size() - 2, 2, ",0") == 0) {
         continue;  // names element 0 of another entry

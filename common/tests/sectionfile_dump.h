@@ -13,8 +13,7 @@ inline std::string sectionfile_dump(sectionfile *sf)
   for (sectionfile_section *section :
        genlist_items<sectionfile_section>(&sf->sections)) {
     out += "[" + std::string(section->name) + "]\n";
-    for (sectionfile_entry *entry :
-         genlist_items<sectionfile_entry>(&section->entries)) {
+    for (sectionfile_entry *entry : sectionfile_entries(sf, section)) {
       out += std::string(entry->name) + "=";
       out += entry->svalue ? "\"" + std::string(entry->svalue) + "\""
                            : std::to_string(entry->ivalue);

@@ -196,6 +196,111 @@ TEST_F(SectionfileTest, LookupsFindValuesAndVectors)
   EXPECT_EQ(sectionfile_get_int_or(&sf, 5, "%s.x,0", long_name.substr(1).c_str()), 5);
 }
 
+TEST_F(SectionfileTest, RepeatedTablesAndNamesReadAsWritten)
+{
+  // Every player has the same tables and names; rows may be short or long.
+  const std::string text =
+      "[p0]\nu={\"x\",\"y\"\n1,2\n3\n}\nrow000=\"a\"\n"
+      "[p1]\nu={\"x\",\"y\"\n4,5,6\n7,8\n9,10\n}\nrow000=\"b\"\n"
+      "[p2]\nu={\"y\",\"x\"\n11,12\n}\nu0.x=13\n";
+  EXPECT_EQ(read_text(text),
+            "[p0]\nu0.x=1\nu0.y=2\nu1.x=3\nrow000=\"a\"\n"
+            "[p1]\nu0.x=4\nu0.y=5\nu0.y,1=6\nu1.x=7\nu1.y=8\nu2.x=9\nu2.y=10\nrow000=\"b\"\n"
+            "[p2]\nu0.y=11\nu0.x=12\nu0.x=13\n");
+  EXPECT_EQ(sectionfile_get_int(&sf, "p1.u0.y,1"), 6);
+  EXPECT_EQ(sectionfile_get_int(&sf, "p0.u1.x"), 3);
+  EXPECT_EQ(sectionfile_get_int(&sf, "p2.u0.x"), 13);
+  EXPECT_STREQ(sectionfile_get_str(&sf, "p0.row000"), "a");
+  EXPECT_EQ(sectionfile_has_entry(&sf, "p0.u1.y"), 0);
+
+  // Rows of one cell under many columns, then the same table full.
+  std::string columns, short_rows, full_rows, dump_short, dump_full;
+  for (int c = 0; c < 40; c++) {
+    columns += std::string(c ? "," : "") + "\"c" + std::to_string(c) + "\"";
+  }
+  for (int r = 0; r < 30; r++) {
+    short_rows += std::to_string(r) + "\n";
+    dump_short += "t" + std::to_string(r) + ".c0=" + std::to_string(r) + "\n";
+    for (int c = 0; c < 40; c++) {
+      full_rows += std::string(c ? "," : "") + std::to_string(c);
+      dump_full += "t" + std::to_string(r) + ".c" + std::to_string(c) + "=" + std::to_string(c) + "\n";
+    }
+    full_rows += "\n";
+  }
+  EXPECT_EQ(read_text("[a]\nt={" + columns + "\n" + short_rows + "}\n[b]\nt={" + columns + "\n"
+                      + full_rows + "}\n"),
+            "[a]\n" + dump_short + "[b]\n" + dump_full);
+}
+
+TEST_F(SectionfileTest, DottedSectionNamesMeetDottedEntryNames)
+{
+  // "a.b.c" is one key whether the dot belongs to the section or the name.
+  const std::string text = "[a]\nb.c=1\n[a.b]\nc=2\nd=3\n";
+  EXPECT_EQ(read_fatal(text, true),
+            std::vector<std::string>{"0: Tried to insert same value twice: a.b.c (sectionfile "
+                                     + path("in") + ")"});
+  read_text(text);
+  EXPECT_EQ(sectionfile_get_int(&sf, "a.b.c"), 2);
+  EXPECT_EQ(sectionfile_get_int(&sf, "a.b.d"), 3);
+  captured.clear();
+  sectionfile_report_unused(&sf, "dots");
+  EXPECT_TRUE(captured.empty());
+}
+
+// A big file: lines across the reader's blocks, lookups out of order through
+// the index, and keys repeated in a reopened section, of which the strict
+// read names the first.
+TEST_F(SectionfileTest, BigFilesKeepTheOrderOfTheFile)
+{
+  constexpr int sections = 5;
+  constexpr int per_section = 4000;
+  std::string text;
+  std::string dump;
+  std::vector<std::pair<std::string, int>> values;
+  for (int s = 0; s < sections; s++) {
+    std::string section = "s" + std::to_string(s);
+    text += "[" + section + "]\r\n";
+    dump += "[" + section + "]\n";
+    for (int k = 0; k < per_section; k++) {
+      std::string name = "k" + std::to_string(k);
+      int value = s * per_section + k;
+      text += name + " = " + std::to_string(value) + (k % 7 == 0 ? "\r\n" : "\n");
+      dump += name + "=" + std::to_string(value) + "\n";
+      values.push_back({section + "." + name, value});
+    }
+    if (s == 2) {
+      std::string long_text(70000, 'q');
+      text += "long=\"" + long_text + "\"\n";
+      dump += "long=\"" + long_text + "\"\n";
+    }
+  }
+  // Reopened: the first repeated key in the order of the file is s0.k37.
+  // The section's entries follow its earlier ones.
+  text += "[s0]\n";
+  std::string reopened;
+  for (int j = 1; j <= 20; j++) {
+    int k = j * 37 % per_section;
+    reopened += "k" + std::to_string(k) + "=-" + std::to_string(k) + "\n";
+  }
+  text += reopened;
+  dump.insert(dump.find("[s1]"), reopened);
+  EXPECT_EQ(read_fatal(text, true),
+            std::vector<std::string>{"0: Tried to insert same value twice: s0.k37 (sectionfile "
+                                     + path("in") + ")"});
+  EXPECT_EQ(read_text(text), dump);
+  for (int j = 1; j <= 20; j++) {
+    int k = j * 37 % per_section;
+    values[k].second = -k;  // the later one counts
+  }
+  // Out of order, so that the index rather than the next entry finds them.
+  for (size_t i = 0; i < values.size(); i += 1 + i % 13) {
+    size_t at = (i * 7919) % values.size();
+    EXPECT_EQ(sectionfile_get_int(&sf, "%s", values[at].first.c_str()), values[at].second)
+        << values[at].first;
+  }
+  EXPECT_EQ(sectionfile_get_str(&sf, "s2.long"), std::string(70000, 'q'));
+}
+
 TEST_F(SectionfileTest, LookupsStopOnMissingOrMistypedEntries)
 {
   read_text("[s]\ni=1\nt=\"x\"\nv=1,\"two\"\n");

@@ -52,6 +52,28 @@ TEST(Sbuffer, TakesAlignCopiesDoNotAndFullBlocksChain)
   sbuffer_release(sb);
 }
 
+TEST(Sbuffer, TextTakesFollowEachOtherAndChainWhenFull)
+{
+  sbuffer *sb = sbuffer_create_sized(64);
+  char *first_block = sb->buffer;
+  char *a = sbuffer_take_text(sb, 3);
+  char *b = sbuffer_take_text(sb, 5);
+  EXPECT_EQ(offset_in_block(sb, a), SBUF_HEADER_SIZE);
+  EXPECT_EQ(b, a + 3);
+  // An aligned take after text skips to the boundary; text after it does not.
+  void *record = sbuffer_take(sb, 1);
+  EXPECT_EQ(offset_in_block(sb, record), 16u);
+  EXPECT_EQ(sbuffer_take_text(sb, 2), static_cast<char *>(record) + 1);
+  char *full = sbuffer_take_text(sb, 64 - 19);
+  EXPECT_EQ(offset_in_block(sb, full), 19u);
+  EXPECT_EQ(sb->offset, 64u);
+  EXPECT_EQ(sb->buffer, first_block);
+  char *next = sbuffer_take_text(sb, 56);
+  EXPECT_NE(sb->buffer, first_block);
+  EXPECT_EQ(offset_in_block(sb, next), SBUF_HEADER_SIZE);
+  sbuffer_release(sb);
+}
+
 TEST(Sbuffer, ManySmallStringsSurviveUntilRelease)
 {
   sbuffer *sb = sbuffer_create();
