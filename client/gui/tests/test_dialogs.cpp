@@ -4,6 +4,8 @@
 // each offers and the exact request each answer sends.
 #include "choice_dialog_fixture.h"
 
+#include <cstdlib>
+
 #include "city.h"
 #include "city_world.h"
 #include "dialogs.h"
@@ -53,6 +55,10 @@ protected:
     for (int t = 0; t < 3; t++) {
       advances[t] = advance{};
     }
+    for (government &gov : test_governments) {
+      free(gov.ruler_titles);
+      gov = government{};
+    }
     governments = nullptr;
     game.government_count = 0;
     ChoiceDialogTest::TearDown();
@@ -90,7 +96,7 @@ protected:
     return states;
   }
 
-  government test_governments[3];
+  government test_governments[3] = {};
 };
 
 TEST_F(ChoiceDialogs, TheGovernmentDialogOffersEveryGovernmentButAnarchy)
