@@ -1,6 +1,9 @@
 #include "aisteps.h"
 
 #include "advspace.h"
+#include "aibarbarian.h"
+#include "aicaravan.h"
+#include "aidiplomat.h"
 #include "aicity.h"
 #include "aihand.h"
 #include "airates.h"

@@ -137,24 +137,6 @@ void military_unit_step(player *, unit *)
 {
 }
 
-// Placeholder until the computer players' diplomats are built: the unit
-// stays as it is.
-void diplomat_step(player *, unit *)
-{
-}
-
-// Placeholder until the computer players' caravans are built: the unit
-// stays as it is.
-void caravan_step(player *, unit *)
-{
-}
-
-// Placeholder until the barbarian leaders are built: the unit stays as it
-// is.
-void barbarian_leader_step(player *, unit *)
-{
-}
-
 // Placeholder until the computer players' ferries are built: the boat
 // stays as it is.
 void ferry_step(player *, unit *)

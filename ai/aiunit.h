@@ -46,9 +46,6 @@ int barbarian_unit_idle(unit *punit);
 
 // The steps by kind.
 void military_unit_step(player *pplayer, unit *punit);
-void diplomat_step(player *pplayer, unit *punit);
-void caravan_step(player *pplayer, unit *punit);
-void barbarian_leader_step(player *pplayer, unit *punit);
 void ferry_step(player *pplayer, unit *boat);
 // Non-zero while the unit may go on exploring. The unit may die on the way:
 // callers look it up again by id.

@@ -1,8 +1,10 @@
 // An all-computer game of 30 players on a 200 x 100 map with the default
-// rulesets, 300 turns: the wall time of every turn with the units and
-// cities in play, and of the automatic settlers' pass within it. Prints
-// the growth of the turn's time with units + cities by stretches of the
-// game, then the summary lines
+// rulesets, 300 turns, at the default skill or another: the wall time of
+// every turn with the units and cities in play, and of the automatic
+// settlers' pass within it. After each turn every unit must stand where
+// its type may stand: the first that does not is printed and the run
+// fails. Prints the growth of the turn's time with units + cities by
+// stretches of 50 turns, then the summary lines
 //   turns=N median_ms=X p95_ms=X worst_ms=X units=N cities=N
 //   cpu: median_ms=X p95_ms=X worst_ms=X
 // then the settlers pass against settlers x cities by stretches and
@@ -10,10 +12,11 @@
 // and the share of the whole that the computer players' city pass and
 // their rates took:
 //   city_pass_share=X% rates_share=X%
-// Run as `bench_ai_game [turns]`.
+// Run as `bench_ai_game [turns [skill]]` (skill 7 is hard).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "ai_game.h"
@@ -51,7 +54,7 @@ void steps_time()
 
 constexpr int PLAYERS = 30;
 constexpr int DEFAULT_TURNS = 300;
-constexpr int STRETCHES = 10;
+constexpr int STRETCH_TURNS = 50;
 
 void log_discard(int, const char *)
 {
@@ -93,7 +96,7 @@ void settlers_report(const std::vector<turn_record> &turns)
   if (settlers_records.empty()) {
     return;
   }
-  size_t stretch = std::max<size_t>(1, settlers_records.size() / STRETCHES);
+  size_t stretch = STRETCH_TURNS;
   for (size_t first = 0; first < settlers_records.size(); first += stretch) {
     size_t last = std::min(settlers_records.size(), first + stretch);
     double total = 0;
@@ -124,16 +127,23 @@ void settlers_report(const std::vector<turn_record> &turns)
 int main(int argc, char **argv)
 {
   int turns = argc > 1 ? atoi(argv[1]) : DEFAULT_TURNS;
-  if (turns <= 0) {
-    fprintf(stderr, "usage: %s [turns]\n", argv[0]);
+  int skill = argc > 2 ? atoi(argv[2]) : 0;
+  if (turns <= 0 || skill < 0 || skill > 10) {
+    fprintf(stderr, "usage: %s [turns [skill]]\n", argv[0]);
     return EXIT_FAILURE;
   }
   log_setup(nullptr, LOG_NORMAL, log_discard);
-  ai_game_start(QEL_DATA_DIR, {PLAYERS, 200, 100, 1234});
+  ai_game_start(QEL_DATA_DIR, {PLAYERS, 200, 100, 1234, skill});
+  printf("skill_level=%d\n", game.skill_level);
   steps_time();
   rule_hooks.settlers_turn = settlers_turn_timed;
-  std::vector<turn_record> records = turns_play_timed(turns);
-  turn_timing_report(records, STRETCHES);
+  std::string misplaced;
+  std::vector<turn_record> records = turns_play_timed(turns, [&misplaced] {
+    if (misplaced.empty()) {
+      misplaced = ai_game_placement_fault();
+    }
+  });
+  turn_timing_report(records, std::max(1, static_cast<int>(records.size()) / STRETCH_TURNS));
   settlers_report(records);
   double total_ms = 0;
   for (const turn_record &record : records) {
@@ -145,5 +155,9 @@ int main(int argc, char **argv)
   }
   ai_steps_reset();
   ai_game_end();
+  if (!misplaced.empty()) {
+    printf("misplaced: %s\n", misplaced.c_str());
+    return EXIT_FAILURE;
+  }
   return EXIT_SUCCESS;
 }

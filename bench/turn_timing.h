@@ -41,8 +41,14 @@ inline int turn_timing_count(genlist player::*list)
   return count;
 }
 
-// Up to `turns` turns, fewer when the game ends first.
-inline std::vector<turn_record> turns_play_timed(int turns)
+inline void turn_timing_nothing_after()
+{
+}
+
+// Up to `turns` turns, fewer when the game ends first; after_turn runs
+// after each one, outside the timing.
+template <typename After = void (*)()>
+std::vector<turn_record> turns_play_timed(int turns, After after_turn = turn_timing_nothing_after)
 {
   std::vector<turn_record> records;
   for (int turn = 0; turn < turns && server_state == RUN_GAME_STATE; turn++) {
@@ -54,6 +60,7 @@ inline std::vector<turn_record> turns_play_timed(int turns)
     double ms = std::chrono::duration<double, std::milli>(end - begin).count();
     records.push_back({ms, cpu_ms, turn_timing_count(&player::units),
                        turn_timing_count(&player::cities)});
+    after_turn();
   }
   return records;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "capability.h"
 #include "game.h"
@@ -23,6 +24,7 @@
 #include "srv_turn.h"
 #include "stdinhand.h"
 #include "unit.h"
+#include "unittype.h"
 #include "test_socket.h"
 
 struct ai_game_settings {
@@ -30,6 +32,7 @@ struct ai_game_settings {
   int xsize;
   int ysize;
   int seed;     // the map's and the game's
+  int skill = 0;  // the computer players' skill level; 0: the default
 };
 
 [[noreturn]] inline void ai_game_fatal_throw()
@@ -74,6 +77,9 @@ inline void ai_game_start(const char *data_dir, const ai_game_settings &settings
   map.xsize = settings.xsize;
   map.ysize = settings.ysize;
   map.seed = settings.seed;
+  if (settings.skill != 0) {
+    game.skill_level = settings.skill;
+  }
   ai_game_listen();
 
   // The first computer player; the fill finds its nation.
@@ -100,6 +106,47 @@ inline int ai_game_city_count()
     cities += genlist_count(&game.players[i].cities);
   }
   return cities;
+}
+
+// What is wrong with the units on the square, "" when nothing: every unit
+// on it is allied with the others; land units at sea have room on their
+// owners' boats there, and ships on land stand in a city.
+inline std::string ai_game_square_fault(int x, int y)
+{
+  tile *ptile = map_tile_at(x, y);
+  bool ocean = ptile->terrain == T_OCEAN;
+  const unit *first = nullptr;
+  for (unit *punit : genlist_items<unit>(&ptile->units)) {
+    std::string where = std::string(unit_type_of(punit->type)->name) + " of player "
+                        + std::to_string(punit->owner) + " at (" + std::to_string(x) + ", "
+                        + std::to_string(y) + ")";
+    if (first && !players_in_alliance_by_number(first->owner, punit->owner)) {
+      return where + " shares the square with an enemy";
+    }
+    first = first ? first : punit;
+    if (ocean && is_ground_unit(punit)
+        && player_land_transport_room(unit_owner_player(punit), x, y) < 0) {
+      return where + " is at sea without room on a boat";
+    }
+    if (!ocean && unit_is_sea(punit) && !ptile->city) {
+      return where + " is a ship on land";
+    }
+  }
+  return "";
+}
+
+// The first square whose units break the rules above, "" when none does.
+inline std::string ai_game_placement_fault()
+{
+  for (int y = 0; y < map.ysize; y++) {
+    for (int x = 0; x < map.xsize; x++) {
+      std::string fault = ai_game_square_fault(x, y);
+      if (!fault.empty()) {
+        return fault;
+      }
+    }
+  }
+  return "";
 }
 
 inline void ai_game_end()

@@ -1,6 +1,7 @@
 // A whole all-computer game of the default rulesets, in process: the turn
-// with the computer players' steps runs a hundred turns without a fault
-// (the sanitizer build runs it too).
+// with the computer players' steps runs a hundred turns without a fault,
+// and after every turn each unit stands where its type may stand (the
+// sanitizer build runs it too).
 #include <gtest/gtest.h>
 
 #include "ai_game.h"
@@ -23,6 +24,7 @@ TEST(AiGame, AHundredTurnsOfComputerPlayersRunWithoutAFault)
   for (int turn = 0; turn < 100; turn++) {
     turn_play();
     ASSERT_EQ(server_state, RUN_GAME_STATE) << "turn " << turn;
+    ASSERT_EQ(ai_game_placement_fault(), "") << "turn " << turn;
   }
   EXPECT_GT(game.year, start_year);
   for (int i = 0; i < game.nplayers; i++) {

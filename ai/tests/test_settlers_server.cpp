@@ -15,6 +15,7 @@
 
 #include "capability.h"
 #include "ioz.h"
+#include "ai_server_game.h"
 #include "join_client.h"
 #include "map.h"
 #include "packets.h"
@@ -30,21 +31,6 @@
 namespace {
 
 using texts = std::vector<std::string>;
-
-void quit(running_server &s)
-{
-  process_send(s.child, "quit\n");
-  process_result result = process_finish(s.child, 60.0);
-  EXPECT_EQ(result.exit_status, 0) << result.err;
-  EXPECT_EQ(result.signal, 0);
-}
-
-void settings_send(running_server &s, const texts &settings)
-{
-  for (const std::string &setting : settings) {
-    process_send(s.child, "set " + setting + "\n");
-  }
-}
 
 bool turns_wait(running_server &s, int turns)
 {
@@ -220,24 +206,6 @@ std::vector<unit_info_packet> own_founders(const client_view &view, const test_c
     }
   }
   return own;
-}
-
-// Packets until the one the test asks for; false when none came in time.
-template <typename Test>
-bool packet_wait(test_client &client, int wanted, Test test)
-{
-  for (;;) {
-    int type = -1;
-    void *record = client_next_packet(client, &type, 10000);
-    if (!record) {
-      return false;
-    }
-    bool found = type == wanted && test(record);
-    packet_record_free(type, record);
-    if (found) {
-      return true;
-    }
-  }
 }
 
 class SettlersServer : public testing::Test {

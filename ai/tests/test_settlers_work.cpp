@@ -40,15 +40,7 @@ class SettlerWork : public RunningGameTest {
 protected:
   void world_map_make() override
   {
-    map.xsize = XSIZE;
-    map.ysize = YSIZE;
-    map_allocate();
-    for (int y = 0; y < YSIZE; y++) {
-      for (int x = 0; x < XSIZE; x++) {
-        tile_set_terrain(x, y, T_GRASSLAND);
-      }
-    }
-    map_compute_step_costs();
+    world_map_fill(XSIZE, YSIZE, T_GRASSLAND);
     tile_type &grass = tile_types[T_GRASSLAND];
     grass.irrigation_food_incr = 1;
     grass.irrigation_time = 5;

@@ -17,6 +17,20 @@
 
 enum { TEST_LAND_UNIT = 0, TEST_SEA_UNIT = 1 };
 
+// A new map of the size, all of one terrain, with its step costs.
+inline void world_map_fill(int xsize, int ysize, int terrain)
+{
+  map.xsize = xsize;
+  map.ysize = ysize;
+  map_allocate();
+  for (int y = 0; y < ysize; y++) {
+    for (int x = 0; x < xsize; x++) {
+      tile_set_terrain(x, y, terrain);
+    }
+  }
+  map_compute_step_costs();
+}
+
 inline void world_reset(int xsize = 10, int ysize = 8, int terrain = T_GRASSLAND)
 {
   game_drop_all_players();
@@ -36,15 +50,7 @@ inline void world_reset(int xsize = 10, int ysize = 8, int terrain = T_GRASSLAND
   unit_types[TEST_LAND_UNIT].move_type = LAND_MOVING;
   unit_types[TEST_SEA_UNIT] = unit_type{};
   unit_types[TEST_SEA_UNIT].move_type = SEA_MOVING;
-  map.xsize = xsize;
-  map.ysize = ysize;
-  map_allocate();
-  for (int y = 0; y < ysize; y++) {
-    for (int x = 0; x < xsize; x++) {
-      tile_set_terrain(x, y, terrain);
-    }
-  }
-  map_compute_step_costs();
+  world_map_fill(xsize, ysize, terrain);
 }
 
 inline void world_players(int count)

@@ -71,15 +71,7 @@ protected:
     for (player &slot : game.players) {
       player_map_free(&slot);
     }
-    map.xsize = xsize;
-    map.ysize = ysize;
-    map_allocate();
-    for (int y = 0; y < ysize; y++) {
-      for (int x = 0; x < xsize; x++) {
-        tile_set_terrain(x, y, terrain);
-      }
-    }
-    map_compute_step_costs();
+    world_map_fill(xsize, ysize, terrain);
     for (int i = 0; i < game.nplayers; i++) {
       player_map_create(&game.players[i]);
     }
