@@ -154,10 +154,11 @@ void figure_number_set(const figure_widgets &pair, int value)
 }
 
 // Names by an index the server sent: one that names nothing gives an
-// empty name.
+// empty name. The table past the loaded advances may still hold an
+// earlier game's names.
 const char *advance_name_at(int tech)
 {
-  return tech >= 0 && tech < A_LAST ? advances[tech].name : "";
+  return tech >= 0 && tech < game.num_tech_types && tech < A_LAST ? advances[tech].name : "";
 }
 
 const char *requirement_text(int tech)

@@ -11,6 +11,8 @@
 #include "game.h"
 #include "map.h"
 #include "gui_main.h"
+#include "helpdata.h"
+#include "helpdlg.h"
 #include "player.h"
 #include "qelclient.h"
 #include "test_process.h"
@@ -18,10 +20,6 @@
 #include "unit.h"
 #include "unittype.h"
 
-namespace {
-
-// The texts the ruleset handlers took over, in the tables that the
-// fixture's reset clears.
 void ruleset_texts_free()
 {
   for (unit_type &type : unit_types) {
@@ -35,8 +33,6 @@ void ruleset_texts_free()
   free(terrain_rules.river_help_text);
   terrain_rules.river_help_text = nullptr;
 }
-
-}  // namespace
 
 const std::string &saved_game_path(const std::vector<std::string> &extras)
 {
@@ -78,6 +74,10 @@ void RealGameTest::SetUp()
   if (HasFatalFailure()) {
     return;
   }
+  // As the client's start-up does: the plain topics, and the rules' own
+  // once the game runs.
+  help_texts_booted = 0;
+  boot_help_texts();
   server = server_start({"--file", game_file});
   started = true;
   char reason[256];
@@ -104,6 +104,8 @@ void RealGameTest::TearDown()
   }
   unit_focus_set_quiet(nullptr);
   game_id_release_hook_set(nullptr);
+  help_dialog_close();
+  help_texts_booted = 0;
   ruleset_texts_free();
   MainWindowTest::TearDown();
 }

@@ -27,6 +27,10 @@
 // fails the test when the pre-game state is not reached.
 void main_window_game_ready();
 
+// The texts the ruleset handlers took over, in the tables that the
+// fixtures' reset clears.
+void ruleset_texts_free();
+
 // The saved game, written once for the test program (for each list of
 // savegame_world_write's extras: "agents", "anarchy") by the server's own
 // saving code.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "capability.h"
+#include "citydlg_record.h"
 #include "clinet.h"
 #include "colors.h"
 #include "game.h"
@@ -32,9 +33,11 @@
 #include "improvement.h"
 #include "map.h"
 #include "mem.h"
+#include "menu.h"
 #include "packets_request.h"
 #include "qelclient.h"
 #include "rand.h"
+#include "real_game.h"
 #include "server_process.h"
 #include "support.h"
 #include "tech.h"
@@ -147,6 +150,10 @@ protected:
 
     game.nplayers = 1;
     game.own_player = player_by_number(0);
+    // An earlier test's game may have left the player knowing more.
+    for (int t = 0; t < A_LAST; t++) {
+      tech_state_set(game.own_player, t, TECH_UNKNOWN);
+    }
     tech_state_set(game.own_player, A_NONE, TECH_KNOWN);
     tech_state_set(game.own_player, BRONZE, TECH_KNOWN);
     research_recompute_states(game.own_player);
@@ -260,12 +267,14 @@ protected:
 
   tree_node node_labelled(const std::string &label, Widget parent)
   {
+    std::string seen;
     for (const tree_node &node : tree_nodes()) {
       if (node.label == label && node.parent == parent) {
         return node;
       }
+      seen += " [" + node.label + "]";
     }
-    ADD_FAILURE() << "no node " << label;
+    ADD_FAILURE() << "no node " << label << " among" << seen;
     return {};
   }
 
@@ -338,6 +347,56 @@ TEST_F(HelpDialog, AboutOpensTheBrowserUnderTheVersionTitleAndItClosesThreeWays)
   help_dialog_open_string("Units");
   boot_help_texts();
   EXPECT_EQ(shell(), nullptr);
+}
+
+TEST_F(HelpDialog, HelpAboutFromTheMenuBarOpensTheVersionPage)
+{
+  // The real pointer: pressed on "Help", let go over "About".
+  XtSetSensitive(toplevel, True);
+  menu_record *help = menus[MENU_HELP];
+  ASSERT_TRUE(XtIsSensitive(help->button));
+  Widget about = nullptr;
+  for (menu_entry *e = help->entries; e->id != MENU_END; e++) {
+    if (e->id == MENU_HELP_ABOUT) {
+      about = e->widget;
+    }
+  }
+  ASSERT_NE(about, nullptr);
+  XSync(display, False);
+  x_events_run(50);
+  Position x = 0;
+  Position y = 0;
+  XtTranslateCoords(help->button, static_cast<Position>(widget_width(help->button) / 2),
+                    static_cast<Position>(widget_height(help->button) / 2), &x, &y);
+  xdotool_run({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"});
+  static Widget menu_shell;
+  menu_shell = help->shell;
+  ASSERT_TRUE(x_events_run_until(
+      [] {
+        XWindowAttributes attributes;
+        return XtIsRealized(menu_shell) && XGetWindowAttributes(display, XtWindow(menu_shell),
+                                                                &attributes)
+               && attributes.map_state == IsViewable;
+      },
+      3000));
+  Position entry_x = 0;
+  Position entry_y = 0;
+  Dimension entry_height = 0;
+  XtVaGetValues(about, XtNx, &entry_x, XtNy, &entry_y, XtNheight, &entry_height, nullptr);
+  XtTranslateCoords(menu_shell, static_cast<Position>(entry_x + 10),
+                    static_cast<Position>(entry_y + entry_height / 2), &x, &y);
+  xdotool_run({"mousemove", std::to_string(x), std::to_string(y), "mouseup", "1"});
+  ASSERT_TRUE(x_events_run_until([] { return XtNameToWidget(toplevel, "helpdialog") != nullptr; },
+                                 3000));
+  x_events_run(100);
+  const char *shell_title = nullptr;
+  XtVaGetValues(shell(), XtNtitle, &shell_title, nullptr);
+  EXPECT_STREQ(shell_title, "Marovan Help Browser");
+  EXPECT_EQ(title(), "Marovan version 1.11.4");
+  int row = -1;
+  EXPECT_EQ(page_text(), help_topic_find("About", HT_ANY, &row)->text);
+  EXPECT_TRUE(titled_window_present(display, "Marovan Help Browser"));
+  shot("qelclient-help-about-menu.png");
 }
 
 TEST_F(HelpDialog, EachKindOfPageShowsItsFigures)
@@ -557,20 +616,6 @@ protected:
     ruleset_texts_free();
     MainWindowTest::TearDown();
   }
-  // The tables the fixture's end clears hold the rules' own texts.
-  static void ruleset_texts_free()
-  {
-    for (unit_type &type : unit_types) {
-      free(type.helptext);
-      type.helptext = nullptr;
-    }
-    for (tile_type &terrain : tile_types) {
-      free(terrain.helptext);
-      terrain.helptext = nullptr;
-    }
-    free(terrain_rules.river_help_text);
-    terrain_rules.river_help_text = nullptr;
-  }
   running_server server;
 };
 
@@ -616,4 +661,86 @@ TEST_F(HelpInAGame, TheDefaultRulesHaveTheirPagesOnceTheGameRuns)
   help_dialog_open_string("Terrain");
   std::string terrain = text_of(XtNameToWidget(help, "*helptext"));
   EXPECT_NE(terrain.find("\nGrassland "), std::string::npos) << terrain;
+}
+
+// The Help button of the city dialog's change of production in a real
+// game: the page of the row picked, or the improvements' topic.
+class HelpFromTheCityDialog : public RealGameTest {
+protected:
+  void TearDown() override
+  {
+    help_dialog_close();
+    city_dialogs_close_all();
+    RealGameTest::TearDown();
+  }
+};
+
+TEST_F(HelpFromTheCityDialog, TheChangeDialogsHelpOpensThePageOfTheRowPicked)
+{
+  city *pcity = static_cast<city *>(genlist_item_at(&game.own_player->cities, 0));
+  ASSERT_NE(pcity, nullptr);
+  static int city_id;
+  city_id = pcity->id;
+  city_dialog_open(pcity, 0);
+  x_events_run(100);
+  citydlg_record *d = city_dialog_find(pcity);
+  ASSERT_NE(d, nullptr);
+  pointer_click(d->change_command);
+  ASSERT_TRUE(x_events_run_until(
+      [] {
+        city *c = city_lookup_id(city_id);
+        citydlg_record *r = c ? city_dialog_find(c) : nullptr;
+        return r && r->change_list && XtIsRealized(r->change_list);
+      },
+      3000));
+  Widget change = XtNameToWidget(d->shell, "changedialog");
+  ASSERT_NE(change, nullptr);
+  Widget help_button = XtNameToWidget(change, "*buttonhelp");
+  ASSERT_NE(help_button, nullptr);
+  ASSERT_GT(d->change_num_improvements, 0);
+  ASSERT_NE(d->change_rows[d->change_num_improvements], nullptr);
+
+  struct pick {
+    int row;  // -1: none
+    std::string title;
+  };
+  int improvement = d->change_ids[0];
+  int unit_type_id = d->change_ids[d->change_num_improvements];
+  std::vector<pick> picks = {
+      {-1, "City Improvements"},
+      {0, std::string(" ") + impr_name_of(improvement)},
+      {d->change_num_improvements, std::string(" ") + unit_types[unit_type_id].name},
+  };
+  for (const pick &p : picks) {
+    SCOPED_TRACE(p.title);
+    // The browser of the last pick would stand over the button.
+    help_dialog_close();
+    if (p.row < 0) {
+      XawListUnhighlight(d->change_list);
+    } else {
+      XawListHighlight(d->change_list, p.row);
+    }
+    pointer_click(help_button);
+    static const char *wanted;
+    wanted = p.title.c_str();
+    EXPECT_TRUE(x_events_run_until(
+        [] {
+          Widget help = XtNameToWidget(toplevel, "helpdialog");
+          return help && label_of(XtNameToWidget(help, "*helptitle")) == wanted;
+        },
+        3000));
+    Widget help = XtNameToWidget(toplevel, "helpdialog");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(label_of(XtNameToWidget(help, "*helptitle")), p.title);
+    std::string page = text_of(XtNameToWidget(help, "*helptext"));
+    EXPECT_EQ(page.find("Sorry, no help topic"), std::string::npos) << page;
+  }
+  // The unit's page with its figures.
+  Widget help = XtNameToWidget(toplevel, "helpdialog");
+  char cost[16];
+  safe_snprintf(cost, sizeof(cost), "%d ", unit_types[unit_type_id].build_cost);
+  EXPECT_EQ(label_of(XtNameToWidget(help, "*helpunitcostdata")), cost);
+  x_events_run(100);
+  std::string path = test_output_file("qelclient-help-from-change.png");
+  EXPECT_GE(window_screenshot(test_display(), XtWindow(help), path, 4), 4) << path;
 }
