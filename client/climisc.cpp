@@ -7,11 +7,13 @@
 #include "city.h"
 #include "clinet.h"
 #include "control.h"
+#include "diptreaty.h"
 #include "game.h"
 #include "gui_iface.h"
 #include "log.h"
 #include "map.h"
 #include "mem.h"
+#include "nation.h"
 #include "options.h"
 #include "packets.h"
 #include "packets_request.h"
@@ -19,6 +21,7 @@
 #include "player.h"
 #include "shared.h"
 #include "support.h"
+#include "tech.h"
 #include "unit.h"
 
 int max_cont_used = 0;
@@ -428,6 +431,47 @@ void format_duration(char *buffer, int size, int seconds)
                   seconds / 86400, (seconds / 3600) % 24, (seconds / 60) % 60);
   } else {
     safe_strlcpy(buffer, skip_translation_qualifier("?duration:overflow"), size);
+  }
+}
+
+void clause_text(char *buffer, int size, const clause *pclause)
+{
+  const char *nation = get_nation_name_plural(pclause->from->race);
+  switch (pclause->type) {
+  case CLAUSE_ADVANCE: {
+    // A value outside the advances the client holds names none.
+    bool known = pclause->value >= 0 && pclause->value < game.num_tech_types
+                 && pclause->value < A_LAST;
+    safe_snprintf(buffer, size, "The %s give %s", nation,
+                  known ? advances[pclause->value].name : "an unknown advance");
+    break;
+  }
+  case CLAUSE_GOLD:
+    safe_snprintf(buffer, size, "The %s give %d gold", nation, pclause->value);
+    break;
+  case CLAUSE_MAP:
+    safe_snprintf(buffer, size, "The %s give their worldmap", nation);
+    break;
+  case CLAUSE_SEAMAP:
+    safe_snprintf(buffer, size, "The %s give their seamap", nation);
+    break;
+  case CLAUSE_CITY: {
+    // The other party's city may be one this client has never seen.
+    const city *pcity = city_lookup_id(pclause->value);
+    safe_snprintf(buffer, size, "The %s give %s", nation, pcity ? pcity->name : "an unknown city");
+    break;
+  }
+  case CLAUSE_CEASEFIRE:
+    safe_strlcpy(buffer, "The parties agree on a cease-fire", size);
+    break;
+  case CLAUSE_PEACE:
+    safe_strlcpy(buffer, "The parties agree on a peace", size);
+    break;
+  case CLAUSE_ALLIANCE:
+    safe_strlcpy(buffer, "The parties create an alliance", size);
+    break;
+  default:
+    safe_strlcpy(buffer, "", size);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "packets_world.h"
 
 struct city;
+struct clause;
 struct player;
 
 // On the client a tile's known field holds what the client knows of it,
@@ -49,6 +50,8 @@ void city_investigated_units_free(const city *pcity);
 void client_change_all(int from, int to);
 
 void format_duration(char *buffer, int size, int seconds);
+// A treaty clause as the meeting dialog lists it.
+void clause_text(char *buffer, int size, const clause *pclause);
 
 // Whether a server notice may open a dialog: not while the own player is
 // under computer control, unless ai_popup_windows asks for them.

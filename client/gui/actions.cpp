@@ -5,6 +5,7 @@
 #include "connectdlg.h"
 #include "control.h"
 #include "dialogs_pending.h"
+#include "diplodlg.h"
 #include "gui_main.h"
 #include "helpdlg.h"
 #include "inputdlg.h"
@@ -13,8 +14,10 @@
 #include "menu.h"
 #include "orders.h"
 #include "overview.h"
+#include "plrdlg.h"
 #include "qelclient.h"
 #include "racesdlg.h"
+#include "spaceshipdlg.h"
 #include "unit.h"
 #include "unittype.h"
 

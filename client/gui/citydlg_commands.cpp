@@ -110,17 +110,11 @@ void sell_yes_callback(Widget w, XtPointer client_data, XtPointer)
   message_dialog_destroy(w);
 }
 
-int list_selection(Widget list)
-{
-  XawListReturnStruct *current = XawListShowCurrent(list);
-  return current ? current->list_index : XAW_LIST_NONE;
-}
-
 void sell_callback(Widget, XtPointer client_data, XtPointer)
 {
   citydlg_record *d = record_of(client_data);
   city *pcity = city_dialog_city(d);
-  int row = list_selection(d->improvement_list);
+  int row = list_current_row(d->improvement_list);
   if (!pcity || row == XAW_LIST_NONE) {
     return;
   }
@@ -200,7 +194,7 @@ void change_dialog_close(citydlg_record *d, Widget button)
 void change_apply_callback(Widget w, XtPointer client_data, XtPointer)
 {
   citydlg_record *d = record_of(client_data);
-  int row = list_selection(d->change_list);
+  int row = list_current_row(d->change_list);
   if (row != XAW_LIST_NONE && city_dialog_city(d)) {
     city_request_packet request = city_request_for(d->city_id);
     request.build_id = d->change_ids[row];
@@ -218,7 +212,7 @@ void change_cancel_callback(Widget w, XtPointer client_data, XtPointer)
 void change_help_callback(Widget, XtPointer client_data, XtPointer)
 {
   citydlg_record *d = record_of(client_data);
-  int row = list_selection(d->change_list);
+  int row = list_current_row(d->change_list);
   if (row == XAW_LIST_NONE) {
     help_dialog_open_string("City Improvements");
   } else if (row >= d->change_num_improvements) {

@@ -9,25 +9,17 @@ struct player;
 
 void option_dialog_open();
 void messageopt_dialog_open();
-void players_dialog_open();
 void meswin_dialog_open();
-void rates_dialog_open();
 void worklists_dialog_open(player *pplayer);
 void city_report_dialog_open(int modal);
 void activeunits_report_dialog_open(int modal);
 void trade_report_dialog_open(int modal);
-void spaceship_dialog_open(player *pplayer);
 
 // The window manager's close message of each dialog, given the widget
 // that received it.
 void city_report_dialog_destroy(Widget w);
 void meswin_dialog_destroy(Widget w);
 void activeunits_report_dialog_destroy(Widget w);
-void players_dialog_destroy(Widget w);
 void science_dialog_destroy(Widget w);
-void spaceship_dialog_destroy_by_shell(Widget w);
 void trade_report_dialog_destroy(Widget w);
 
-// The dialogs' keys and the city map's button.
-void diplodlg_gold_key(Widget w);
-void spaceship_dialog_key_close(Widget w);

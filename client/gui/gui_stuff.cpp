@@ -4,6 +4,7 @@
 #include <X11/Shell.h>
 #include <X11/StringDefs.h>
 #include <X11/Xaw/Form.h>
+#include <X11/Xaw/List.h>
 #include <X11/Xutil.h>
 
 #include <cstdlib>
@@ -228,6 +229,24 @@ void place_popup_relative(Widget reference, Widget shell, int px, int py)
   XtTranslateCoords(reference, static_cast<Position>(px * width / 100),
                     static_cast<Position>(py * height / 100), &x, &y);
   XtVaSetValues(shell, XtNx, x, XtNy, y, nullptr);
+}
+
+void shell_wm_close_set(Widget shell, XtTranslations *parsed, const char *translation)
+{
+  XSetWMProtocols(display, XtWindow(shell), &wm_delete_window, 1);
+  if (!*parsed) {
+    *parsed = XtParseTranslationTable(translation);
+  }
+  XtOverrideTranslations(shell, *parsed);
+}
+
+int list_current_row(Widget list)
+{
+  // The toolkit allocates the answer anew for every call.
+  XawListReturnStruct *current = XawListShowCurrent(list);
+  int row = current && current->list_index != XAW_LIST_NONE ? current->list_index : -1;
+  XtFree(reinterpret_cast<char *>(current));
+  return row;
 }
 
 std::vector<int> scale_index_table(int size, int new_size)

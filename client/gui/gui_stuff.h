@@ -38,6 +38,12 @@ void force_widget_expose(Widget w);
 void simulate_button_click(Widget w);
 void center_widget_horizontally(Widget w);
 void place_popup_relative(Widget reference, Widget shell, int px, int py);
+// The shell takes the window manager's close message and runs the
+// translation's action for it; the table is parsed once into *parsed (the
+// toolkit keeps every table it parses).
+void shell_wm_close_set(Widget shell, XtTranslations *parsed, const char *translation);
+// The highlighted row of an Athena list, -1 for none.
+int list_current_row(Widget list);
 
 // For each of the new_size destination positions, the nearest of the size
 // source positions.

@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "client_fixture.h"
+#include "climisc.h"
 #include "control.h"
+#include "diptreaty.h"
+#include "nation.h"
 #include "packets.h"
 #include "packets_catalogue.h"
 #include "packets_request.h"
 #include "packhand.h"
+#include "support.h"
 #include "tech.h"
 #include "test_socket.h"
 
@@ -347,4 +351,50 @@ TEST_F(ClientUpkeep, InfoPanelPictureIndices)
   }
   game.own_player->research.researchpoints = -1;
   EXPECT_EQ(research_sprite_index(), 0);
+}
+
+TEST_F(ClientUpkeep, ClauseTextsNameTheGiversNationAndWhatIsGiven)
+{
+  world_reset();
+  world_players(2);
+  nations_allocate(1);
+  game.nations_loaded = 1;
+  safe_strcpy_array(nations[0].name_plural, "Valdorians");
+  game.num_tech_types = 2;
+  safe_strcpy_array(advances[1].name, "Bronze");
+  world_add_city(1, 101, 2, 2, "Tarn");
+  player *giver = player_by_number(0);
+  giver->race = 0;
+  const struct {
+    int type;
+    int value;
+    const char *text;
+  } cases[] = {
+      {CLAUSE_ADVANCE, 1, "The Valdorians give Bronze"},
+      // Advances past the client's, and cities it never saw.
+      {CLAUSE_ADVANCE, 2, "The Valdorians give an unknown advance"},
+      {CLAUSE_ADVANCE, -1, "The Valdorians give an unknown advance"},
+      {CLAUSE_GOLD, 30, "The Valdorians give 30 gold"},
+      {CLAUSE_MAP, 0, "The Valdorians give their worldmap"},
+      {CLAUSE_SEAMAP, 0, "The Valdorians give their seamap"},
+      {CLAUSE_CITY, 101, "The Valdorians give Tarn"},
+      {CLAUSE_CITY, 999, "The Valdorians give an unknown city"},
+      {CLAUSE_CEASEFIRE, 0, "The parties agree on a cease-fire"},
+      {CLAUSE_PEACE, 0, "The parties agree on a peace"},
+      {CLAUSE_ALLIANCE, 0, "The parties create an alliance"},
+      {CLAUSE_LAST, 0, ""},
+  };
+  for (const auto &c : cases) {
+    clause pclause = {c.type, giver, c.value};
+    char buffer[64];
+    clause_text(buffer, sizeof(buffer), &pclause);
+    EXPECT_STREQ(buffer, c.text) << c.type << " " << c.value;
+  }
+  clause gold = {CLAUSE_GOLD, giver, 30};
+  char small[9];
+  clause_text(small, sizeof(small), &gold);
+  EXPECT_STREQ(small, "The Vald");
+  nations_release(1);
+  nations = nullptr;
+  game.nations_loaded = 0;
 }
