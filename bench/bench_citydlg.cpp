@@ -6,65 +6,30 @@
 // how many X requests it made.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
+#include "bench_x.h"
 #include "city.h"
 #include "climisc.h"
 #include "citydlg.h"
 #include "game.h"
 #include "gui_iface.h"
 #include "gui_main.h"
-#include "log.h"
 #include "map.h"
 #include "qelclient.h"
 #include "test_world.h"
 #include "tech.h"
-#include "tilespec.h"
 #include "worklist.h"
-#include "xvfb.h"
 
 namespace {
 
-xvfb_server server;
 constexpr int CITY_X = 10;
 constexpr int CITY_Y = 10;
-
-void log_discard(int, const char *)
-{
-}
-
-void xvfb_end()
-{
-  xvfb_stop(server);
-}
-
-void main_window_once()
-{
-  static bool ready = [] {
-    server = xvfb_start({"1280x1024x24"});
-    atexit(xvfb_end);
-    setenv("DISPLAY", server.display.c_str(), 1);
-    setenv("MAROVAN_PATH", QEL_DATA_DIR, 1);
-    setenv("MAROVAN_OPT", "/nonexistent/qel-bench-options", 1);
-    log_setup(nullptr, LOG_NORMAL, log_discard);
-    tileset_read_main_file(nullptr);
-    static char program[] = "qelclient";
-    char *argv[] = {program, nullptr};
-    gui_main_setup(1, argv);
-    return true;
-  }();
-  (void)ready;
-}
 
 // Ten improvements, 10 happy, 6 content and 4 unhappy citizens; 20 units
 // it supports elsewhere and 20 of its own inside.
 city *large_city_make()
 {
   world_reset(40, 30);
-  world_players(1);
-  game.players[0].is_alive = 1;
-  game.own_player_index = 0;
-  game.own_player = player_by_number(0);
+  world_players_alive(1, 0);
   tech_state_set(game.own_player, A_NONE, TECH_KNOWN);
   for (int id = 0; id < B_LAST; id++) {
     safe_snprintf(impr_types[id].name, sizeof(impr_types[id].name), "Building %d", id);
@@ -98,7 +63,7 @@ city *large_city_make()
 
 void BM_CityDialogRefreshUnchanged(benchmark::State &state)
 {
-  main_window_once();
+  bench_x_main_window_once("1280x1024x24");
   city *pcity = large_city_make();
   city_dialog_open(pcity, 0);
   XSync(display, False);

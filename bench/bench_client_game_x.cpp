@@ -8,28 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_x.h"
 #include "capability.h"
 #include "client_game_stream.h"
 #include "climisc.h"
 #include "game.h"
 #include "gui_main.h"
-#include "log.h"
 #include "options.h"
 #include "qelclient.h"
 #include "rand.h"
-#include "tilespec.h"
-#include "xvfb.h"
 
 namespace {
-
-xvfb_server server;
-
-void log_discard(int, const char *) {}
-
-void xvfb_end()
-{
-  xvfb_stop(server);
-}
 
 // Every request drawn and every event that came of it handled.
 void x_settle()
@@ -46,20 +35,12 @@ int main()
 {
   capability_setup();
   const client_game_recording &recording = client_game_recording_get();
-  server = xvfb_start({"1280x1024x24"});
-  atexit(xvfb_end);
-  setenv("DISPLAY", server.display.c_str(), 1);
-  setenv("MAROVAN_PATH", QEL_DATA_DIR, 1);
-  setenv("MAROVAN_OPT", "/nonexistent/qel-bench-options", 1);
-  log_setup(nullptr, LOG_NORMAL, log_discard);
+  bench_x_display_start("1280x1024x24");
   message_where_init();
   game_set_defaults();
   // The client's start-up seeds the generator; the dialogs draw from it.
   rand_seed(1);
-  tileset_read_main_file(nullptr);
-  static char program[] = "qelclient";
-  char *argv[] = {program, nullptr};
-  gui_main_setup(1, argv);
+  bench_x_main_window_open();
   do_combat_animation = 0;
   smooth_move_units = 0;
   // Each pass from the connect dialog of pre-game, as after a connection.

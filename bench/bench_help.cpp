@@ -4,11 +4,11 @@
 // widgets made anew, its text composed, the X server done drawing it).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench_x.h"
 #include "capability.h"
 #include "client_feed.h"
 #include "clinet.h"
@@ -17,29 +17,15 @@
 #include "helpdata.h"
 #include "helpdlg.h"
 #include "improvement.h"
-#include "log.h"
 #include "map.h"
 #include "player.h"
 #include "ruleset_stream.h"
 #include "support.h"
 #include "tech.h"
-#include "tilespec.h"
 #include "unit.h"
 #include "unittype.h"
-#include "xvfb.h"
 
 namespace {
-
-xvfb_server server;
-
-void log_discard(int, const char *)
-{
-}
-
-void xvfb_end()
-{
-  xvfb_stop(server);
-}
 
 // The X start-up, then the rules of a game that has begun: the roles known
 // and the generated topics made.
@@ -47,16 +33,8 @@ void game_ready_once()
 {
   static bool ready = [] {
     const std::vector<unsigned char> &rules = ruleset_stream();
-    server = xvfb_start({"1024x768x24"});
-    atexit(xvfb_end);
-    setenv("DISPLAY", server.display.c_str(), 1);
-    setenv("MAROVAN_PATH", QEL_DATA_DIR, 1);
-    setenv("MAROVAN_OPT", "/nonexistent/qel-bench-options", 1);
-    log_setup(nullptr, LOG_NORMAL, log_discard);
-    tileset_read_main_file(nullptr);
-    static char program[] = "qelclient";
-    char *argv[] = {program, nullptr};
-    gui_main_setup(1, argv);
+    bench_x_display_start("1024x768x24");
+    bench_x_main_window_open();
     safe_strcpy_array(server_connection.capability, own_capabilities);
     client_receives_bytes(rules.data(), rules.size());
     game.nplayers = 1;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_x.h"
 #include "capability.h"
 #include "city.h"
 #include "clinet.h"
@@ -23,7 +24,6 @@
 #include "game.h"
 #include "gui_iface.h"
 #include "gui_main.h"
-#include "log.h"
 #include "map.h"
 #include "mapview.h"
 #include "options.h"
@@ -37,9 +37,7 @@
 #include "qelclient.h"
 #include "ruleset_stream.h"
 #include "support.h"
-#include "tilespec.h"
 #include "unit.h"
-#include "xvfb.h"
 
 namespace {
 
@@ -52,17 +50,7 @@ constexpr int UNIT_TYPES_USED = 20;
 constexpr int CITY_ID_BASE = 101;
 constexpr int UNIT_ID_BASE = 2001;
 
-xvfb_server server;
 fake_server scripted;
-
-void log_discard(int, const char *)
-{
-}
-
-void xvfb_end()
-{
-  xvfb_stop(server);
-}
 
 // Seas between continents, the land in bands of the ruleset's terrains,
 // roads and rivers here and there.
@@ -209,20 +197,12 @@ void events_until(bool (*done)())
 void game_once()
 {
   static bool ready = [] {
-    server = xvfb_start({"2000x1600x24"});
-    atexit(xvfb_end);
-    setenv("DISPLAY", server.display.c_str(), 1);
-    setenv("MAROVAN_PATH", QEL_DATA_DIR, 1);
-    setenv("MAROVAN_OPT", "/nonexistent/qel-bench-options", 1);
+    bench_x_display_start("2000x1600x24");
     capability_setup();
     std::vector<unsigned char> stream = world_stream();
-    log_setup(nullptr, LOG_NORMAL, log_discard);
     message_where_init();
     game_set_defaults();
-    tileset_read_main_file(nullptr);
-    static char program[] = "qelclient";
-    char *argv[] = {program, nullptr};
-    gui_main_setup(1, argv);
+    bench_x_main_window_open();
     events_until([] { return client_state_get() == CLIENT_PRE_GAME_STATE; });
     XtDestroyWidget(XtNameToWidget(toplevel, "connectdialog"));
     XtSetSensitive(toplevel, True);

@@ -5,50 +5,28 @@
 // that labels and sensitivities change on every call.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
+#include "bench_x.h"
 #include "control.h"
 #include "game.h"
 #include "gui_iface.h"
 #include "gui_main.h"
-#include "log.h"
 #include "menu.h"
 #include "player.h"
 #include "qelclient.h"
 #include "test_world.h"
-#include "tilespec.h"
-#include "xvfb.h"
 
 namespace {
 
-xvfb_server server;
 unit *settler = nullptr;
 unit *soldier = nullptr;
-
-void log_discard(int, const char *)
-{
-}
-
-void xvfb_end()
-{
-  xvfb_stop(server);
-}
 
 // A running game of two units on grassland, one of them a settler on an
 // irrigated square whose mining makes forest.
 void game_once()
 {
   static bool ready = [] {
-    server = xvfb_start({"1024x768x24"});
-    atexit(xvfb_end);
-    setenv("DISPLAY", server.display.c_str(), 1);
-    setenv("MAROVAN_PATH", QEL_DATA_DIR, 1);
-    setenv("MAROVAN_OPT", "/nonexistent/qel-bench-options", 1);
-    log_setup(nullptr, LOG_NORMAL, log_discard);
-    tileset_read_main_file(nullptr);
-    static char program[] = "qelclient";
-    char *argv[] = {program, nullptr};
-    gui_main_setup(1, argv);
+    bench_x_display_start("1024x768x24");
+    bench_x_main_window_open();
     world_reset(80, 50);
     world_players(2);
     game.own_player_index = 0;

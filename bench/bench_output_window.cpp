@@ -4,47 +4,15 @@
 // to have drawn it.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "bench_x.h"
 #include "chatline.h"
 #include "gui_iface.h"
 #include "gui_main.h"
-#include "log.h"
 #include "qelclient.h"
-#include "tilespec.h"
-#include "xvfb.h"
 
 namespace {
-
-xvfb_server server;
-
-void log_discard(int, const char *)
-{
-}
-
-void xvfb_end()
-{
-  xvfb_stop(server);
-}
-
-void main_window_once()
-{
-  static bool ready = [] {
-    server = xvfb_start({"1024x768x24"});
-    atexit(xvfb_end);
-    setenv("DISPLAY", server.display.c_str(), 1);
-    setenv("MAROVAN_PATH", QEL_DATA_DIR, 1);
-    setenv("MAROVAN_OPT", "/nonexistent/qel-bench-options", 1);
-    log_setup(nullptr, LOG_NORMAL, log_discard);
-    tileset_read_main_file(nullptr);
-    static char program[] = "qelclient";
-    char *argv[] = {program, nullptr};
-    gui_main_setup(1, argv);
-    return true;
-  }();
-  (void)ready;
-}
 
 const char *const notice =
     "Game: You found 25 gold in the ruins of an ancient city near Tarnholm, and the people "
@@ -52,7 +20,7 @@ const char *const notice =
 
 void BM_OutputWindowAppend(benchmark::State &state)
 {
-  main_window_once();
+  bench_x_main_window_once("1024x768x24");
   output_window_clear();
   for (int i = 0; i < state.range(0); i++) {
     output_window_append(notice);

@@ -572,6 +572,10 @@ void city_units_activate(city *pcity)
     }
   }
   if (last) {
+    // The server takes a unit asked for an activity back from automatic
+    // control; the model says so at once, or the answer for another unit
+    // of the square, arriving first, would move the focus off this one.
+    last->ai.control = 0;
     unit_focus_set(last);
   }
 }

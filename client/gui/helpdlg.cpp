@@ -229,6 +229,23 @@ void tree_node_destroy_callback(Widget w, XtPointer, XtPointer)
   }
 }
 
+// A tree that goes whole (with its page or the dialog) takes every node
+// with it, leaves or not: Xt runs all their destroy callbacks, then this
+// one, before any widget's own clean-up. So each node's list, the hidden
+// root's among them, is freed and emptied here, and the tree's clean-up
+// finds nothing to hand on.
+void tree_destroy_callback(Widget tree, XtPointer, XtPointer)
+{
+  const CompositePart &nodes = reinterpret_cast<CompositeWidget>(tree)->composite;
+  for (Cardinal i = 0; i < nodes.num_children; i++) {
+    TreeConstraints node = TREE_CONSTRAINT(nodes.children[i]);
+    XtFree(reinterpret_cast<char *>(node->tree.children));
+    node->tree.children = nullptr;
+    node->tree.n_children = 0;
+    node->tree.max_children = 0;
+  }
+}
+
 Widget tree_command_create(Widget tree, Widget parent, const char *label, const char *colour)
 {
   Arg args[3];
@@ -363,6 +380,7 @@ void tree_viewport_create(Widget above, Dimension width, Dimension page_height)
   helptree = XtVaCreateManagedWidget("helptree", treeWidgetClass, helptreeviewport, nullptr);
   XtAddCallback(reinterpret_cast<TreeWidget>(helptree)->tree.tree_root, XtNdestroyCallback,
                 tree_node_destroy_callback, nullptr);
+  XtAddCallback(helptree, XtNdestroyCallback, tree_destroy_callback, nullptr);
   XawTreeForceLayout(helptree);
 }
 

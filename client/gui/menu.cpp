@@ -6,7 +6,6 @@
 #include <X11/Xaw/SmeBSB.h>
 #include <X11/Xaw/SmeLine.h>
 
-#include <cstdint>
 #include <cstring>
 
 #include "chatline.h"
@@ -44,96 +43,48 @@ constexpr int LABEL_BUFFER_SIZE = 256;
 // What a "%s" of a label may grow by: the terrain names are short.
 constexpr int TERRAIN_NAME_ALLOWANCE = 9;
 
-#define SEPARATOR {{nullptr}, nullptr, MENU_SEPARATOR_LINE, nullptr, 0, -1}
-#define END_ROW {{nullptr}, nullptr, MENU_END, nullptr, 0, -1}
-#define ROW(accelerator, id, ...) {{__VA_ARGS__}, accelerator, id, nullptr, 0, -1}
+// The entries' actions that take an argument or choose.
+template <int Report>
+void report_request()
+{
+  send_report_request(Report);
+}
 
-menu_entry game_menu_entries[] = {
-    ROW("", MENU_GAME_OPTIONS, "Local Options"),
-    ROW("", MENU_GAME_MSG_OPTIONS, "Message Options"),
-    ROW("", MENU_GAME_SAVE_SETTINGS, "Save Settings"),
-    SEPARATOR,
-    ROW("F3", MENU_GAME_PLAYERS, "Players"),
-    ROW("F10", MENU_GAME_MESSAGES, "Messages"),
-    SEPARATOR,
-    ROW("", MENU_GAME_SERVER_OPTIONS1, "Server Opt initial"),
-    ROW("", MENU_GAME_SERVER_OPTIONS2, "Server Opt ongoing"),
-    SEPARATOR,
-    ROW("", MENU_GAME_OUTPUT_LOG, "Export Log"),
-    ROW("", MENU_GAME_CLEAR_OUTPUT, "Clear Log"),
-    SEPARATOR,
-    ROW("", MENU_GAME_DISCONNECT, "Disconnect"),
-    ROW("", MENU_GAME_QUIT, "Quit"),
-    END_ROW,
-};
+void own_worklists_open()
+{
+  worklists_dialog_open(game.own_player);
+}
 
-menu_entry kingdom_menu_entries[] = {
-    ROW("T", MENU_KINGDOM_TAX_RATE, "Tax Rates"),
-    SEPARATOR,
-    ROW("ctl-f", MENU_KINGDOM_FIND_CITY, "Find City"),
-    ROW("L", MENU_KINGDOM_WORKLISTS, "Worklists"),
-    SEPARATOR,
-    ROW("R", MENU_KINGDOM_REVOLUTION, "Revolution"),
-    END_ROW,
-};
+// The label says what the type is; the choice goes by the flag.
+void pollution_or_paradrop()
+{
+  unit *punit = unit_focus_get();
+  if (punit && unit_type_has_flag(punit->type, F_SETTLERS)) {
+    key_unit_pollution();
+  } else if (punit) {
+    key_unit_paradrop();
+  }
+}
 
-menu_entry view_menu_entries[] = {
-    ROW("ctl-g", MENU_VIEW_SHOW_MAP_GRID, "Map Grid"),
-    ROW("ctl-n", MENU_VIEW_SHOW_CITY_NAMES, "City Names"),
-    ROW("ctl-p", MENU_VIEW_SHOW_CITY_PRODUCTIONS, "City Productions"),
-    SEPARATOR,
-    ROW("c", MENU_VIEW_CENTER_VIEW, "Center View"),
-    END_ROW,
-};
+void goto_city_open()
+{
+  if (unit_focus_get()) {
+    goto_dialog_open();
+  }
+}
 
-menu_entry orders_menu_entries[] = {
-    ROW("b", MENU_ORDER_BUILD_CITY, "Build City", "Add to City"),
-    ROW("r", MENU_ORDER_ROAD, "Build Road", "Build Railroad"),
-    ROW("i", MENU_ORDER_IRRIGATE, "Build Irrigation", "Build Farmland", "Change to %s"),
-    ROW("m", MENU_ORDER_MINE, "Build Mine", "Change to %s"),
-    ROW("o", MENU_ORDER_TRANSFORM, "Transform Terrain", "Transform to %s"),
-    ROW("f", MENU_ORDER_FORTRESS, "Build Fortress"),
-    ROW("e", MENU_ORDER_AIRBASE, "Build Airbase"),
-    ROW("p", MENU_ORDER_POLLUTION, "Clean Pollution", "Paradrop"),
-    ROW("n", MENU_ORDER_FALLOUT, "Clean Nuclear Fallout"),
-    SEPARATOR,
-    ROW("f", MENU_ORDER_FORTIFY, "Fortify"),
-    ROW("s", MENU_ORDER_SENTRY, "Sentry"),
-    ROW("P", MENU_ORDER_PILLAGE, "Pillage"),
-    SEPARATOR,
-    ROW("h", MENU_ORDER_HOMECITY, "Make Homecity"),
-    ROW("u", MENU_ORDER_UNLOAD, "Unload"),
-    ROW("W", MENU_ORDER_WAKEUP_OTHERS, "Wake up others"),
-    SEPARATOR,
-    ROW("a", MENU_ORDER_AUTO_SETTLER, "Auto Settler"),
-    ROW("a", MENU_ORDER_AUTO_ATTACK, "Auto Attack"),
-    ROW("x", MENU_ORDER_AUTO_EXPLORE, "Auto Explore"),
-    ROW("C", MENU_ORDER_CONNECT, "Connect"),
-    ROW("g", MENU_ORDER_GOTO, "Go to"),
-    ROW("l", MENU_ORDER_GOTO_CITY, "Go/Airlift to City"),
-    SEPARATOR,
-    ROW("D", MENU_ORDER_DISBAND, "Disband Unit"),
-    ROW("b", MENU_ORDER_BUILD_WONDER, "Help Build Wonder"),
-    ROW("r", MENU_ORDER_TRADE_ROUTE, "Make Trade Route"),
-    ROW("N", MENU_ORDER_NUKE, "Explode Nuclear"),
-    SEPARATOR,
-    ROW("w", MENU_ORDER_WAIT, "Wait"),
-    ROW("spc", MENU_ORDER_DONE, "Done"),
-    END_ROW,
-};
+template <int Modal, void (*Open)(int)>
+void report_open()
+{
+  Open(Modal);
+}
 
-menu_entry reports_menu_entries[] = {
-    ROW("F1", MENU_REPORT_CITY, "City Report"),
-    ROW("F2", MENU_REPORT_MILITARY, "Military Report"),
-    ROW("F5", MENU_REPORT_TRADE, "Trade Report"),
-    ROW("F6", MENU_REPORT_SCIENCE, "Science Report"),
-    SEPARATOR,
-    ROW("F7", MENU_REPORT_WOW, "Wonders of the World"),
-    ROW("F8", MENU_REPORT_TOP_CITIES, "Top Five Cities"),
-    ROW("F11", MENU_REPORT_DEMOGRAPHIC, "Demographics"),
-    ROW("F12", MENU_REPORT_SPACESHIP, "Spaceship"),
-    END_ROW,
-};
+void own_spaceship_open()
+{
+  if (game.own_player) {
+    spaceship_dialog_open(game.own_player);
+  }
+}
 
 // The help topics of the Help menu's entries, by id from 55.
 const char *const help_topics[] = {
@@ -156,30 +107,134 @@ const char *const help_topics[] = {
     "About",
 };
 constexpr int HELP_TOPIC_COUNT = static_cast<int>(sizeof(help_topics) / sizeof(help_topics[0]));
+static_assert(HELP_TOPIC_COUNT == MENU_HELP_ABOUT - MENU_HELP_LANGUAGES + 1);
 
-menu_entry help_menu_entries[] = {
-    ROW("", 55, "Languages"),
-    ROW("", 56, "Connecting"),
-    ROW("", 57, "Controls"),
-    ROW("", 58, "Chatline"),
-    ROW("", 59, "Playing"),
+template <int Id>
+void help_topic_open()
+{
+  static_assert(Id >= MENU_HELP_LANGUAGES && Id <= MENU_HELP_ABOUT);
+  help_dialog_open_string(help_topics[Id - MENU_HELP_LANGUAGES]);
+}
+
+#define SEPARATOR {{nullptr}, nullptr, MENU_SEPARATOR_LINE, nullptr, nullptr, 0, -1}
+#define END_ROW {{nullptr}, nullptr, MENU_END, nullptr, nullptr, 0, -1}
+#define ROW(accelerator, id, run, ...) {{__VA_ARGS__}, accelerator, id, run, nullptr, 0, -1}
+#define HELP_ROW(id, text) ROW("", id, help_topic_open<id>, text)
+
+menu_entry game_menu_entries[] = {
+    ROW("", MENU_GAME_OPTIONS, option_dialog_open, "Local Options"),
+    ROW("", MENU_GAME_MSG_OPTIONS, messageopt_dialog_open, "Message Options"),
+    ROW("", MENU_GAME_SAVE_SETTINGS, options_save, "Save Settings"),
     SEPARATOR,
-    ROW("", 60, "Improvements"),
-    ROW("", 61, "Units"),
-    ROW("", 62, "Combat"),
-    ROW("", 63, "ZOC"),
-    ROW("", 64, "Technology"),
-    ROW("", 65, "Terrain"),
-    ROW("", 66, "Wonders"),
-    ROW("", 67, "Government"),
-    ROW("", 68, "Happiness"),
-    ROW("", 69, "Space Race"),
+    ROW("F3", MENU_GAME_PLAYERS, players_dialog_open, "Players"),
+    ROW("F10", MENU_GAME_MESSAGES, meswin_dialog_open, "Messages"),
     SEPARATOR,
-    ROW("", 70, "Copying"),
-    ROW("", MENU_HELP_ABOUT, "About"),
+    ROW("", MENU_GAME_SERVER_OPTIONS1, report_request<4>, "Server Opt initial"),
+    ROW("", MENU_GAME_SERVER_OPTIONS2, report_request<5>, "Server Opt ongoing"),
+    SEPARATOR,
+    ROW("", MENU_GAME_OUTPUT_LOG, output_window_export, "Export Log"),
+    ROW("", MENU_GAME_CLEAR_OUTPUT, output_window_clear, "Clear Log"),
+    SEPARATOR,
+    ROW("", MENU_GAME_DISCONNECT, server_disconnect, "Disconnect"),
+    ROW("", MENU_GAME_QUIT, client_quit, "Quit"),
     END_ROW,
 };
 
+menu_entry kingdom_menu_entries[] = {
+    ROW("T", MENU_KINGDOM_TAX_RATE, rates_dialog_open, "Tax Rates"),
+    SEPARATOR,
+    ROW("ctl-f", MENU_KINGDOM_FIND_CITY, find_dialog_open, "Find City"),
+    ROW("L", MENU_KINGDOM_WORKLISTS, own_worklists_open, "Worklists"),
+    SEPARATOR,
+    ROW("R", MENU_KINGDOM_REVOLUTION, revolution_dialog_open, "Revolution"),
+    END_ROW,
+};
+
+menu_entry view_menu_entries[] = {
+    ROW("ctl-g", MENU_VIEW_SHOW_MAP_GRID, key_map_grid_toggle, "Map Grid"),
+    ROW("ctl-n", MENU_VIEW_SHOW_CITY_NAMES, key_city_names_toggle, "City Names"),
+    ROW("ctl-p", MENU_VIEW_SHOW_CITY_PRODUCTIONS, key_city_productions_toggle,
+        "City Productions"),
+    SEPARATOR,
+    ROW("c", MENU_VIEW_CENTER_VIEW, focus_unit_center, "Center View"),
+    END_ROW,
+};
+
+menu_entry orders_menu_entries[] = {
+    ROW("b", MENU_ORDER_BUILD_CITY, key_unit_build_city, "Build City", "Add to City"),
+    ROW("r", MENU_ORDER_ROAD, key_unit_road, "Build Road", "Build Railroad"),
+    ROW("i", MENU_ORDER_IRRIGATE, key_unit_irrigate, "Build Irrigation", "Build Farmland",
+        "Change to %s"),
+    ROW("m", MENU_ORDER_MINE, key_unit_mine, "Build Mine", "Change to %s"),
+    ROW("o", MENU_ORDER_TRANSFORM, key_unit_transform, "Transform Terrain", "Transform to %s"),
+    ROW("f", MENU_ORDER_FORTRESS, key_unit_fortress, "Build Fortress"),
+    ROW("e", MENU_ORDER_AIRBASE, key_unit_airbase, "Build Airbase"),
+    ROW("p", MENU_ORDER_POLLUTION, pollution_or_paradrop, "Clean Pollution", "Paradrop"),
+    ROW("n", MENU_ORDER_FALLOUT, key_unit_fallout, "Clean Nuclear Fallout"),
+    SEPARATOR,
+    ROW("f", MENU_ORDER_FORTIFY, key_unit_fortify, "Fortify"),
+    ROW("s", MENU_ORDER_SENTRY, key_unit_sentry, "Sentry"),
+    ROW("P", MENU_ORDER_PILLAGE, key_unit_pillage, "Pillage"),
+    SEPARATOR,
+    ROW("h", MENU_ORDER_HOMECITY, key_unit_homecity, "Make Homecity"),
+    ROW("u", MENU_ORDER_UNLOAD, key_unit_unload, "Unload"),
+    ROW("W", MENU_ORDER_WAKEUP_OTHERS, key_unit_wakeup_others, "Wake up others"),
+    SEPARATOR,
+    ROW("a", MENU_ORDER_AUTO_SETTLER, key_unit_auto_settle, "Auto Settler"),
+    ROW("a", MENU_ORDER_AUTO_ATTACK, key_unit_auto_attack, "Auto Attack"),
+    ROW("x", MENU_ORDER_AUTO_EXPLORE, key_unit_auto_explore, "Auto Explore"),
+    ROW("C", MENU_ORDER_CONNECT, key_unit_connect, "Connect"),
+    ROW("g", MENU_ORDER_GOTO, key_unit_goto, "Go to"),
+    ROW("l", MENU_ORDER_GOTO_CITY, goto_city_open, "Go/Airlift to City"),
+    SEPARATOR,
+    ROW("D", MENU_ORDER_DISBAND, key_unit_disband, "Disband Unit"),
+    ROW("b", MENU_ORDER_BUILD_WONDER, key_unit_build_wonder, "Help Build Wonder"),
+    ROW("r", MENU_ORDER_TRADE_ROUTE, key_unit_traderoute, "Make Trade Route"),
+    ROW("N", MENU_ORDER_NUKE, key_unit_nuke, "Explode Nuclear"),
+    SEPARATOR,
+    ROW("w", MENU_ORDER_WAIT, key_unit_wait, "Wait"),
+    ROW("spc", MENU_ORDER_DONE, key_unit_done, "Done"),
+    END_ROW,
+};
+
+menu_entry reports_menu_entries[] = {
+    ROW("F1", MENU_REPORT_CITY, (report_open<0, city_report_dialog_open>), "City Report"),
+    ROW("F2", MENU_REPORT_MILITARY, (report_open<0, activeunits_report_dialog_open>),
+        "Military Report"),
+    ROW("F5", MENU_REPORT_TRADE, (report_open<0, trade_report_dialog_open>), "Trade Report"),
+    ROW("F6", MENU_REPORT_SCIENCE, (report_open<0, science_dialog_open>), "Science Report"),
+    SEPARATOR,
+    ROW("F7", MENU_REPORT_WOW, report_request<0>, "Wonders of the World"),
+    ROW("F8", MENU_REPORT_TOP_CITIES, report_request<1>, "Top Five Cities"),
+    ROW("F11", MENU_REPORT_DEMOGRAPHIC, report_request<2>, "Demographics"),
+    ROW("F12", MENU_REPORT_SPACESHIP, own_spaceship_open, "Spaceship"),
+    END_ROW,
+};
+
+menu_entry help_menu_entries[] = {
+    HELP_ROW(55, "Languages"),
+    HELP_ROW(56, "Connecting"),
+    HELP_ROW(57, "Controls"),
+    HELP_ROW(58, "Chatline"),
+    HELP_ROW(59, "Playing"),
+    SEPARATOR,
+    HELP_ROW(60, "Improvements"),
+    HELP_ROW(61, "Units"),
+    HELP_ROW(62, "Combat"),
+    HELP_ROW(63, "ZOC"),
+    HELP_ROW(64, "Technology"),
+    HELP_ROW(65, "Terrain"),
+    HELP_ROW(66, "Wonders"),
+    HELP_ROW(67, "Government"),
+    HELP_ROW(68, "Happiness"),
+    HELP_ROW(69, "Space Race"),
+    SEPARATOR,
+    HELP_ROW(70, "Copying"),
+    HELP_ROW(MENU_HELP_ABOUT, "About"),
+    END_ROW,
+};
+
+#undef HELP_ROW
 #undef ROW
 #undef END_ROW
 #undef SEPARATOR
@@ -283,8 +338,7 @@ void entry_show_alternative(int menu, int id, int alternative, int terrain)
 
 void menu_callback(Widget, XtPointer client_data, XtPointer)
 {
-  auto packed = reinterpret_cast<intptr_t>(client_data);
-  menu_entry_run(static_cast<int>(packed / 256), static_cast<int>(packed % 256));
+  static_cast<const menu_entry *>(client_data)->run();
 }
 
 void menu_forget_callback(Widget, XtPointer client_data, XtPointer)
@@ -321,9 +375,7 @@ void menu_build(int index, const char *button_name, menu_entry *entries, Widget 
                                             smeBSBObjectClass, record->shell, nullptr);
     entry->shown_alternative = 0;
     entry->shown_terrain = -1;
-    intptr_t packed = index * 256 + entry->id;
-    XtAddCallback(entry->widget, XtNcallback, menu_callback,
-                  reinterpret_cast<XtPointer>(packed));
+    XtAddCallback(entry->widget, XtNcallback, menu_callback, entry);
   }
 }
 
@@ -423,149 +475,6 @@ void orders_labels_refresh(unit *punit)
   entry_show_alternative(MENU_ORDERS, MENU_ORDER_ROAD, (ptile->special & S_ROAD) ? 1 : 0, -1);
 }
 
-void game_entry_run(int id)
-{
-  switch (id) {
-  case MENU_GAME_OPTIONS:
-    option_dialog_open();
-    break;
-  case MENU_GAME_MSG_OPTIONS:
-    messageopt_dialog_open();
-    break;
-  case MENU_GAME_SAVE_SETTINGS:
-    options_save();
-    break;
-  case MENU_GAME_PLAYERS:
-    players_dialog_open();
-    break;
-  case MENU_GAME_MESSAGES:
-    meswin_dialog_open();
-    break;
-  case MENU_GAME_SERVER_OPTIONS1:
-    send_report_request(4);
-    break;
-  case MENU_GAME_SERVER_OPTIONS2:
-    send_report_request(5);
-    break;
-  case MENU_GAME_OUTPUT_LOG:
-    output_window_export();
-    break;
-  case MENU_GAME_CLEAR_OUTPUT:
-    output_window_clear();
-    break;
-  case MENU_GAME_DISCONNECT:
-    server_disconnect();
-    break;
-  case MENU_GAME_QUIT:
-    client_quit();
-  }
-}
-
-void kingdom_entry_run(int id)
-{
-  switch (id) {
-  case MENU_KINGDOM_TAX_RATE:
-    rates_dialog_open();
-    break;
-  case MENU_KINGDOM_FIND_CITY:
-    find_dialog_open();
-    break;
-  case MENU_KINGDOM_WORKLISTS:
-    worklists_dialog_open(game.own_player);
-    break;
-  case MENU_KINGDOM_REVOLUTION:
-    revolution_dialog_open();
-  }
-}
-
-void view_entry_run(int id)
-{
-  switch (id) {
-  case MENU_VIEW_SHOW_MAP_GRID:
-    key_map_grid_toggle();
-    break;
-  case MENU_VIEW_SHOW_CITY_NAMES:
-    key_city_names_toggle();
-    break;
-  case MENU_VIEW_SHOW_CITY_PRODUCTIONS:
-    key_city_productions_toggle();
-    break;
-  case MENU_VIEW_CENTER_VIEW:
-    focus_unit_center();
-  }
-}
-
-// The Orders entries in id order from 20, except the two that choose.
-void (*const order_handlers[])() = {
-    key_unit_build_city, key_unit_road,       key_unit_irrigate,    key_unit_mine,
-    key_unit_transform,  key_unit_fortress,   key_unit_airbase,     nullptr,
-    key_unit_fallout,    key_unit_fortify,    key_unit_sentry,      key_unit_pillage,
-    key_unit_homecity,   key_unit_unload,     key_unit_wakeup_others, key_unit_auto_settle,
-    key_unit_auto_attack, key_unit_auto_explore, key_unit_connect,  key_unit_goto,
-    nullptr,             key_unit_disband,    key_unit_build_wonder, key_unit_traderoute,
-    key_unit_nuke,       key_unit_wait,       key_unit_done,
-};
-static_assert(sizeof(order_handlers) / sizeof(order_handlers[0])
-              == MENU_ORDER_DONE - MENU_ORDER_BUILD_CITY + 1);
-
-void orders_entry_run(int id)
-{
-  unit *punit = unit_focus_get();
-  if (id == MENU_ORDER_POLLUTION) {
-    // The label says what the type is; the choice goes by the flag.
-    if (punit && unit_type_has_flag(punit->type, F_SETTLERS)) {
-      key_unit_pollution();
-    } else if (punit) {
-      key_unit_paradrop();
-    }
-  } else if (id == MENU_ORDER_GOTO_CITY) {
-    if (punit) {
-      goto_dialog_open();
-    }
-  } else if (id >= MENU_ORDER_BUILD_CITY && id <= MENU_ORDER_DONE) {
-    order_handlers[id - MENU_ORDER_BUILD_CITY]();
-  }
-}
-
-void reports_entry_run(int id)
-{
-  switch (id) {
-  case MENU_REPORT_CITY:
-    city_report_dialog_open(0);
-    break;
-  case MENU_REPORT_MILITARY:
-    activeunits_report_dialog_open(0);
-    break;
-  case MENU_REPORT_TRADE:
-    trade_report_dialog_open(0);
-    break;
-  case MENU_REPORT_SCIENCE:
-    science_dialog_open(0);
-    break;
-  case MENU_REPORT_WOW:
-    send_report_request(0);
-    break;
-  case MENU_REPORT_TOP_CITIES:
-    send_report_request(1);
-    break;
-  case MENU_REPORT_DEMOGRAPHIC:
-    send_report_request(2);
-    break;
-  case MENU_REPORT_SPACESHIP:
-    if (game.own_player) {
-      spaceship_dialog_open(game.own_player);
-    }
-  }
-}
-
-void help_entry_run(int id)
-{
-  int index = id - MENU_HELP_LANGUAGES;
-  if (index >= 0 && index < HELP_TOPIC_COUNT) {
-    help_dialog_open_string(help_topics[index]);
-  }
-}
-
 }  // namespace
 
 void menus_build(Widget parent)
@@ -615,26 +524,18 @@ const char *menu_entry_label_text(int menu, int position, int alternative,
   return empty;
 }
 
+// The static tables, so that an entry runs whether its menu stands or not.
 void menu_entry_run(int menu, int id)
 {
-  switch (menu) {
-  case MENU_GAME:
-    game_entry_run(id);
-    break;
-  case MENU_KINGDOM:
-    kingdom_entry_run(id);
-    break;
-  case MENU_VIEW:
-    view_entry_run(id);
-    break;
-  case MENU_ORDERS:
-    orders_entry_run(id);
-    break;
-  case MENU_REPORTS:
-    reports_entry_run(id);
-    break;
-  case MENU_HELP:
-    help_entry_run(id);
+  if (menu < 0 || menu >= MENU_COUNT) {
+    return;
+  }
+  for (const menu_entry *entry = menu_definitions[menu].entries; entry->id != MENU_END;
+       entry++) {
+    if (entry->id == id && entry->run) {
+      entry->run();
+      return;
+    }
   }
 }
 

@@ -82,11 +82,12 @@ enum menu_entry_id {
 constexpr int MENU_ALTERNATIVES = 4;
 
 // One row of a menu's static table; a separator or the end row has no
-// texts.
+// texts and no action.
 struct menu_entry {
   const char *text[MENU_ALTERNATIVES];  // the alternatives a row uses; none after
   const char *accelerator;              // shown only, never bound here
   int id;
+  void (*run)();                        // what choosing it does
   Widget widget;                        // filled when the menu is built
   int shown_alternative;                // what the label shows now
   int shown_terrain;                    // the terrain its "%s" shows, -1: none

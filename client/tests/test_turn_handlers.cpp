@@ -46,12 +46,7 @@ protected:
   {
     ClientTest::SetUp();
     world_reset(16, 10);
-    world_players(2);
-    for (int i = 0; i < 2; i++) {
-      game.players[i].is_alive = 1;
-    }
-    game.own_player_index = OWN;
-    game.own_player = player_by_number(OWN);
+    world_players_alive(2, OWN);
     game.num_unit_types = 3;
     unit_types[DIPLOMAT_TYPE] = unit_type{};
     unit_types[DIPLOMAT_TYPE].flags = 1u << F_DIPLOMAT;

@@ -15,53 +15,12 @@
 #include "packets_world.h"
 #include "packhand.h"
 #include "tech.h"
+#include "world_packets.h"
 
 namespace {
 
 constexpr int MAP_W = 16;
 constexpr int MAP_H = 10;
-constexpr const char *PLAIN_CITY_MAP = "2000200000001000000020002";
-
-city_info_packet city_packet(int id, int owner, int x, int y, const char *name = "Tarn")
-{
-  city_info_packet c = {};
-  c.id = id;
-  c.owner = owner;
-  c.x = x;
-  c.y = y;
-  safe_strcpy_array(c.name, name);
-  c.size = 1;
-  strcpy(c.city_map, PLAIN_CITY_MAP);
-  memset(c.improvements, '0', B_LAST);
-  c.improvements[B_LAST] = '\0';
-  worklist_set_empty(&c.worklist);
-  return c;
-}
-
-unit_info_packet unit_packet(int id, int owner, int x, int y, int homecity = 0)
-{
-  unit_info_packet u = {};
-  u.id = id;
-  u.owner = owner;
-  u.x = x;
-  u.y = y;
-  u.homecity = homecity;
-  u.type = TEST_LAND_UNIT;
-  u.movesleft = 3;
-  u.hp = 10;
-  return u;
-}
-
-void send(const city_info_packet &c)
-{
-  client_receives([&](connection *pc) { write_packet_city_info(pc, &c); });
-}
-
-void send(const unit_info_packet &u)
-{
-  client_receives([&](connection *pc) { write_packet_unit_info(pc, &u); });
-}
-
 void send_tile(int x, int y, int terrain, int known, int special = 0)
 {
   tile_info_packet t = {x, y, terrain, special, known};
@@ -156,9 +115,9 @@ protected:
 TEST_F(ClientWorld, ACityChangingOwnerArrivesAsANewCityWithEveryonesUnits)
 {
   see_row(4, 3, 6);
-  send(unit_packet(201, 0, 4, 4, 101));
-  send(unit_packet(202, 2, 5, 4, 101));
-  send(city_packet(101, 1, 4, 4));
+  client_receives_packet(unit_packet_make(201, 0, 4, 4, 101));
+  client_receives_packet(unit_packet_make(202, 2, 5, 4, 101));
+  client_receives_packet(city_packet_make(101, 1, 4, 4));
   city *first = city_lookup_id(101);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(ids_of(&first->supported_units), (std::vector<int>{202, 201}));
@@ -166,7 +125,7 @@ TEST_F(ClientWorld, ACityChangingOwnerArrivesAsANewCityWithEveryonesUnits)
   EXPECT_EQ(game.players[1].cities.count, 1);
 
   gui_calls_clear();
-  send(city_packet(101, 2, 4, 4, "Tarn"));
+  client_receives_packet(city_packet_make(101, 2, 4, 4, "Tarn"));
   city *second = city_lookup_id(101);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->owner, 2);
@@ -186,7 +145,7 @@ TEST_F(ClientWorld, ACityChangingOwnerArrivesAsANewCityWithEveryonesUnits)
 TEST_F(ClientWorld, TheCityRecordFollowsThePacket)
 {
   see_row(1, 0, 3);
-  city_info_packet c = city_packet(101, 0, 1, 1, "Somewhere quite long name");
+  city_info_packet c = city_packet_make(101, 0, 1, 1, "Somewhere quite long name");
   c.city_map[1 * 5 + 2] = '1';  // the square north of the centre
   c.improvements[7] = '1';
   c.size = 3;
@@ -201,7 +160,7 @@ TEST_F(ClientWorld, TheCityRecordFollowsThePacket)
   c.worklist.ids[1] = WORKLIST_UNIT_BASE + TEST_LAND_UNIT;
   c.worklist.ids[2] = WORKLIST_END;
   c.city_options = 6;
-  send(c);
+  client_receives_packet(c);
   city *pcity = city_lookup_id(101);
   ASSERT_NE(pcity, nullptr);
   EXPECT_STREQ(pcity->name, "Somewhere quite long name");
@@ -224,7 +183,7 @@ TEST_F(ClientWorld, TheCityRecordFollowsThePacket)
   // The worker moves: the tile it left is free again.
   c.city_map[1 * 5 + 2] = '0';
   c.city_map[2 * 5 + 3] = '1';
-  send(c);
+  client_receives_packet(c);
   EXPECT_EQ(map_tile_at(1, 0)->worked, nullptr);
   EXPECT_EQ(map_tile_at(2, 1)->worked, pcity);
 }
@@ -234,7 +193,7 @@ TEST_F(ClientWorld, NewCitiesWhileTheGameRunsRedrawAndPopUp)
   see_row(1, 0, 15);
   run_game();
   draw_map_grid = 1;
-  send(city_packet(101, 0, 1, 1));
+  client_receives_packet(city_packet_make(101, 0, 1, 1));
   draw_map_grid = 0;
   EXPECT_EQ(gui_calls, (std::vector<std::string>{"city_report_dialog_refresh",
                                                  "mapcanvas_redraw_area 14 0 7 7 1",
@@ -243,11 +202,11 @@ TEST_F(ClientWorld, NewCitiesWhileTheGameRunsRedrawAndPopUp)
   // A foreign city opens no dialog unless it was investigated; an own
   // known one refreshes its dialog.
   gui_calls_clear();
-  send(city_packet(102, 1, 9, 1));
-  city_info_packet investigated = city_packet(102, 1, 9, 1);
+  client_receives_packet(city_packet_make(102, 1, 9, 1));
+  city_info_packet investigated = city_packet_make(102, 1, 9, 1);
   investigated.diplomat_investigate = 1;
-  send(investigated);
-  send(city_packet(101, 0, 1, 1));
+  client_receives_packet(investigated);
+  client_receives_packet(city_packet_make(101, 0, 1, 1));
   EXPECT_EQ(gui_calls, (std::vector<std::string>{"mapcanvas_refresh_tile 9 1 1",
                                                  "mapcanvas_refresh_tile 9 1 1",
                                                  "menus_refresh", "city_dialog_open 102 0",
@@ -257,10 +216,10 @@ TEST_F(ClientWorld, NewCitiesWhileTheGameRunsRedrawAndPopUp)
   // Under computer control no dialog pops up.
   game.own_player->ai.control = 1;
   gui_calls_clear();
-  send(city_packet(103, 0, 12, 1));
+  client_receives_packet(city_packet_make(103, 0, 12, 1));
   EXPECT_EQ(gui_calls_starting("city_dialog_open").size(), 0u);
   ai_popup_windows = 1;
-  send(city_packet(104, 0, 14, 1));
+  client_receives_packet(city_packet_make(104, 0, 14, 1));
   ai_popup_windows = 0;
   EXPECT_EQ(gui_calls_starting("city_dialog_open"),
             (std::vector<std::string>{"city_dialog_open 104 0"}));
@@ -268,7 +227,7 @@ TEST_F(ClientWorld, NewCitiesWhileTheGameRunsRedrawAndPopUp)
   // The shaded work area of a changed city is repainted once and forgotten.
   city_workers_overlay_city = city_lookup_id(101);
   gui_calls_clear();
-  send(city_packet(101, 0, 1, 1));
+  client_receives_packet(city_packet_make(101, 0, 1, 1));
   EXPECT_EQ(gui_calls_starting("draw_city_workers_overlay"),
             (std::vector<std::string>{"draw_city_workers_overlay 101 -1"}));
   EXPECT_EQ(city_workers_overlay_city, nullptr);
@@ -296,9 +255,9 @@ TEST_F(ClientWorld, PacketsNamingNothingAreDropped)
   };
   for (const bad &b : cases) {
     captured.clear();
-    city_info_packet c = city_packet(101, 0, 1, 1);
+    city_info_packet c = city_packet_make(101, 0, 1, 1);
     b.spoil(c);
-    send(c);
+    client_receives_packet(c);
     EXPECT_EQ(city_lookup_id(101), nullptr) << b.what;
     EXPECT_EQ(captured, (std::vector<std::string>{std::string("1: Packet from the server dropped: ")
                                                   + b.log + " names nothing."}))
@@ -316,9 +275,9 @@ TEST_F(ClientWorld, PacketsNamingNothingAreDropped)
     {"activity", [](unit_info_packet &u) { u.activity = ACTIVITY_LAST; }},
   };
   for (const bad_unit &b : unit_cases) {
-    unit_info_packet u = unit_packet(201, 0, 1, 1);
+    unit_info_packet u = unit_packet_make(201, 0, 1, 1);
     b.spoil(u);
-    send(u);
+    client_receives_packet(u);
     EXPECT_EQ(unit_lookup_id(201), nullptr) << b.what;
   }
   EXPECT_TRUE(gui_calls.empty());
@@ -328,23 +287,23 @@ TEST_F(ClientWorld, AUnitMovingIntoFogLeavesTheModel)
 {
   see_row(3, 2, 5);
   send_tile(6, 3, T_GRASSLAND, TILE_KNOWN_FOGGED);
-  send(unit_packet(201, 1, 4, 3));
-  send(unit_packet(201, 1, 5, 3));
+  client_receives_packet(unit_packet_make(201, 1, 4, 3));
+  client_receives_packet(unit_packet_make(201, 1, 5, 3));
   unit *punit = unit_lookup_id(201);
   ASSERT_NE(punit, nullptr);
   EXPECT_EQ(ids_of(&map_tile_at(5, 3)->units), (std::vector<int>{201}));
   EXPECT_EQ(ids_of(&map_tile_at(4, 3)->units), (std::vector<int>{}));
 
   gui_calls_clear();
-  send(unit_packet(201, 1, 6, 3));
+  client_receives_packet(unit_packet_make(201, 1, 6, 3));
   EXPECT_EQ(unit_lookup_id(201), nullptr);
   EXPECT_EQ(game.players[1].units.count, 0);
   EXPECT_EQ(ids_of(&map_tile_at(6, 3)->units), (std::vector<int>{}));
   EXPECT_EQ(gui_calls.back(), "mapcanvas_refresh_tile 6 3 1");
 
   // A tile that goes out of sight takes its units with it.
-  send(unit_packet(202, 1, 3, 3));
-  send(unit_packet(203, 2, 3, 3));
+  client_receives_packet(unit_packet_make(202, 1, 3, 3));
+  client_receives_packet(unit_packet_make(203, 2, 3, 3));
   send_tile(3, 3, T_GRASSLAND, TILE_KNOWN_FOGGED);
   EXPECT_EQ(unit_lookup_id(202), nullptr);
   EXPECT_EQ(unit_lookup_id(203), nullptr);
@@ -353,18 +312,18 @@ TEST_F(ClientWorld, AUnitMovingIntoFogLeavesTheModel)
 TEST_F(ClientWorld, AKnownUnitIsUpdatedInPlace)
 {
   see_row(2, 0, 8);
-  send(city_packet(101, 0, 2, 2));
-  send(city_packet(102, 0, 6, 2));
-  send(unit_packet(201, 0, 4, 2, 101));
+  client_receives_packet(city_packet_make(101, 0, 2, 2));
+  client_receives_packet(city_packet_make(102, 0, 6, 2));
+  client_receives_packet(unit_packet_make(201, 0, 4, 2, 101));
   unit *punit = unit_lookup_id(201);
-  unit_info_packet u = unit_packet(201, 0, 4, 2, 102);
+  unit_info_packet u = unit_packet_make(201, 0, 4, 2, 102);
   u.hp = 4;
   u.veteran = 1;
   u.movesleft = 1;
   u.upkeep = 1;
   u.activity = ACTIVITY_FORTIFIED;
   gui_calls_clear();
-  send(u);
+  client_receives_packet(u);
   EXPECT_EQ(unit_lookup_id(201), punit);
   EXPECT_EQ(punit->hp, 4);
   EXPECT_EQ(punit->veteran, 1);
@@ -383,15 +342,15 @@ TEST_F(ClientWorld, AKnownUnitIsUpdatedInPlace)
 
   // The server selects it.
   u.select_it = 1;
-  send(u);
+  client_receives_packet(u);
   EXPECT_EQ(unit_focus_get(), punit);
 }
 
 TEST_F(ClientWorld, AnIdTakenByAnotherOwnerReplacesTheOldUnit)
 {
   see_row(2, 0, 8);
-  send(unit_packet(201, 1, 2, 2));
-  send(unit_packet(201, 2, 5, 2));
+  client_receives_packet(unit_packet_make(201, 1, 2, 2));
+  client_receives_packet(unit_packet_make(201, 2, 5, 2));
   unit *punit = unit_lookup_id(201);
   ASSERT_NE(punit, nullptr);
   EXPECT_EQ(punit->owner, 2);
@@ -403,9 +362,9 @@ TEST_F(ClientWorld, AnIdTakenByAnotherOwnerReplacesTheOldUnit)
 TEST_F(ClientWorld, InvestigatedUnitsOfTwoInvestigationsNeverMix)
 {
   see_row(2, 0, 8);
-  send(city_packet(101, 1, 4, 2));
+  client_receives_packet(city_packet_make(101, 1, 4, 2));
   auto investigated = [](int id, int use, int serial) {
-    unit_info_packet u = unit_packet(id, 1, 4, 2, 101);
+    unit_info_packet u = unit_packet_make(id, 1, 4, 2, 101);
     u.packet_use = use;
     u.info_city_id = 101;
     u.serial_num = serial;
@@ -413,9 +372,9 @@ TEST_F(ClientWorld, InvestigatedUnitsOfTwoInvestigationsNeverMix)
     return u;
   };
   city *pcity = city_lookup_id(101);
-  send(investigated(301, UNIT_INFO_CITY_SUPPORTED, 5));
-  send(investigated(302, UNIT_INFO_CITY_PRESENT, 5));
-  send(investigated(303, UNIT_INFO_CITY_SUPPORTED, 5));
+  client_receives_packet(investigated(301, UNIT_INFO_CITY_SUPPORTED, 5));
+  client_receives_packet(investigated(302, UNIT_INFO_CITY_PRESENT, 5));
+  client_receives_packet(investigated(303, UNIT_INFO_CITY_SUPPORTED, 5));
   EXPECT_EQ(ids_of(city_investigated_units(pcity, 1)), (std::vector<int>{303, 301}));
   EXPECT_EQ(ids_of(city_investigated_units(pcity, 2)), (std::vector<int>{302}));
   EXPECT_EQ(city_investigated_units(pcity, 2)->head->data != nullptr
@@ -427,7 +386,7 @@ TEST_F(ClientWorld, InvestigatedUnitsOfTwoInvestigationsNeverMix)
   EXPECT_EQ(map_tile_at(4, 2)->units.count, 0);
   EXPECT_EQ(game.players[1].units.count, 0);
 
-  send(investigated(304, UNIT_INFO_CITY_PRESENT, 6));
+  client_receives_packet(investigated(304, UNIT_INFO_CITY_PRESENT, 6));
   EXPECT_EQ(ids_of(city_investigated_units(pcity, 1)), (std::vector<int>{}));
   EXPECT_EQ(ids_of(city_investigated_units(pcity, 2)), (std::vector<int>{304}));
   EXPECT_EQ(last_investigate_serial, 6);
@@ -436,7 +395,7 @@ TEST_F(ClientWorld, InvestigatedUnitsOfTwoInvestigationsNeverMix)
   unit_info_packet stray = investigated(305, UNIT_INFO_CITY_PRESENT, 7);
   stray.info_city_id = 999;
   captured.clear();
-  send(stray);
+  client_receives_packet(stray);
   EXPECT_TRUE(captured.empty());
   EXPECT_EQ(last_investigate_serial, 6);
 }
@@ -526,8 +485,8 @@ TEST_F(ClientWorld, BadTilesAndMapsAreDropped)
 TEST_F(ClientWorld, ASecondMapDropsEverythingOnTheOldTiles)
 {
   see_row(1, 0, 5);
-  send(city_packet(101, 1, 1, 1));
-  send(unit_packet(201, 2, 2, 1, 101));
+  client_receives_packet(city_packet_make(101, 1, 1, 1));
+  client_receives_packet(unit_packet_make(201, 2, 2, 1, 101));
   unit_focus_set(unit_lookup_id(201));
   gui_calls_clear();
   send_map(20, 12);

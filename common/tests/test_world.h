@@ -11,6 +11,7 @@
 #include "idex.h"
 #include "map.h"
 #include "mem.h"
+#include "player.h"
 #include "support.h"
 #include "unit.h"
 #include "unittype.h"
@@ -56,6 +57,17 @@ inline void world_reset(int xsize = 10, int ysize = 8, int terrain = T_GRASSLAND
 inline void world_players(int count)
 {
   game.nplayers = count;
+}
+
+// Live players, one of them the client's own: a client's model in a game.
+inline void world_players_alive(int count, int own)
+{
+  world_players(count);
+  for (int i = 0; i < count; i++) {
+    game.players[i].is_alive = 1;
+  }
+  game.own_player_index = own;
+  game.own_player = player_by_number(own);
 }
 
 inline unit *world_add_unit(int owner, int id, int x, int y,

@@ -13,6 +13,7 @@
 #include "gui_main.h"
 #include "helpdata.h"
 #include "helpdlg.h"
+#include "options.h"
 #include "player.h"
 #include "qelclient.h"
 #include "test_process.h"
@@ -56,6 +57,7 @@ void main_window_game_ready()
   XtSetSensitive(toplevel, True);
   game_id_release_hook_set(control_unit_removed);
   capability_setup();
+  message_where_init();
 }
 
 void RealGameTest::SetUp()

@@ -23,7 +23,8 @@
 #include "unittype.h"
 
 // After MainWindowTest::SetUp: the connect dialog gone and the main window
-// ready for a game, with the capabilities and the unit release hook set;
+// ready for a game, with the capabilities, the messages' routing and the
+// unit release hook set as the program's start sets them;
 // fails the test when the pre-game state is not reached.
 void main_window_game_ready();
 

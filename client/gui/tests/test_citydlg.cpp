@@ -53,6 +53,7 @@
 #include "unit.h"
 #include "unittype.h"
 #include "worklist.h"
+#include "world_packets.h"
 
 namespace {
 
@@ -65,50 +66,18 @@ constexpr int OTHER_CITY_ID = 102;
 
 government test_government;
 
+// The tests' city: one content citizen, building a temple it never
+// changed.
 city_info_packet city_packet(int id = CITY_ID, int owner = 0, int x = CITY_X, int y = CITY_Y,
                              const char *name = "Tarn")
 {
-  city_info_packet c = {};
-  c.id = id;
-  c.owner = owner;
-  c.x = x;
-  c.y = y;
-  safe_strcpy_array(c.name, name);
-  c.size = 1;
+  city_info_packet c = city_packet_make(id, owner, x, y, name);
   c.ppl_content = 1;
-  strcpy(c.city_map, "2000200000001000000020002");
-  memset(c.improvements, '0', B_LAST);
-  c.improvements[B_LAST] = '\0';
-  worklist_set_empty(&c.worklist);
   c.currently_building = B_TEMPLE;
   c.changed_from_id = B_TEMPLE;
   c.turn_changed_target = -4000;
   c.turn_last_built = -4000;
   return c;
-}
-
-unit_info_packet unit_packet(int id, int x, int y, int homecity, int owner = 0)
-{
-  unit_info_packet u = {};
-  u.id = id;
-  u.owner = owner;
-  u.x = x;
-  u.y = y;
-  u.homecity = homecity;
-  u.type = TEST_LAND_UNIT;
-  u.movesleft = 3;
-  u.hp = 10;
-  return u;
-}
-
-void send(const city_info_packet &c)
-{
-  client_receives([&](connection *pc) { write_packet_city_info(pc, &c); });
-}
-
-void send(const unit_info_packet &u)
-{
-  client_receives([&](connection *pc) { write_packet_unit_info(pc, &u); });
 }
 
 void send_unit_removal(int id)
@@ -192,16 +161,13 @@ protected:
     MainWindowTest::SetUp();
     main_window_game_ready();
     world_reset(MAP_W, MAP_H);
-    world_players(2);
+    world_players_alive(2, 0);
     rules_set();
     for (int i = 0; i < 2; i++) {
-      game.players[i].is_alive = 1;
       game.players[i].government = 0;
       game.players[i].economic.gold = 100;
       tech_state_set(&game.players[i], A_NONE, TECH_KNOWN);
     }
-    game.own_player_index = 0;
-    game.own_player = player_by_number(0);
     for (int y = 0; y < MAP_H; y++) {
       for (int x = 0; x < MAP_W; x++) {
         map_tile_at(x, y)->known = TILE_KNOWN_SEEN;
@@ -267,7 +233,7 @@ protected:
   // The dialog of the city after the packet: a new own city opens it.
   citydlg_record *opened(const city_info_packet &c)
   {
-    send(c);
+    client_receives_packet(c);
     if (city *pcity = city_lookup_id(c.id)) {
       city_dialog_open(pcity, 0);
     }
@@ -314,7 +280,7 @@ protected:
 
 TEST_F(CityDialog, AClickOnTheOwnCityOpensAWindowTitledWithItsNameThatTheManagerCloses)
 {
-  send(city_packet());
+  client_receives_packet(city_packet());
   ASSERT_NE(dialog(), nullptr);
   city_dialog_close(the_city());
   EXPECT_EQ(dialog(), nullptr);
@@ -331,9 +297,9 @@ TEST_F(CityDialog, AClickOnTheOwnCityOpensAWindowTitledWithItsNameThatTheManager
   c.shield_prod = 4;
   c.shield_surplus = 3;
   c.improvements[B_GRANARY] = c.improvements[B_TEMPLE] = '1';
-  send(unit_packet(301, CITY_X, CITY_Y, CITY_ID));
-  send(unit_packet(302, CITY_X + 1, CITY_Y, CITY_ID));
-  send(c);
+  client_receives_packet(unit_packet_make(301, 0, CITY_X, CITY_Y, CITY_ID));
+  client_receives_packet(unit_packet_make(302, 0, CITY_X + 1, CITY_Y, CITY_ID));
+  client_receives_packet(c);
   x_events_run(300);
   Display *watcher = XOpenDisplay(test_display().c_str());
   ASSERT_NE(watcher, nullptr);
@@ -476,13 +442,13 @@ TEST_F(CityDialog, TheCitizenRowAlternatesByPositionAndShowsTheArrowWhenFull)
     c.ppl_scientist = test.scientists;
     c.ppl_taxman = test.taxmen;
     c.size = test.happy + test.content + test.unhappy + test.elvis + test.scientists + test.taxmen;
-    send(c);
+    client_receives_packet(c);
     std::vector<int> want = test.shown;
     want.resize(n, -1);
     EXPECT_EQ(kinds(), want);
     // The same city again touches no icon.
     city_dialog_changes = {};
-    send(c);
+    client_receives_packet(c);
     EXPECT_EQ(city_dialog_changes.citizen_icons_set, 0);
     for (int i = 0; i < n; i++) {
       Pixmap bitmap = 0;
@@ -539,10 +505,10 @@ TEST_F(CityDialog, CityMapClicksAskForASpecialistOrAWorkerOrNothing)
   EXPECT_EQ(pixel(0, 0), standard_pixels[COLOR_STD_BLACK]);
   EXPECT_EQ(pixel(1, 2), standard_pixels[COLOR_STD_RED]);
   c.city_map[2 * 5 + 1] = '0';
-  send(c);
+  client_receives_packet(c);
   EXPECT_NE(pixel(1, 2), standard_pixels[COLOR_STD_RED]);
   c.city_map[2 * 5 + 1] = '2';
-  send(c);
+  client_receives_packet(c);
   EXPECT_EQ(pixel(1, 2), standard_pixels[COLOR_STD_RED]);
 
   click(2, 2);
@@ -568,16 +534,16 @@ TEST_F(CityDialog, UnitRowsScrollAndClampTheirBase)
   EXPECT_GE(n, 8);
   EXPECT_LE(n, 20);
   for (int i = 0; i < n; i++) {
-    send(unit_packet(201 + i, 20, 20, CITY_ID));
+    client_receives_packet(unit_packet_make(201 + i, 0, 20, 20, CITY_ID));
   }
-  send(c);
+  client_receives_packet(c);
   events_drain();
   EXPECT_FALSE(is_viewable(d->support_next));
   EXPECT_FALSE(is_viewable(d->support_prev));
   EXPECT_TRUE(is_sensitive(d->support_icons[n - 1]));
 
-  send(unit_packet(201 + n, 20, 20, CITY_ID));
-  send(c);
+  client_receives_packet(unit_packet_make(201 + n, 0, 20, 20, CITY_ID));
+  client_receives_packet(c);
   events_drain();
   EXPECT_TRUE(is_viewable(d->support_next));
   EXPECT_TRUE(is_sensitive(d->support_next));
@@ -588,9 +554,9 @@ TEST_F(CityDialog, UnitRowsScrollAndClampTheirBase)
   EXPECT_TRUE(is_sensitive(d->support_prev));
 
   // Two more, scrolled to the end; then two go: the last icon stays filled.
-  send(unit_packet(202 + n, 20, 20, CITY_ID));
-  send(unit_packet(203 + n, 20, 20, CITY_ID));
-  send(c);
+  client_receives_packet(unit_packet_make(202 + n, 0, 20, 20, CITY_ID));
+  client_receives_packet(unit_packet_make(203 + n, 0, 20, 20, CITY_ID));
+  client_receives_packet(c);
   simulate_button_click(d->support_next);
   simulate_button_click(d->support_next);
   EXPECT_EQ(d->support_base, 3);
@@ -603,8 +569,8 @@ TEST_F(CityDialog, UnitRowsScrollAndClampTheirBase)
   // The present row follows the units on the city's tile.
   EXPECT_FALSE(is_sensitive(d->present_icons[0]));
   EXPECT_FALSE(is_sensitive(d->activate_command));
-  send(unit_packet(301, CITY_X, CITY_Y, 0));
-  send(c);
+  client_receives_packet(unit_packet_make(301, 0, CITY_X, CITY_Y, 0));
+  client_receives_packet(c);
   EXPECT_TRUE(is_sensitive(d->present_icons[0]));
   EXPECT_FALSE(is_sensitive(d->present_icons[1]));
   EXPECT_TRUE(is_sensitive(d->activate_command));
@@ -646,10 +612,10 @@ TEST_F(CityDialog, AnUnchangedPacketRedrawsOnlyTheUnitIconsAndTheListOnlyOnAChan
   c.improvements[B_TEMPLE] = '1';
   citydlg_record *d = opened(c);
   ASSERT_NE(d, nullptr);
-  send(unit_packet(201, CITY_X, CITY_Y, CITY_ID));
-  send(c);
+  client_receives_packet(unit_packet_make(201, 0, CITY_X, CITY_Y, CITY_ID));
+  client_receives_packet(c);
   city_dialog_changes = {};
-  send(c);
+  client_receives_packet(c);
   EXPECT_EQ(city_dialog_changes.labels_set, 0);
   EXPECT_EQ(city_dialog_changes.lists_replaced, 0);
   EXPECT_EQ(city_dialog_changes.citizen_icons_set, 0);
@@ -663,7 +629,7 @@ TEST_F(CityDialog, AnUnchangedPacketRedrawsOnlyTheUnitIconsAndTheListOnlyOnAChan
   EXPECT_STREQ(rows[1], "Temple");
 
   c.improvements[B_GRANARY] = '0';
-  send(c);
+  client_receives_packet(c);
   EXPECT_EQ(city_dialog_changes.lists_replaced, 1);
   XtVaGetValues(d->improvement_list, XtNlist, &rows, XtNnumberStrings, &count, nullptr);
   ASSERT_EQ(count, 1);
@@ -676,10 +642,10 @@ TEST_F(CityDialog, TheUnitIconsByButtonActivateAndClose)
   city_info_packet c = city_packet();
   citydlg_record *d = opened(c);
   ASSERT_NE(d, nullptr);
-  unit_info_packet u = unit_packet(301, CITY_X, CITY_Y, CITY_ID);
+  unit_info_packet u = unit_packet_make(301, 0, CITY_X, CITY_Y, CITY_ID);
   u.activity = ACTIVITY_FORTIFIED;
-  send(u);
-  send(c);
+  client_receives_packet(u);
+  client_receives_packet(c);
   events_drain();
 
   // Button 3: idle asked for, the focus given, the dialog stays.
@@ -762,6 +728,57 @@ TEST_F(CityDialog, ChangeProductionSendsTheSelectedRowOrNothing)
   expect_nothing_sent();
 }
 
+// Help on the change dialog's selection opens the browser on the item as
+// its kind; without a selection on the improvements' topic.
+TEST_F(CityDialog, ChangeProductionHelpOpensOnTheSelectionByItsKind)
+{
+  citydlg_record *d = opened(city_packet());
+  ASSERT_NE(d, nullptr);
+  simulate_button_click(d->change_command);
+  Widget shell = XtNameToWidget(d->shell, "changedialog");
+  ASSERT_NE(shell, nullptr);
+  int units = d->change_num_improvements;
+  int wonder = static_cast<int>(
+      std::find(d->change_ids, d->change_ids + units, B_WONDER_SPACE) - d->change_ids);
+  ASSERT_LT(wonder, units);
+  auto help_part = [](const char *name) {
+    Widget help = XtNameToWidget(toplevel, "helpdialog");
+    return help ? XtNameToWidget(help, name) : nullptr;
+  };
+  struct help_case {
+    int row;  // -1: no selection
+    std::string title;
+    const char *shown;   // a figure that the item's kind of page has
+    const char *absent;  // and one it lacks
+  };
+  const help_case cases[] = {
+      {-1, "City Improvements", nullptr, "*helpimprcostdata"},
+      {units, unit_types[0].name, "*helpunitcostdata", "*helpimprupkeepdata"},
+      {0, "Building 0", "*helpimprvariantdata", "*helpwondervariantdata"},
+      {wonder, impr_types[B_WONDER_SPACE].name, "*helpwondervariantdata", "*helpimprvariantdata"},
+  };
+  for (const help_case &c : cases) {
+    SCOPED_TRACE(c.title);
+    if (c.row >= 0) {
+      XawListHighlight(d->change_list, c.row);
+    } else {
+      XawListUnhighlight(d->change_list);
+    }
+    simulate_button_click(XtNameToWidget(shell, "*buttonhelp"));
+    ASSERT_NE(help_part("*helptitle"), nullptr);
+    std::string title = label_of(help_part("*helptitle"));
+    EXPECT_EQ(title.substr(title.find_first_not_of(' ')), c.title);
+    if (c.shown) {
+      EXPECT_NE(help_part(c.shown), nullptr);
+    }
+    EXPECT_EQ(help_part(c.absent), nullptr);
+    // The change dialog stays.
+    EXPECT_EQ(XtNameToWidget(d->shell, "changedialog"), shell);
+  }
+  simulate_button_click(XtNameToWidget(shell, "*buttoncancel"));
+  expect_nothing_sent();
+}
+
 struct commit_case {
   const char *what;
   bool building_unit;
@@ -824,12 +841,12 @@ TEST_F(CityDialog, TheTradeRouteTextNamesPartnersAndTotals)
   EXPECT_STREQ(text, "These trade routes have been established with Tarn:\nNo trade routes exist.\n");
   EXPECT_FALSE(is_sensitive(dialog()->trade_command));
 
-  send(city_packet(OTHER_CITY_ID, 0, 20, 20, "Orlo"));
+  client_receives_packet(city_packet(OTHER_CITY_ID, 0, 20, 20, "Orlo"));
   c.trade[0] = OTHER_CITY_ID;
   c.trade_value[0] = 3;
   c.trade[2] = 999;
   c.trade_value[2] = 12;
-  send(c);
+  client_receives_packet(c);
   EXPECT_TRUE(is_sensitive(dialog()->trade_command));
   city_trade_routes_text(the_city(), text, sizeof(text));
   EXPECT_EQ(std::string(text),
@@ -846,12 +863,12 @@ TEST_F(CityDialog, ActivateIdlesEveryOwnUnitOnTheTileAndFocusesTheLast)
   citydlg_record *d = opened(city_packet());
   ASSERT_NE(d, nullptr);
   for (int id : {301, 302}) {
-    unit_info_packet u = unit_packet(id, CITY_X, CITY_Y, CITY_ID);
+    unit_info_packet u = unit_packet_make(id, 0, CITY_X, CITY_Y, CITY_ID);
     u.activity = ACTIVITY_SENTRY;
-    send(u);
+    client_receives_packet(u);
   }
-  send(unit_packet(401, CITY_X, CITY_Y, 0, 1));
-  send(city_packet());
+  client_receives_packet(unit_packet_make(401, 1, CITY_X, CITY_Y, 0));
+  client_receives_packet(city_packet());
   simulate_button_click(d->activate_command);
   std::vector<int> ids;
   int type = 0;
@@ -941,16 +958,16 @@ TEST_F(CityDialog, AForeignCityIsReadOnlyAndItsInvestigatedUnitsGoWithTheDialog)
 {
   city_info_packet c = city_packet(OTHER_CITY_ID, 1, 20, 20, "Orlo");
   c.diplomat_investigate = 1;
-  send(c);
+  client_receives_packet(c);
   city *foreign = city_lookup_id(OTHER_CITY_ID);
   ASSERT_NE(foreign, nullptr);
   citydlg_record *d = city_dialog_find(foreign);
   ASSERT_NE(d, nullptr);
-  unit_info_packet u = unit_packet(501, 20, 20, OTHER_CITY_ID, 1);
+  unit_info_packet u = unit_packet_make(501, 1, 20, 20, OTHER_CITY_ID);
   u.packet_use = UNIT_INFO_CITY_SUPPORTED;
   u.info_city_id = OTHER_CITY_ID;
   u.serial_num = 7;
-  send(u);
+  client_receives_packet(u);
   city_dialog_refresh(foreign);
   EXPECT_TRUE(is_sensitive(d->support_icons[0]));
   EXPECT_EQ(genlist_count(city_investigated_units(foreign, UNIT_INFO_CITY_SUPPORTED)), 1);
@@ -1091,5 +1108,249 @@ TEST_F(CityDialog, TheTradeButtonShowsTheRoutesInAPopup)
   EXPECT_EQ(XtNameToWidget(d->shell, "citytradedialog"), nullptr);
 }
 
+
+// A unit request as it goes over the wire: length, type, unit id, city id,
+// x, y and the empty name.
+std::vector<unsigned char> unit_request_bytes(int type, int unit_id, int city_id)
+{
+  auto high = [](int v) { return static_cast<unsigned char>(v >> 8); };
+  auto low = [](int v) { return static_cast<unsigned char>(v & 0xff); };
+  return {0, 10, static_cast<unsigned char>(type), high(unit_id), low(unit_id), high(city_id),
+          low(city_id), 0, 0, 0};
+}
+
+std::vector<std::string> button_labels(Widget popup)
+{
+  std::vector<std::string> labels;
+  for (int i = 0; Widget button = XtNameToWidget(popup, ("*button" + std::to_string(i)).c_str());
+       i++) {
+    labels.push_back(label_of(button));
+  }
+  return labels;
+}
+
+std::vector<bool> button_sensitivity(Widget popup)
+{
+  std::vector<bool> sensitive;
+  for (int i = 0; Widget button = XtNameToWidget(popup, ("*button" + std::to_string(i)).c_str());
+       i++) {
+    sensitive.push_back(is_sensitive(button));
+  }
+  return sensitive;
+}
+
+class CityDialogUnits : public CityDialog {
+protected:
+  // A warrior in the city that the galley replaces, and the dialog open.
+  citydlg_record *unit_in_city(unit_info_packet u)
+  {
+    unit_types[TEST_LAND_UNIT].obsolete_by = TEST_SEA_UNIT;
+    citydlg_record *d = opened(city_packet());
+    client_receives_packet(u);
+    client_receives_packet(city_packet());
+    events_drain();
+    return d;
+  }
+  // The unit info the order sent, as the server reads it.
+  void expect_activity_order(int id, int activity)
+  {
+    int type = 0;
+    void *packet = next_packet(&type);
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(type, PKT_UNIT_INFO);
+    if (type == PKT_UNIT_INFO) {
+      auto *info = static_cast<unit_info_packet *>(packet);
+      EXPECT_EQ(info->id, id);
+      EXPECT_EQ(info->activity, activity);
+    }
+    packet_record_free(type, packet);
+  }
+  void expect_unit_request(int type, int unit_id, int city_id)
+  {
+    std::vector<unsigned char> want = unit_request_bytes(type, unit_id, city_id);
+    EXPECT_EQ(sent(want.size()), want) << "unit request of type " << type;
+  }
+};
+
+struct present_popup_case {
+  const char *what;
+  int type;
+  int activity;
+  int homecity;
+  int upgrade;           // what the warrior becomes: -1 none
+  std::vector<bool> sensitive;
+};
+
+TEST_F(CityDialogUnits, ThePresentPopupOffersOnlyTheOrdersTheUnitMayTake)
+{
+  const present_popup_case cases[] = {
+      {"idle, homed elsewhere", TEST_LAND_UNIT, ACTIVITY_IDLE, 0, TEST_SEA_UNIT,
+       {true, true, true, true, true, true, true, true}},
+      {"sentried", TEST_LAND_UNIT, ACTIVITY_SENTRY, 0, TEST_SEA_UNIT,
+       {true, true, false, true, true, true, true, true}},
+      {"fortifying", TEST_LAND_UNIT, ACTIVITY_FORTIFYING, 0, TEST_SEA_UNIT,
+       {true, true, true, false, true, true, true, true}},
+      {"fortified", TEST_LAND_UNIT, ACTIVITY_FORTIFIED, 0, TEST_SEA_UNIT,
+       {true, true, true, false, true, true, true, true}},
+      {"a boat does not fortify", TEST_SEA_UNIT, ACTIVITY_IDLE, 0, TEST_SEA_UNIT,
+       {true, true, true, false, true, true, false, true}},
+      {"homed here", TEST_LAND_UNIT, ACTIVITY_IDLE, CITY_ID, TEST_SEA_UNIT,
+       {true, true, true, true, true, false, true, true}},
+      {"nothing to upgrade to", TEST_LAND_UNIT, ACTIVITY_IDLE, 0, -1,
+       {true, true, true, true, true, true, false, true}},
+  };
+  for (const present_popup_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    unit_info_packet u = unit_packet_make(301, 0, CITY_X, CITY_Y, c.homecity);
+    u.type = c.type;
+    u.activity = c.activity;
+    citydlg_record *d = unit_in_city(u);
+    ASSERT_NE(d, nullptr);
+    unit_types[TEST_LAND_UNIT].obsolete_by = c.upgrade;
+    // The real pointer's button 1 on the icon.
+    pointer_click(d->present_icons[0], -1, -1, 1);
+    x_events_run_until([] { return XtNameToWidget(dialog()->shell, "presentunitsdialog") != nullptr; },
+                       2000);
+    Widget popup = XtNameToWidget(d->shell, "presentunitsdialog");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup_text(d->shell, "presentunitsdialog"),
+              unit_info_text(player_unit_by_id(game.own_player, 301)));
+    EXPECT_EQ(button_labels(popup),
+              (std::vector<std::string>{"Activate unit", "Activate unit, close dialog",
+                                        "Sentry unit", "Fortify unit", "Disband unit",
+                                        "Make new homecity", "Upgrade unit", "Cancel"}));
+    EXPECT_EQ(button_sensitivity(popup), c.sensitive);
+    EXPECT_FALSE(is_sensitive(d->shell));
+    popup_press(d->shell, "presentunitsdialog", "*button7");
+    EXPECT_EQ(XtNameToWidget(d->shell, "presentunitsdialog"), nullptr);
+    EXPECT_TRUE(is_sensitive(d->shell));
+    expect_nothing_sent();
+    city_dialog_close(the_city());
+    send_unit_removal(301);
+  }
+}
+
+TEST_F(CityDialogUnits, EachOrderOfThePresentPopupSendsItsRequest)
+{
+  citydlg_record *d = unit_in_city(unit_packet_make(301, 0, CITY_X, CITY_Y, 0));
+  ASSERT_NE(d, nullptr);
+  auto order = [&](const char *button) {
+    simulate_button_click(d->present_icons[0]);
+    popup_press(d->shell, "presentunitsdialog", button);
+    EXPECT_EQ(XtNameToWidget(d->shell, "presentunitsdialog"), nullptr);
+    EXPECT_TRUE(is_sensitive(d->shell));
+  };
+  order("*button2");
+  expect_activity_order(301, ACTIVITY_SENTRY);
+  order("*button3");
+  expect_activity_order(301, ACTIVITY_FORTIFYING);
+  order("*button4");
+  expect_unit_request(PKT_UNIT_DISBAND, 301, 0);
+  order("*button5");
+  expect_unit_request(PKT_UNIT_CHANGE_HOMECITY, 301, CITY_ID);
+
+  // Activate: the unit is idled and focused, the dialog stays.
+  unit *punit = player_unit_by_id(game.own_player, 301);
+  punit->activity = ACTIVITY_SENTRY;
+  order("*button0");
+  expect_activity_order(301, ACTIVITY_IDLE);
+  ASSERT_NE(unit_focus_get(), nullptr);
+  EXPECT_EQ(unit_focus_get()->id, 301);
+  EXPECT_EQ(dialog(), d);
+
+  // A unit gone while its popup is up: the button only closes the popup.
+  simulate_button_click(d->present_icons[0]);
+  send_unit_removal(301);
+  popup_press(d->shell, "presentunitsdialog", "*button4");
+  EXPECT_EQ(XtNameToWidget(d->shell, "presentunitsdialog"), nullptr);
+  expect_nothing_sent();
+
+  // Activate and close.
+  client_receives_packet(unit_packet_make(302, 0, CITY_X, CITY_Y, 0));
+  client_receives_packet(city_packet());
+  events_drain();
+  simulate_button_click(d->present_icons[0]);
+  popup_press(d->shell, "presentunitsdialog", "*button1");
+  EXPECT_EQ(dialog(), nullptr);
+  ASSERT_NE(unit_focus_get(), nullptr);
+  EXPECT_EQ(unit_focus_get()->id, 302);
+}
+
+TEST_F(CityDialogUnits, TheSupportedPopupActivatesOrDisbands)
+{
+  unit_info_packet u = unit_packet_make(301, 0, 20, 20, CITY_ID);
+  u.activity = ACTIVITY_SENTRY;
+  citydlg_record *d = unit_in_city(u);
+  ASSERT_NE(d, nullptr);
+  pointer_click(d->support_icons[0], -1, -1, 1);
+  x_events_run_until([] { return XtNameToWidget(dialog()->shell, "supportunitsdialog") != nullptr; },
+                     2000);
+  Widget popup = XtNameToWidget(d->shell, "supportunitsdialog");
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(button_labels(popup),
+            (std::vector<std::string>{"Activate unit", "Activate unit, close dialog",
+                                      "Disband unit", "Cancel"}));
+  popup_press(d->shell, "supportunitsdialog", "*button2");
+  expect_unit_request(PKT_UNIT_DISBAND, 301, 0);
+  EXPECT_TRUE(is_sensitive(d->shell));
+
+  simulate_button_click(d->support_icons[0]);
+  popup_press(d->shell, "supportunitsdialog", "*button0");
+  expect_activity_order(301, ACTIVITY_IDLE);
+  EXPECT_EQ(dialog(), d);
+
+  simulate_button_click(d->support_icons[0]);
+  popup_press(d->shell, "supportunitsdialog", "*button1");
+  EXPECT_EQ(dialog(), nullptr);
+  ASSERT_NE(unit_focus_get(), nullptr);
+  EXPECT_EQ(unit_focus_get()->id, 301);
+}
+
+TEST_F(CityDialogUnits, TheUpgradeQuestionNamesThePriceOrSaysWhyNot)
+{
+  citydlg_record *d = unit_in_city(unit_packet_make(301, 0, CITY_X, CITY_Y, 0));
+  ASSERT_NE(d, nullptr);
+  // A warrior of 10 shields into a galley of 30: 2 * 25 + 25 * 25 / 20.
+  const int price = 81;
+  auto upgrade = [&] {
+    simulate_button_click(d->present_icons[0]);
+    popup_press(d->shell, "presentunitsdialog", "*button6");
+    EXPECT_EQ(XtNameToWidget(d->shell, "presentunitsdialog"), nullptr);
+    EXPECT_TRUE(is_sensitive(d->shell));
+  };
+
+  game.own_player->economic.gold = price;
+  upgrade();
+  Widget question = XtNameToWidget(toplevel, "upgradedialog");
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(popup_text(toplevel, "upgradedialog"),
+            "Upgrade Warrior to Galley for 81 gold?\nTreasury contains 81 gold.");
+  EXPECT_EQ(button_labels(question), (std::vector<std::string>{"Yes", "No"}));
+  popup_press(toplevel, "upgradedialog", "*button0");
+  expect_unit_request(PKT_UNIT_UPGRADE, 301, CITY_ID);
+  EXPECT_EQ(XtNameToWidget(toplevel, "upgradedialog"), nullptr);
+  upgrade();
+  popup_press(toplevel, "upgradedialog", "*button1");
+  expect_nothing_sent();
+
+  game.own_player->economic.gold = price - 1;
+  upgrade();
+  EXPECT_EQ(popup_text(toplevel, "upgradenodialog"),
+            "Upgrading Warrior to Galley costs 81 gold.\nTreasury contains 80 gold.");
+  EXPECT_EQ(button_labels(XtNameToWidget(toplevel, "upgradenodialog")),
+            std::vector<std::string>{"Darn"});
+  popup_press(toplevel, "upgradenodialog", "*button0");
+  expect_nothing_sent();
+
+  // The upgrade went away while the popup was up.
+  simulate_button_click(d->present_icons[0]);
+  unit_types[TEST_LAND_UNIT].obsolete_by = -1;
+  popup_press(d->shell, "presentunitsdialog", "*button6");
+  EXPECT_EQ(popup_text(toplevel, "upgradenodialog"), "Sorry: cannot upgrade Warrior.");
+  popup_press(toplevel, "upgradenodialog", "*button0");
+  EXPECT_EQ(XtNameToWidget(toplevel, "upgradenodialog"), nullptr);
+  EXPECT_TRUE(is_sensitive(toplevel));
+  expect_nothing_sent();
+}
 
 }  // namespace

@@ -105,6 +105,7 @@ protected:
     }
     unit_focus_set_quiet(nullptr);
     game_id_release_hook_set(nullptr);
+    ruleset_texts_free();
     MainWindowTest::TearDown();
   }
 

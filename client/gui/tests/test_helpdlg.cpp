@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capability.h"
@@ -229,15 +231,16 @@ protected:
   }
   std::string title() { return label_of(part("helptitle")); }
   std::string data(const char *name) { return label_of(part(name)); }
+  // The page's figures: each data label by name with the text it shows.
+  void expect_figures(std::initializer_list<std::pair<const char *, const char *>> figures)
+  {
+    for (const auto &[name, text] : figures) {
+      EXPECT_EQ(data(name), text) << name;
+    }
+  }
   std::string page_text() { return text_of(part("helptext")); }
 
-  int highlighted_row()
-  {
-    XawListReturnStruct *current = XawListShowCurrent(part("helplist"));
-    int row = current->list_index;
-    XtFree(reinterpret_cast<char *>(current));
-    return row;
-  }
+  int highlighted_row() { return list_current_row(part("helplist")); }
 
   std::vector<tree_node> tree_nodes()
   {
@@ -403,72 +406,90 @@ TEST_F(HelpDialog, EachKindOfPageShowsItsFigures)
 {
   help_dialog_open_typed("Phalanx", HT_UNITS);
   EXPECT_EQ(title(), " Phalanx");
-  EXPECT_EQ(data("helpunitcostdata"), "20 ");
-  EXPECT_EQ(data("helpunitattackdata"), "2 ");
-  EXPECT_EQ(data("helpunitdefdata"), "3 ");
-  EXPECT_EQ(data("helpunitmovedata"), "1 ");
-  EXPECT_EQ(data("helpunitfpdata"), "1 ");
-  EXPECT_EQ(data("helpunithpdata"), "10 ");
-  EXPECT_EQ(data("helpunitvisrangedata"), "2 ");
-  EXPECT_EQ(data("helpunitupkeepdata"), "0");
-  EXPECT_EQ(data("helpimprreqdata"), "Bronze Working");
-  EXPECT_EQ(data("helpwonderobsoletedata"), "None");
+  expect_figures({
+      {"helpunitcostdata", "20 "},
+      {"helpunitattackdata", "2 "},
+      {"helpunitdefdata", "3 "},
+      {"helpunitmovedata", "1 "},
+      {"helpunitfpdata", "1 "},
+      {"helpunithpdata", "10 "},
+      {"helpunitvisrangedata", "2 "},
+      {"helpunitupkeepdata", "0"},
+      {"helpimprreqdata", "Bronze Working"},
+      {"helpwonderobsoletedata", "None"},
+  });
   Pixmap picture = None;
   XtVaGetValues(part("helpunittile"), XtNbitmap, &picture, nullptr);
   EXPECT_NE(picture, static_cast<Pixmap>(None));
   shot("qelclient-help-unit.png");
 
   help_dialog_open_typed("Warriors", HT_UNITS);
-  EXPECT_EQ(data("helpunitupkeepdata"), "1 shield, 1 food");
-  EXPECT_EQ(data("helpwonderobsoletedata"), "Phalanx");
-  EXPECT_EQ(data("helpimprreqdata"), "None");
+  expect_figures({
+      {"helpunitupkeepdata", "1 shield, 1 food"},
+      {"helpwonderobsoletedata", "Phalanx"},
+      {"helpimprreqdata", "None"},
+  });
 
   help_dialog_open_typed("Bank", HT_IMPROVEMENTS);
-  EXPECT_EQ(data("helpimprcostdata"), "80 ");
-  EXPECT_EQ(data("helpimprupkeepdata"), "2 ");
-  EXPECT_EQ(data("helpimprvariantdata"), "0 ");
-  EXPECT_EQ(data("helpimprreqdata"), "Masonry");
+  expect_figures({
+      {"helpimprcostdata", "80 "},
+      {"helpimprupkeepdata", "2 "},
+      {"helpimprvariantdata", "0 "},
+      {"helpimprreqdata", "Masonry"},
+  });
 
   // A wonder asked for as an improvement is not found, and the reverse.
   help_dialog_open_typed("Colossus", HT_IMPROVEMENTS);
   EXPECT_EQ(title(), "Colossus");
-  EXPECT_EQ(data("helpimprcostdata"), "0 ");
-  EXPECT_EQ(data("helpimprupkeepdata"), "0 ");
-  EXPECT_EQ(data("helpimprvariantdata"), "0 ");
-  EXPECT_EQ(data("helpimprreqdata"), "(Never)");
+  expect_figures({
+      {"helpimprcostdata", "0 "},
+      {"helpimprupkeepdata", "0 "},
+      {"helpimprvariantdata", "0 "},
+      {"helpimprreqdata", "(Never)"},
+  });
   EXPECT_EQ(page_text(), "Sorry, no help topic for Colossus.\nThis page was auto-generated.\n\n");
   std::vector<tree_node> nodes = tree_nodes();
   ASSERT_EQ(nodes.size(), 1u);
   EXPECT_EQ(nodes[0].label, ":0");
   help_dialog_open_typed("Bank", HT_WONDERS);
-  EXPECT_EQ(data("helpwondervariantdata"), "0 ");
-  EXPECT_EQ(data("helpwonderobsoletedata"), "None");
+  expect_figures({
+      {"helpwondervariantdata", "0 "},
+      {"helpwonderobsoletedata", "None"},
+  });
   help_dialog_open_typed("Colossus", HT_WONDERS);
-  EXPECT_EQ(data("helpimprcostdata"), "200 ");
-  EXPECT_EQ(data("helpwonderobsoletedata"), "Astronomy");
+  expect_figures({
+      {"helpimprcostdata", "200 "},
+      {"helpwonderobsoletedata", "Astronomy"},
+  });
 
   help_dialog_open_typed("Grassland", HT_TERRAIN);
-  EXPECT_EQ(data("help_terrain_movement_defense_data"), "1/1.0");
-  EXPECT_EQ(data("help_terrain_food_shield_trade_data"), "2/0/0");
-  EXPECT_EQ(data("help_terrain_special_1"), "Resources F/R/T:");
-  EXPECT_EQ(data("help_terrain_special_1_data"), "2/1/0");
-  EXPECT_EQ(data("help_terrain_special_2"), "");
-  EXPECT_EQ(data("help_terrain_special_2_data"), "");
-  EXPECT_EQ(data("help_terrain_road_result_time_data"), "no extra / 2");
-  EXPECT_EQ(data("help_terrain_irrigation_result_time_data"), "+1 Food / 5");
-  EXPECT_EQ(data("help_terrain_mining_result_time_data"), "Forest / 10");
-  EXPECT_EQ(data("help_terrain_transform_result_time_data"), "n/a");
+  expect_figures({
+      {"help_terrain_movement_defense_data", "1/1.0"},
+      {"help_terrain_food_shield_trade_data", "2/0/0"},
+      {"help_terrain_special_1", "Resources F/R/T:"},
+      {"help_terrain_special_1_data", "2/1/0"},
+      {"help_terrain_special_2", ""},
+      {"help_terrain_special_2_data", ""},
+      {"help_terrain_road_result_time_data", "no extra / 2"},
+      {"help_terrain_irrigation_result_time_data", "+1 Food / 5"},
+      {"help_terrain_mining_result_time_data", "Forest / 10"},
+      {"help_terrain_transform_result_time_data", "n/a"},
+  });
   shot("qelclient-help-terrain.png");
   help_dialog_open_typed("Hills", HT_TERRAIN);
-  EXPECT_EQ(data("help_terrain_movement_defense_data"), "2/2.0");
-  EXPECT_EQ(data("help_terrain_road_result_time_data"), "+1 Trade / 4");
-  EXPECT_EQ(data("help_terrain_irrigation_result_time_data"), "n/a");
-  EXPECT_EQ(data("help_terrain_mining_result_time_data"), "+3 Res. / 10");
-  EXPECT_EQ(data("help_terrain_transform_result_time_data"), "Grassland / 24");
+  expect_figures({
+      {"help_terrain_movement_defense_data", "2/2.0"},
+      {"help_terrain_road_result_time_data", "+1 Trade / 4"},
+      {"help_terrain_irrigation_result_time_data", "n/a"},
+      {"help_terrain_mining_result_time_data", "+3 Res. / 10"},
+      {"help_terrain_transform_result_time_data", "Grassland / 24"},
+  });
   help_dialog_open_typed("Forest", HT_TERRAIN);
-  EXPECT_EQ(data("help_terrain_movement_defense_data"), "2/1.2");
-  EXPECT_EQ(data("help_terrain_irrigation_result_time_data"), "Grassland / 5");
-  EXPECT_EQ(data("help_terrain_mining_result_time_data"), "n/a");
+  expect_figures({
+      {"help_terrain_movement_defense_data", "2/1.2"},
+      {"help_terrain_irrigation_result_time_data", "Grassland / 5"},
+      {"help_terrain_mining_result_time_data", "n/a"},
+  });
 
   help_dialog_open_typed("Despotism", HT_GOVERNMENTS);
   EXPECT_EQ(page_text(), "Rule by force.\n\n");

@@ -79,13 +79,10 @@ protected:
     XtSetSensitive(toplevel, True);
     game_id_release_hook_set(control_unit_removed);
     world_reset(MAP_W, MAP_H);
-    world_players(2);
+    world_players_alive(2, 0);
     for (int i = 0; i < 2; i++) {
-      game.players[i].is_alive = 1;
       game.players[i].race = i;
     }
-    game.own_player_index = 0;
-    game.own_player = player_by_number(0);
     for (int i = 0; i < MAP_W * MAP_H; i++) {
       map.tiles[i].known = TILE_KNOWN_SEEN;
     }
@@ -446,6 +443,61 @@ TEST_F(PlayerInput, BeforeAGameOnlyTheGameMenuServes)
   EXPECT_STREQ(menu_entry_label_text(MENU_GAME, 4, 0, nullptr), "Players             F3");
   EXPECT_STREQ(menu_entry_label_text(MENU_ORDERS, 3, 1, "Forest"),
                "Change to Forest           m");
+}
+
+// Every menu's entries in their order, each label its text padded to the
+// menu's width with the accelerator at the right ("-" a separator line).
+TEST_F(PlayerInput, EveryMenuShowsItsEntriesInOrder)
+{
+  const std::vector<std::vector<std::string>> expected = {
+      {"Local Options|", "Message Options|", "Save Settings|", "-", "Players|F3",
+       "Messages|F10", "-", "Server Opt initial|", "Server Opt ongoing|", "-", "Export Log|",
+       "Clear Log|", "-", "Disconnect|", "Quit|"},
+      {"Tax Rates|T", "-", "Find City|ctl-f", "Worklists|L", "-", "Revolution|R"},
+      {"Map Grid|ctl-g", "City Names|ctl-n", "City Productions|ctl-p", "-", "Center View|c"},
+      {"Build City|b", "Build Road|r", "Build Irrigation|i", "Build Mine|m",
+       "Transform Terrain|o", "Build Fortress|f", "Build Airbase|e", "Clean Pollution|p",
+       "Clean Nuclear Fallout|n", "-", "Fortify|f", "Sentry|s", "Pillage|P", "-",
+       "Make Homecity|h", "Unload|u", "Wake up others|W", "-", "Auto Settler|a",
+       "Auto Attack|a", "Auto Explore|x", "Connect|C", "Go to|g", "Go/Airlift to City|l", "-",
+       "Disband Unit|D", "Help Build Wonder|b", "Make Trade Route|r", "Explode Nuclear|N", "-",
+       "Wait|w", "Done|spc"},
+      {"City Report|F1", "Military Report|F2", "Trade Report|F5", "Science Report|F6", "-",
+       "Wonders of the World|F7", "Top Five Cities|F8", "Demographics|F11", "Spaceship|F12"},
+      {"Languages|", "Connecting|", "Controls|", "Chatline|", "Playing|", "-", "Improvements|",
+       "Units|", "Combat|", "ZOC|", "Technology|", "Terrain|", "Wonders|", "Government|",
+       "Happiness|", "Space Race|", "-", "Copying|", "About|"},
+  };
+  ASSERT_EQ(expected.size(), static_cast<size_t>(MENU_COUNT));
+  for (int menu = 0; menu < MENU_COUNT; menu++) {
+    SCOPED_TRACE(XtName(menus[menu]->button));
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(menus[menu]->shell, XtNchildren, &children, XtNnumChildren, &count, nullptr);
+    ASSERT_EQ(count, expected[menu].size());
+    size_t width = 0;
+    for (Cardinal i = 0; i < count; i++) {
+      const std::string &row = expected[menu][i];
+      if (row == "-") {
+        EXPECT_STREQ(XtName(children[i]), "separatorline") << i;
+        continue;
+      }
+      size_t bar = row.find('|');
+      std::string text = row.substr(0, bar);
+      std::string accelerator = row.substr(bar + 1);
+      const char *raw = nullptr;
+      XtVaGetValues(children[i], XtNlabel, &raw, nullptr);
+      std::string label = raw ? raw : "";
+      ASSERT_GE(label.size(), text.size() + accelerator.size()) << row;
+      std::string padding =
+          label.substr(text.size(), label.size() - text.size() - accelerator.size());
+      EXPECT_EQ(label.substr(0, text.size()), text) << label;
+      EXPECT_EQ(label.substr(label.size() - accelerator.size()), accelerator) << label;
+      EXPECT_EQ(padding.find_first_not_of(' '), std::string::npos) << label;
+      EXPECT_TRUE(width == 0 || label.size() == width) << label;
+      width = label.size();
+    }
+  }
 }
 
 TEST_F(PlayerInput, OrdersFollowTheFocusUnit)

@@ -72,12 +72,7 @@ protected:
     ASSERT_TRUE(connect_dialog_skipped());
     game_id_release_hook_set(control_unit_removed);
     world_reset(MAP_W, MAP_H);
-    world_players(2);
-    for (int i = 0; i < 2; i++) {
-      game.players[i].is_alive = 1;
-    }
-    game.own_player_index = 0;
-    game.own_player = player_by_number(0);
+    world_players_alive(2, 0);
     tiles_know(0, MAP_W);
     grass = solid_sprite(GRASS_COLOR, false);
     ocean = solid_sprite(OCEAN_COLOR, false);
