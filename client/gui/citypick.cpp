@@ -7,6 +7,7 @@
 #include <X11/Xaw/List.h>
 #include <X11/Xaw/Viewport.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -132,26 +133,23 @@ void city_pick_names_clear(city_pick_window &window)
 
 city *city_pick_selected(const city_pick_window &window, bool airport_marks)
 {
-  // The toolkit hands over a copy of the record, not of its text.
-  XawListReturnStruct *selected = XawListShowCurrent(window.list);
-  char name[32] = "";
-  bool chosen = selected && selected->list_index != XAW_LIST_NONE && selected->string;
-  if (chosen) {
-    size_t length = strlen(selected->string);
-    if (airport_marks && length > AIRPORT_MARK_LENGTH
-        && strcmp(selected->string + length - AIRPORT_MARK_LENGTH, AIRPORT_MARK) == 0) {
-      size_t kept = length - AIRPORT_MARK_LENGTH;
-      if (kept >= sizeof(name)) {
-        kept = sizeof(name) - 1;
-      }
-      memcpy(name, selected->string, kept);
-      name[kept] = '\0';
-    } else {
-      safe_strcpy_array(name, selected->string);
-    }
+  // The sizing rows stand for no city.
+  int row = list_current_row(window.list);
+  if (row < 0 || row >= static_cast<int>(window.names.size())) {
+    return nullptr;
   }
-  XtFree(reinterpret_cast<char *>(selected));
-  return chosen ? game_city_by_name(name) : nullptr;
+  const char *text = window.names[row];
+  char name[32];
+  size_t length = strlen(text);
+  if (airport_marks && length > AIRPORT_MARK_LENGTH
+      && strcmp(text + length - AIRPORT_MARK_LENGTH, AIRPORT_MARK) == 0) {
+    size_t kept = std::min(length - AIRPORT_MARK_LENGTH, sizeof(name) - 1);
+    memcpy(name, text, kept);
+    name[kept] = '\0';
+  } else {
+    safe_strcpy_array(name, text);
+  }
+  return game_city_by_name(name);
 }
 
 void city_pick_centre_on_selected(const city_pick_window &window, bool airport_marks)
