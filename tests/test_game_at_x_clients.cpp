@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -431,13 +432,54 @@ protected:
     return text;
   }
 
+  // Where a window stands on the screen, or nothing when it is gone.
+  std::optional<std::pair<int, int>> screen_place(Window w)
+  {
+    int x = 0;
+    int y = 0;
+    Window child;
+    if (!w || !window_viewable(dpy, w)
+        || !XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &x, &y, &child)) {
+      return std::nullopt;
+    }
+    return std::pair{x, y};
+  }
+
+  // Closes a dialog with one of its buttons. A dialog that has just popped
+  // up may still be laid out by its client (a loaded machine draws late),
+  // so the button is clicked once it stands still, and again if the click
+  // went where the button no longer was.
+  bool dialog_close(Window dialog, const std::vector<int> &button)
+  {
+    for (int attempt = 0; attempt < 3 && window_viewable(dpy, dialog); attempt++) {
+      std::optional<std::pair<int, int>> place;
+      wait_for(
+          [&] {
+            std::optional<std::pair<int, int>> before = screen_place(child_window(dpy, dialog, button));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            place = screen_place(child_window(dpy, dialog, button));
+            return place && place == before;
+          },
+          5.0);
+      if (place) {
+        click(child_window(dpy, dialog, button));
+      }
+      if (wait_for([&] { return !window_viewable(dpy, dialog); }, 5.0)) {
+        return true;
+      }
+    }
+    return !window_viewable(dpy, dialog);
+  }
+
   // The notices that stand in front of a main window are read and closed.
   void notices_close(x_player &p)
   {
     for (const char *title : {"Message:", "Popup Request"}) {
       while (Window notice = dialog_find(p, title)) {
-        click(child_window(dpy, notice, {0, 2}));
-        wait_for([&] { return !window_viewable(dpy, notice); }, 5.0);
+        if (!dialog_close(notice, {0, 2})) {
+          ADD_FAILURE() << p.name << ": the notice \"" << title << "\" stays up";
+          return;
+        }
       }
     }
   }
@@ -669,18 +711,24 @@ TEST_F(GameAtXClients, TwoPlayersAndTheComputerPlayTheWholeGame)
   bool over = false;
   for (int turn = 0; turn < 4 && !over; turn++) {
     before = turns_ended();
-    for (x_player *p : {&ann, &bob}) {
-      notices_close(*p);
-      map_keys(*p, {"Return"});
+    // A client that has not yet read the new turn takes its key for the
+    // turn it already ended and sends nothing: the keys are pressed again
+    // while the turn goes on.
+    bool ended = false;
+    for (int press = 0; press < 6 && !ended; press++) {
+      for (x_player *p : {&ann, &bob}) {
+        notices_close(*p);
+        map_keys(*p, {"Return"});
+      }
+      ended = wait_for(
+          [&] {
+            process_wait_output(server.child, "\n", 0.05);
+            over = dialog_find(ann, "Final Report:") != 0;
+            return over || turns_ended() > before;
+          },
+          5.0);
     }
-    ASSERT_TRUE(wait_for(
-        [&] {
-          process_wait_output(server.child, "\n", 0.05);
-          over = dialog_find(ann, "Final Report:") != 0;
-          return over || turns_ended() > before;
-        },
-        30.0))
-        << server.child.out;
+    ASSERT_TRUE(ended) << server.child.out;
   }
   ASSERT_TRUE(over) << server.child.out;
   for (x_player *p : {&ann, &bob}) {
@@ -689,8 +737,7 @@ TEST_F(GameAtXClients, TwoPlayersAndTheComputerPlayTheWholeGame)
     ASSERT_NE(report, 0u);
     shot(report, "game-" + p->name + "-final-report.png");
     // The report holds the main window insensitive until it is closed.
-    click(child_window(dpy, report, {0, 2}));
-    ASSERT_TRUE(wait_for([&] { return !window_viewable(dpy, report); }, 5.0));
+    ASSERT_TRUE(dialog_close(report, {0, 2}));
     std::string text = output_text(*p);
     EXPECT_NE(text.find("Game: The game is over..."), std::string::npos) << text;
   }
