@@ -220,9 +220,10 @@ void city_redraw(const city *pcity, bool is_new)
     int x0 = map_wrap_x(pcity->x - 3);
     int y0 = map_clip_y(pcity->y - 3);
     mapcanvas_redraw_area(map_to_canvas_x(x0), map_to_canvas_y(y0), 7, 7, 1);
-  } else {
-    mapcanvas_refresh_tile(pcity->x, pcity->y, 1);
   }
+  // The area above paints the view only; the city's tile also puts its
+  // square on the overview.
+  mapcanvas_refresh_tile(pcity->x, pcity->y, 1);
 }
 
 // A known city that arrives with another owner or on another tile is a

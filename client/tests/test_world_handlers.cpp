@@ -197,6 +197,7 @@ TEST_F(ClientWorld, NewCitiesWhileTheGameRunsRedrawAndPopUp)
   draw_map_grid = 0;
   EXPECT_EQ(gui_calls, (std::vector<std::string>{"city_report_dialog_refresh",
                                                  "mapcanvas_redraw_area 14 0 7 7 1",
+                                                 "mapcanvas_refresh_tile 1 1 1",
                                                  "menus_refresh", "city_dialog_open 101 0"}));
 
   // A foreign city opens no dialog unless it was investigated; an own

@@ -23,6 +23,8 @@
 #include "gui_iface.h"
 #include "gui_main.h"
 #include "mem.h"
+#include "options.h"
+#include "player.h"
 #include "qelclient.h"
 #include "test_process.h"
 #include "test_world.h"
@@ -121,14 +123,50 @@ bool x_events_run_until(bool (*done)(), int milliseconds)
   return done();
 }
 
+namespace {
+
+// The option values as the program starts; a test that reads an options
+// file (or toggles a view) must not hand them on to the next test.
+std::vector<int> options_at_start;
+
+std::vector<int *> option_values()
+{
+  std::vector<int *> values;
+  for (const client_option *o = client_option_table; o->name; o++) {
+    values.push_back(o->value);
+  }
+  for (const view_option *o = view_option_table; o->name; o++) {
+    values.push_back(o->value);
+  }
+  return values;
+}
+
+// The player slots as a fresh program has them: a game run earlier in the
+// process leaves names, rates and research points in them.
+void player_slots_reset()
+{
+  for (player &slot : game.players) {
+    slot.research = player_research{};
+    player_set_defaults(&slot);
+  }
+}
+
+}  // namespace
+
 void MainWindowTest::SetUp()
 {
+  if (options_at_start.empty()) {
+    for (int *value : option_values()) {
+      options_at_start.push_back(*value);
+    }
+  }
   FatalCaptureTest::SetUp();
   const std::string &data = test_data_path_set();
   setenv("MAROVAN_OPT", options_path.empty() ? (data + "/no-options").c_str()
                                              : options_path.c_str(), 1);
   tileset_setting = tileset_name.empty() ? nullptr : tileset_name.c_str();
   world_reset();
+  player_slots_reset();
   client_state_set(CLIENT_BOOT_STATE);
   // The client start-up reads the top-level file before the X start-up.
   tileset_read_main_file(tileset_setting);
@@ -139,7 +177,10 @@ void MainWindowTest::SetUp()
 
 void MainWindowTest::TearDown()
 {
-  for (const char *dialog : {"connectdialog", "metadialog", "racespopup", "helpdialog"}) {
+  // The help browser through its own close: it keeps pointers to its
+  // widgets that a plain destroy would leave dangling for the next test.
+  help_dialog_close();
+  for (const char *dialog : {"connectdialog", "metadialog", "racespopup"}) {
     Widget shell = XtNameToWidget(toplevel, dialog);
     if (shell) {
       XtDestroyWidget(shell);
@@ -153,6 +194,11 @@ void MainWindowTest::TearDown()
   client_state_set(CLIENT_BOOT_STATE);
   game.own_player = nullptr;
   world_reset();
+  player_slots_reset();
+  std::vector<int *> values = option_values();
+  for (size_t i = 0; i < values.size(); i++) {
+    *values[i] = options_at_start[i];
+  }
   tileset_free_all();
   x_session_close();
   FatalCaptureTest::TearDown();
