@@ -79,9 +79,11 @@ bool leader_escapes(const unit *leader)
 void leader_flee(player *pplayer, unit *leader, unit *enemy)
 {
   int id = leader->id;
-  warmap_build(nullptr, enemy);
   int highest = -1;
   for (;;) {
+    // Each step's path search overwrites the tables: the enemy's are built
+    // again (or still cached) before every choice.
+    warmap_build(nullptr, enemy);
     int best_x = -1;
     int best_y = -1;
     for (int dy = -1; dy <= 1; dy++) {

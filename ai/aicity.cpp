@@ -294,13 +294,6 @@ bool player_researches_nothing(const player *pplayer)
   return pplayer->research.researching == A_NONE;
 }
 
-void tech_want_add(player *pplayer, int tech, long long want)
-{
-  if (tech >= 0 && tech < A_LAST && tech_state_of(pplayer, tech) != TECH_KNOWN) {
-    pplayer->ai.tech_want[tech] = clamp_to_int(pplayer->ai.tech_want[tech] + want);
-  }
-}
-
 // The walk of role_unit_choose and role_unit_want_raise.
 int role_unit_walk(player *pplayer, city *pcity, int role, int want)
 {
@@ -784,4 +777,11 @@ int unit_type_is_successor(int a, int b)
     }
   }
   return 0;
+}
+
+void tech_want_add(player *pplayer, int tech, long long want)
+{
+  if (tech >= 0 && tech < A_LAST && tech_state_of(pplayer, tech) != TECH_KNOWN) {
+    pplayer->ai.tech_want[tech] = clamp_to_int(pplayer->ai.tech_want[tech] + want);
+  }
 }

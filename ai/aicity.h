@@ -63,5 +63,7 @@ int role_unit_want_raise(player *pplayer, city *pcity, int role, int want);
 void ferryboat_build_choice(player *pplayer, city *pcity, build_choice *choice);
 // Takes from's proposal when it is wanted more.
 void choice_copy_if_better(const build_choice *from, build_choice *to);
+// Raises the player's want of an advance it does not know yet.
+void tech_want_add(player *pplayer, int tech, long long want);
 // 1 when type a lies on b's chain of obsoleting types, else 0.
 int unit_type_is_successor(int a, int b);

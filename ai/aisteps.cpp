@@ -4,6 +4,7 @@
 #include "aibarbarian.h"
 #include "aicaravan.h"
 #include "aidiplomat.h"
+#include "aiferry.h"
 #include "aicity.h"
 #include "aihand.h"
 #include "airates.h"

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "aiops.h"
+#include "airates.h"
 #include "game.h"
 #include "genlist.h"
 #include "improvement.h"
@@ -31,13 +32,6 @@ const nation *nation_preferences(const player *pplayer)
     return nullptr;
   }
   return &nations[pplayer->race];
-}
-
-// Placeholder until the computer players' government is built: no advance
-// is asked for the preferred government.
-int government_advance_wanted(const player *)
-{
-  return A_NONE;
 }
 
 // A default goal candidate: an advance the player lacks, fewer steps away
@@ -245,7 +239,7 @@ void research_next_step(player *pplayer, tech_choice *out)
       }
     }
   }
-  goal_candidate_offer(pplayer, government_advance_wanted(pplayer), &best, &best_steps);
+  goal_candidate_offer(pplayer, get_gov_tech(pplayer), &best, &best_steps);
   if (pnation) {
     goal_candidate_offer(pplayer, wonder_advance_wanted(pplayer, pnation), &best, &best_steps);
   }

@@ -80,6 +80,13 @@ struct city_ai {
   // a founder of cities; negative when the best site lies over the sea.
   int settler_want;
   int founder_want;
+  // Filled for another player's city by a computer player's search for
+  // targets: the attack ratings and build costs of the searcher's units
+  // around it, and bit 1 (land or helicopter units) or bit 2 (others) when
+  // one of its attackers heads for it or is close.
+  int attack_near;
+  int attack_cost_near;
+  int invasion;
 };
 
 struct city {

@@ -7,6 +7,7 @@
 // deletes the stand-in: the computer players include only this header.
 #pragma once
 
+#include "barbarian.h"
 #include "cityhand.h"
 #include "cityrefresh.h"
 #include "citytools.h"

@@ -328,4 +328,134 @@ TEST_F(Danger, TheGarrisonMeasures)
   }
 }
 
+// The military advisor's proposals for a city of the computer player.
+class MilitaryAdvisor : public Danger {
+protected:
+  void SetUp() override
+  {
+    Danger::SetUp();
+    diplstate_both(0, 1, DS_WAR);
+  }
+
+  void advisor_reset()
+  {
+    case_reset();
+    diplstate_both(0, 1, DS_WAR);
+  }
+
+  static build_choice advise(city *pcity)
+  {
+    build_choice choice = {-1, -1, -1};
+    advisor_military_build_choice(ai_player(), pcity, &choice);
+    return choice;
+  }
+};
+
+TEST_F(MilitaryAdvisor, ADiplomatComesFirstAgainstAnotherPlayersDiplomat)
+{
+  for (bool buildable : {true, false}) {
+    advisor_reset();
+    if (!buildable) {
+      unit_types[U_DIPLOMAT].tech_req = T_GUNPOWDER;
+      unit_types[U_SPY].tech_req = T_GUNPOWDER;
+    }
+    city *pcity = home();
+    add_unit(1, U_DIPLOMAT, CITY_X + 4, CITY_Y);  // two of its moves away
+    build_choice choice = advise(pcity);
+    if (buildable) {
+      EXPECT_TRUE(unit_type_has_flag(choice.choice, F_DIPLOMAT)) << choice.choice;
+      EXPECT_EQ(choice.want, 16000);
+      EXPECT_EQ(choice.type, CHOICE_DEFENDER);
+      EXPECT_EQ(pcity->ai.urgency, 1);
+    } else {
+      EXPECT_EQ(choice.type == CHOICE_DEFENDER && choice.want == 16000, false);
+      EXPECT_EQ(ai_player()->ai.tech_want[T_GUNPOWDER], 16000);
+    }
+  }
+}
+
+TEST_F(MilitaryAdvisor, WithoutAShieldSurplusADefendedCityAsksForNoDefender)
+{
+  const struct {
+    const char *name;
+    int shield_net;
+    bool garrison;
+    bool defender;
+  } cases[] = {
+    {"a surplus and a garrison", 2, true, true},
+    {"no surplus but a garrison", 0, true, false},
+    {"no surplus and nobody inside", 0, false, true},
+  };
+  for (const auto &c : cases) {
+    // At peace: nothing to attack, only the danger to meet.
+    case_reset();
+    diplstate_both(0, 1, DS_NEUTRAL);
+    city *pcity = home();
+    if (c.garrison) {
+      add_unit(0, U_WARRIORS, CITY_X, CITY_Y);
+    }
+    add_unit(1, U_WARRIORS, CITY_X + 2, CITY_Y);
+    pcity->shield_net = c.shield_net;
+    build_choice choice = advise(pcity);
+    ASSERT_GT(pcity->ai.city_danger, 0) << c.name;
+    bool defender = choice.type == CHOICE_DEFENDER && choice.want > 0;
+    EXPECT_EQ(defender, c.defender) << c.name << ": " << choice.choice << " " << choice.want;
+  }
+}
+
+TEST_F(MilitaryAdvisor, AttackDesireIsZeroForTargetsThirteenTurnsAwayOrMore)
+{
+  unit_types[U_WARRIORS].attack = 2;
+  attack_terms terms;
+  terms.attacker_type = U_WARRIORS;
+  terms.power = 100;
+  terms.benefit = 50;
+  terms.vulnerability = 1;
+  for (int turns : {0, 1, 12, 13, 20}) {
+    terms.turns = turns;
+    int desire = attack_desire(ai_player(), nullptr, terms);
+    EXPECT_EQ(desire > 0, turns < 13) << turns << " turns: " << desire;
+  }
+  // A defenceless attacker type and an empty stack divide by nothing.
+  unit_types[U_WARRIORS].attack = 0;
+  unit_types[U_WARRIORS].defense = 0;
+  terms.turns = 1;
+  EXPECT_EQ(attack_desire(ai_player(), nullptr, terms), 0);
+  terms.power = 0;
+  terms.vulnerability = 0;
+  EXPECT_EQ(attack_desire(ai_player(), nullptr, terms), 0);
+}
+
+TEST_F(MilitaryAdvisor, ARealAttackerWithoutVeteransAsksForTheBestVeteranBuilding)
+{
+  const struct {
+    const char *name;
+    int unknown;  // building ids whose advance the player lacks
+    int unknown2;
+    int building;
+  } cases[] = {
+    {"all three known", -1, -1, B_VETERAN_LAND_3},
+    {"the best one unknown", B_VETERAN_LAND_3, -1, B_VETERAN_LAND_2},
+    {"only the first known", B_VETERAN_LAND_3, B_VETERAN_LAND_2, B_VETERAN_LAND},
+  };
+  for (const auto &c : cases) {
+    advisor_reset();
+    for (int id : {c.unknown, c.unknown2}) {
+      if (id >= 0) {
+        impr_types[id].tech_req = T_GUNPOWDER;
+      }
+    }
+    unit_types[U_WARRIORS].attack = 2;
+    city *pcity = home();
+    pcity->shield_net = 2;
+    add_unit(0, U_WARRIORS, CITY_X, CITY_Y);
+    city *target = make_city(1, CITY_X + 3, CITY_Y, 2);
+    building_set(target, B_TEMPLE);
+    build_choice choice = advise(pcity);
+    EXPECT_EQ(choice.type, CHOICE_BUILDING) << c.name;
+    EXPECT_EQ(choice.choice, c.building) << c.name;
+    EXPECT_GT(choice.want, 0) << c.name;
+  }
+}
+
 }  // namespace

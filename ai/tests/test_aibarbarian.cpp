@@ -82,13 +82,15 @@ TEST_F(Leader, KeepsToItsOwnUnitsAndFleesFromTheNearestEnemy)
     const char *what;
     int own_x;       // -1: none
     int enemy_x;     // -1: none
+    int moves;       // the leader's, in whole moves
     int x;           // where the leader ends, from 30
     int activity;
   } cases[] = {
-    {"company on its square", 30, 27, 30, ACTIVITY_SENTRY},
-    {"company to the east", 34, 27, 31, ACTIVITY_IDLE},
-    {"an enemy to the west", -1, 27, 31, ACTIVITY_IDLE},
-    {"an enemy to the east", -1, 33, 29, ACTIVITY_IDLE},
+    {"company on its square", 30, 27, 1, 30, ACTIVITY_SENTRY},
+    {"company to the east", 34, 27, 1, 31, ACTIVITY_IDLE},
+    {"an enemy to the west", -1, 27, 1, 31, ACTIVITY_IDLE},
+    {"an enemy to the east", -1, 33, 1, 29, ACTIVITY_IDLE},
+    {"an enemy to the west, two moves", -1, 27, 2, 32, ACTIVITY_IDLE},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,6 +102,7 @@ TEST_F(Leader, KeepsToItsOwnUnitsAndFleesFromTheNearestEnemy)
       spawn(BO, U_WARRIORS, c.enemy_x, 8);
     }
     unit *punit = leader(30, 8);
+    punit->moves_left = 3 * c.moves;
     barbarian_leader_step(pl(CY), punit);
     EXPECT_EQ(punit->x, c.x);
     EXPECT_EQ(punit->activity, c.activity);

@@ -1,7 +1,7 @@
 // A whole all-computer game of the default rulesets, in process: the turn
 // with the computer players' steps runs a hundred turns without a fault,
 // and after every turn each unit stands where its type may stand (the
-// sanitizer build runs it too).
+// sanitizer build runs it too), conquests and all.
 #include <gtest/gtest.h>
 
 #include "ai_game.h"
@@ -27,11 +27,20 @@ TEST(AiGame, AHundredTurnsOfComputerPlayersRunWithoutAFault)
     ASSERT_EQ(ai_game_placement_fault(), "") << "turn " << turn;
   }
   EXPECT_GT(game.year, start_year);
+  // The players are at war from the start, so some may be conquered; the
+  // fallen hold nothing, and the game goes on with the rest.
+  int alive = 0;
   for (int i = 0; i < game.nplayers; i++) {
-    const player *pplayer = &game.players[i];
+    player *pplayer = &game.players[i];
     EXPECT_TRUE(pplayer->ai.control) << pplayer->name;
-    EXPECT_TRUE(pplayer->is_alive) << pplayer->name;
+    if (pplayer->is_alive) {
+      alive++;
+    } else {
+      EXPECT_EQ(genlist_count(&pplayer->cities), 0) << pplayer->name;
+      EXPECT_EQ(genlist_count(&pplayer->units), 0) << pplayer->name;
+    }
   }
+  EXPECT_GE(alive, 2);
   // Every settler of a computer player came under automatic control.
   for (int i = 0; i < game.nplayers; i++) {
     for (unit *punit : genlist_items<unit>(&game.players[i].units)) {

@@ -144,15 +144,20 @@ TEST_F(ResearchGoals, GoalFollowsTheWantsOrElseTheNationsNearestPreference)
     int nation_goal;   // A_NONE: none
     int wonder_tech;   // A_NONE: no preferred wonder
     bool wonder_built;
+    int gov_tech;      // A_NONE: the preferred government may be adopted
     int old_goal, goal;
   } cases[] = {
-    {"the wanted goal", 40, LEFT, A_NONE, false, A_NONE, TOP},
-    {"the nation's goal", 0, TOP, A_NONE, false, A_NONE, TOP},
-    {"the wonder's advance is nearer", 0, TOP, RIGHT, false, A_NONE, RIGHT},
-    {"the nation's goal is nearer", 0, ROOT, RIGHT, false, A_NONE, ROOT},
-    {"a wonder already built", 0, TOP, RIGHT, true, A_NONE, TOP},
-    {"the wonder alone", 0, A_NONE, LEFT, false, A_NONE, LEFT},
-    {"nothing: the old goal stays", 0, A_NONE, A_NONE, false, RIGHT, RIGHT},
+    {"the wanted goal", 40, LEFT, A_NONE, false, A_NONE, A_NONE, TOP},
+    {"the nation's goal", 0, TOP, A_NONE, false, A_NONE, A_NONE, TOP},
+    {"the wonder's advance is nearer", 0, TOP, RIGHT, false, A_NONE, A_NONE, RIGHT},
+    {"the nation's goal is nearer", 0, ROOT, RIGHT, false, A_NONE, A_NONE, ROOT},
+    {"a wonder already built", 0, TOP, RIGHT, true, A_NONE, A_NONE, TOP},
+    {"the wonder alone", 0, A_NONE, LEFT, false, A_NONE, A_NONE, LEFT},
+    {"the government's advance is nearer", 0, TOP, A_NONE, false, LEFT, A_NONE, LEFT},
+    {"the nation's goal is nearer than the government's", 0, ROOT, A_NONE, false, TOP, A_NONE,
+     ROOT},
+    {"the government alone", 0, A_NONE, A_NONE, false, TOP, A_NONE, TOP},
+    {"nothing: the old goal stays", 0, A_NONE, A_NONE, false, A_NONE, RIGHT, RIGHT},
   };
   for (const auto &c : cases) {
     full_reset();
@@ -166,6 +171,8 @@ TEST_F(ResearchGoals, GoalFollowsTheWantsOrElseTheNationsNearestPreference)
       impr_types[wonder].tech_req = c.wonder_tech;
       game.wonder_city_ids[wonder] = c.wonder_built ? 77 : 0;
     }
+    own.government = G_MONARCHY;
+    test_governments[G_MONARCHY].tech_req = c.gov_tech;
     research_goal_choose(&ann());
     EXPECT_EQ(ann().ai.tech_goal, c.goal) << c.name;
     game.wonder_city_ids[wonder] = 0;
