@@ -10,6 +10,7 @@
 #include "diptreaty.h"
 #include "game.h"
 #include "gui_iface.h"
+#include "improvement.h"
 #include "log.h"
 #include "map.h"
 #include "mem.h"
@@ -23,6 +24,7 @@
 #include "support.h"
 #include "tech.h"
 #include "unit.h"
+#include "unittype.h"
 
 int max_cont_used = 0;
 dyn_array recycled_continents;
@@ -411,6 +413,33 @@ void client_change_all(int from, int to)
   server_loss_defer_end();
 }
 
+void city_change_targets_visit(city *pcity, change_target_visitor visit, void *data)
+{
+  char text[256];
+  for (int id = 0; id < B_LAST; id++) {
+    if (!city_impr_buildable(pcity, id)) {
+      continue;
+    }
+    if (id == B_COINAGE) {
+      safe_snprintf(text, sizeof(text), "%s (XX)", impr_name_marked(pcity, id));
+    } else {
+      int turns = city_build_turns_left(pcity, id, false);
+      safe_snprintf(text, sizeof(text), turns == 1 ? "%s (%d) %d turn" : "%s (%d) %d turns",
+                    impr_name_marked(pcity, id), impr_types[id].build_cost, turns);
+    }
+    visit(id, text, data);
+  }
+  for (int type = 0; type < game.num_unit_types; type++) {
+    if (!city_unit_buildable_now(pcity, type)) {
+      continue;
+    }
+    int turns = city_build_turns_left(pcity, type, true);
+    safe_snprintf(text, sizeof(text), turns == 1 ? "%s (%d) %d turn" : "%s (%d) %d turns",
+                  unit_type_summary(type), unit_types[type].build_cost, turns);
+    visit(B_LAST + type, text, data);
+  }
+}
+
 void format_duration(char *buffer, int size, int seconds)
 {
   if (seconds < 0) {
@@ -478,6 +507,12 @@ void clause_text(char *buffer, int size, const clause *pclause)
 bool client_popups_allowed()
 {
   return !game.own_player || !game.own_player->ai.control || ai_popup_windows;
+}
+
+bool message_tile_known(int x, int y)
+{
+  return !(x == 0 && y == 0) && map.tiles && x >= 0 && x < map.xsize && y >= 0
+         && y < map.ysize;
 }
 
 // The values come from the server: the index is kept within the eight

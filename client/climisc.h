@@ -49,6 +49,14 @@ void city_investigated_units_free(const city *pcity);
 // Production ids: improvements below 68, unit types plus 68.
 void client_change_all(int from, int to);
 
+// What the city can build now, in the order of the change lists: the
+// improvements, then the unit types, each with its production id and its
+// row "%s (%d) %d turns" of name, cost and turns ("%s (XX)" for the
+// improvement that turns shields into gold). The text lasts until the
+// next visit.
+using change_target_visitor = void (*)(int production, const char *text, void *data);
+void city_change_targets_visit(city *pcity, change_target_visitor visit, void *data);
+
 void format_duration(char *buffer, int size, int seconds);
 // A treaty clause as the meeting dialog lists it.
 void clause_text(char *buffer, int size, const clause *pclause);
@@ -56,6 +64,11 @@ void clause_text(char *buffer, int size, const clause *pclause);
 // Whether a server notice may open a dialog: not while the own player is
 // under computer control, unless ai_popup_windows asks for them.
 bool client_popups_allowed();
+
+// Whether a message's position names a tile: the server sends (0, 0) for
+// an event on a tile the player does not know, and a position off the
+// map (255) for an event without one.
+bool message_tile_known(int x, int y);
 
 int research_sprite_index();
 int warming_sprite_index();

@@ -393,12 +393,10 @@ void packhand_chat_msg(const generic_message_packet *packet)
     meswin_add(packet);
   }
   if ((where & MW_POPUP) && client_popups_allowed()) {
-    // The server marks a message without a tile by a position off the
-    // map; the dialog knows (0, 0) as none.
-    bool on_map = map.tiles && packet->x >= 0 && packet->x < map.xsize && packet->y >= 0
-                  && packet->y < map.ysize;
-    notify_goto_dialog_open("Popup Request", packet->message, on_map ? packet->x : 0,
-                            on_map ? packet->y : 0);
+    // The dialog knows (0, 0) as no tile.
+    bool known = message_tile_known(packet->x, packet->y);
+    notify_goto_dialog_open("Popup Request", packet->message, known ? packet->x : 0,
+                            known ? packet->y : 0);
   }
 }
 

@@ -731,6 +731,12 @@ TEST_F(GameAtXClients, TwoPlayersAndTheComputerPlayTheWholeGame)
     ASSERT_TRUE(ended) << server.child.out;
   }
   ASSERT_TRUE(over) << server.child.out;
+  // The messages windows that the last turns brought up would cover the
+  // reports: closed as the window manager closes them.
+  for (int i = 0; i < 2 && titled_window_present(dpy, "Messages"); i++) {
+    client_window_close(dpy, titled_window_wait(dpy, "Messages", 1));
+    wait_for([&] { return false; }, 0.3);
+  }
   for (x_player *p : {&ann, &bob}) {
     SCOPED_TRACE(p->name);
     Window report = dialog_wait(*p, "Final Report:");

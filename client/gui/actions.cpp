@@ -1,6 +1,7 @@
 #include "actions.h"
 
 #include "chatline.h"
+#include "cityrep.h"
 #include "citydlg.h"
 #include "connectdlg.h"
 #include "control.h"
@@ -11,6 +12,7 @@
 #include "inputdlg.h"
 #include "inputdlg.h"
 #include "mapctrl.h"
+#include "messagewin.h"
 #include "menu.h"
 #include "orders.h"
 #include "overview.h"

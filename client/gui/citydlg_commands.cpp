@@ -19,6 +19,7 @@
 #include "citydlg.h"
 #include "orders.h"
 #include "citydlg_record.h"
+#include "climisc.h"
 #include "clinet.h"
 #include "control.h"
 #include "game.h"
@@ -136,44 +137,34 @@ const char *change_sizing_rows[] = {
     "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX  888 turns",
     "2", "3", "4", "5", "6", "7", "8", "9", "0", "1", "2", "3", "4", "5", nullptr};
 
-void change_row_add(citydlg_record *d, int *rows, int id, const char *name, int cost, int turns)
+struct change_fill {
+  citydlg_record *dialog;
+  int rows;
+};
+
+void change_row_add(int production, const char *text, void *data)
 {
-  char *text = d->change_names[*rows];
-  safe_snprintf(text, CHANGE_ROW_SIZE, turns == 1 ? "%s (%d) %d turn" : "%s (%d) %d turns", name,
-                cost, turns);
-  d->change_rows[*rows] = text;
-  d->change_ids[*rows] = id;
-  (*rows)++;
+  auto *fill = static_cast<change_fill *>(data);
+  citydlg_record *d = fill->dialog;
+  if (fill->rows == CHANGE_ROWS_MAX) {
+    return;
+  }
+  int row = fill->rows++;
+  safe_strlcpy(d->change_names[row], text, CHANGE_ROW_SIZE);
+  d->change_rows[row] = d->change_names[row];
+  bool is_unit = production >= B_LAST;
+  d->change_ids[row] = is_unit ? production - B_LAST : production;
+  if (!is_unit) {
+    d->change_num_improvements = fill->rows;
+  }
 }
 
 void change_rows_fill(citydlg_record *d, city *pcity)
 {
-  int rows = 0;
-  for (int id = 0; id < B_LAST && rows < CHANGE_ROWS_MAX; id++) {
-    if (!city_impr_buildable(pcity, id)) {
-      continue;
-    }
-    if (id == B_COINAGE) {
-      safe_snprintf(d->change_names[rows], CHANGE_ROW_SIZE, "%s (XX)",
-                    impr_name_marked(pcity, id));
-      d->change_rows[rows] = d->change_names[rows];
-      d->change_ids[rows++] = id;
-      continue;
-    }
-    // The marked name lives in a buffer that the next call reuses.
-    char name[IMPROVEMENT_ROW_SIZE];
-    safe_strcpy_array(name, impr_name_marked(pcity, id));
-    change_row_add(d, &rows, id, name, impr_types[id].build_cost,
-                   city_build_turns_left(pcity, id, false));
-  }
-  d->change_num_improvements = rows;
-  for (int type = 0; type < game.num_unit_types && rows < CHANGE_ROWS_MAX; type++) {
-    if (city_unit_buildable_now(pcity, type)) {
-      change_row_add(d, &rows, type, unit_type_summary(type), unit_types[type].build_cost,
-                     city_build_turns_left(pcity, type, true));
-    }
-  }
-  d->change_rows[rows] = nullptr;
+  change_fill fill = {d, 0};
+  d->change_num_improvements = 0;
+  city_change_targets_visit(pcity, change_row_add, &fill);
+  d->change_rows[fill.rows] = nullptr;
 }
 
 Widget change_shell_of(Widget button)

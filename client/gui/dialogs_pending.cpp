@@ -4,16 +4,8 @@
 void option_dialog_open() {}
 // Placeholder until the message options dialog is built: nothing opens.
 void messageopt_dialog_open() {}
-// Placeholder until the messages window is built: nothing opens.
-void meswin_dialog_open() {}
-// Placeholder until the messages window is built: nothing to close.
-void meswin_dialog_destroy(Widget) {}
 // Placeholder until the worklists dialog is built: nothing opens.
 void worklists_dialog_open(player *) {}
-// Placeholder until the city report is built: nothing opens.
-void city_report_dialog_open(int) {}
-// Placeholder until the city report is built: nothing to close.
-void city_report_dialog_destroy(Widget) {}
 // Placeholder until the science, trade and military reports are built:
 // nothing opens.
 void activeunits_report_dialog_open(int) {}

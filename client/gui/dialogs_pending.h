@@ -9,16 +9,12 @@ struct player;
 
 void option_dialog_open();
 void messageopt_dialog_open();
-void meswin_dialog_open();
 void worklists_dialog_open(player *pplayer);
-void city_report_dialog_open(int modal);
 void activeunits_report_dialog_open(int modal);
 void trade_report_dialog_open(int modal);
 
 // The window manager's close message of each dialog, given the widget
 // that received it.
-void city_report_dialog_destroy(Widget w);
-void meswin_dialog_destroy(Widget w);
 void activeunits_report_dialog_destroy(Widget w);
 void science_dialog_destroy(Widget w);
 void trade_report_dialog_destroy(Widget w);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "chatline.h"
+#include "cityrep.h"
 #include "city.h"
 #include "clinet.h"
 #include "control.h"
@@ -22,6 +23,7 @@
 #include "gui_stuff.h"
 #include "helpdlg.h"
 #include "map.h"
+#include "messagewin.h"
 #include "mem.h"
 #include "options.h"
 #include "orders.h"

@@ -5,6 +5,7 @@
 #include "capability.h"
 #include "clinet.h"
 #include "packets.h"
+#include "packets_generic.h"
 #include "support.h"
 
 void client_receives_bytes(const unsigned char *data, size_t size)
@@ -36,4 +37,15 @@ void client_receives(const std::function<void(connection *pc)> &write)
   write(&queue);
   safe_strcpy_array(server_connection.capability, own_capabilities);
   client_receives_bytes(queue.output_buffer.data, queue.output_buffer.ndata);
+}
+
+void client_receives_message(int type, const char *text, int x, int y, int event)
+{
+  generic_message_packet message = {};
+  safe_strcpy_array(message.message, text);
+  message.x = x;
+  message.y = y;
+  message.event = event;
+  client_receives(
+      [&](connection *pc) { write_packet_generic_message(pc, type, &message); });
 }

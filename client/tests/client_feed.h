@@ -15,3 +15,5 @@ void client_receives_bytes(const unsigned char *data, size_t size);
 // The packets the writer encodes, as a server with this program's
 // capabilities sends them, handed over as above.
 void client_receives(const std::function<void(connection *pc)> &write);
+// A text message of the type (14 or 41) with its tile and event.
+void client_receives_message(int type, const char *text, int x, int y, int event);

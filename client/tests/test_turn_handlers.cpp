@@ -104,17 +104,6 @@ protected:
   fake_server server;
 };
 
-void send_message(int type, const char *text, int x, int y, int event)
-{
-  generic_message_packet message = {};
-  safe_strcpy_array(message.message, text);
-  message.x = x;
-  message.y = y;
-  message.event = event;
-  client_receives(
-      [&](connection *pc) { write_packet_generic_message(pc, type, &message); });
-}
-
 void send_values(int type, int id, int value1, int value2 = 0)
 {
   generic_values_packet values = {id, value1, value2};
@@ -245,7 +234,7 @@ TEST_F(TurnHandlers, MessagesGoWhereTheirEventIsRouted)
     ai_popup_windows = c.ai_popups;
     gui_calls_clear();
     log_capture_restart();
-    send_message(PKT_CHAT_MSG, "Game: %s built", c.x, c.y, c.event);
+    client_receives_message(PKT_CHAT_MSG, "Game: %s built", c.x, c.y, c.event);
     EXPECT_EQ(notice_calls(), c.shown) << "event " << c.event << " at " << c.x << " ai " << c.ai;
     EXPECT_EQ(captured, c.log) << "event " << c.event;
   }
@@ -264,7 +253,7 @@ TEST_F(TurnHandlers, AReportPageSplitsIntoCaptionHeadlineAndBody)
            page_case{"\n\n", "[] [] []"},
        }) {
     gui_calls_clear();
-    send_message(PKT_PAGE_MSG, c.text, 0, 0, -1);
+    client_receives_message(PKT_PAGE_MSG, c.text, 0, 0, -1);
     EXPECT_EQ(gui_calls, (std::vector<std::string>{std::string("notify_dialog_open ") + c.shown}));
   }
 }
@@ -277,8 +266,8 @@ TEST_F(TurnHandlers, AComputerPlayerIsSparedThePopupsItDidNotAskFor)
   city *foreign_city = world_add_city(OTHER, 101, 5, 5, "Ona");
   unit *foreign_unit = world_add_unit(OTHER, 202, 7, 7);
 
-  send_message(PKT_PAGE_MSG, "Unasked\nfor", 0, 0, -2);
-  send_message(PKT_CHAT_MSG, "A hut", 2, 2, E_FIRST_CONTACT);
+  client_receives_message(PKT_PAGE_MSG, "Unasked\nfor", 0, 0, -2);
+  client_receives_message(PKT_CHAT_MSG, "A hut", 2, 2, E_FIRST_CONTACT);
   send_values(PKT_INCITE_BRIBE_COST, 101, 400);
   send_values(PKT_INCITE_BRIBE_COST, 202, 90);
   EXPECT_TRUE(notice_calls().empty());
@@ -287,12 +276,12 @@ TEST_F(TurnHandlers, AComputerPlayerIsSparedThePopupsItDidNotAskFor)
   EXPECT_EQ(foreign_unit->bribe_cost, 90);
 
   // Pages of other events are shown.
-  send_message(PKT_PAGE_MSG, "Asked\nfor", 0, 0, -1);
+  client_receives_message(PKT_PAGE_MSG, "Asked\nfor", 0, 0, -1);
   EXPECT_EQ(notice_calls(), (std::vector<std::string>{"notify_dialog_open [Asked] [for] []"}));
 
   gui_calls_clear();
   ai_popup_windows = 1;
-  send_message(PKT_PAGE_MSG, "Unasked\nfor", 0, 0, -2);
+  client_receives_message(PKT_PAGE_MSG, "Unasked\nfor", 0, 0, -2);
   send_values(PKT_INCITE_BRIBE_COST, 101, 410);
   send_values(PKT_INCITE_BRIBE_COST, 202, 95);
   EXPECT_EQ(notice_calls(),

@@ -4,6 +4,7 @@
 
 #include <X11/StringDefs.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "capability.h"
@@ -148,10 +149,11 @@ void DialogWorldTest::server_sends_diplomacy(int type, int plrno0, int plrno1, i
 std::vector<unsigned char> packet_bytes(int type, const std::vector<unsigned char> &fields)
 {
   size_t size = fields.size() + 3;
-  std::vector<unsigned char> bytes = {static_cast<unsigned char>(size >> 8),
-                                      static_cast<unsigned char>(size & 0xff),
-                                      static_cast<unsigned char>(type)};
-  bytes.insert(bytes.end(), fields.begin(), fields.end());
+  std::vector<unsigned char> bytes(size);
+  bytes[0] = static_cast<unsigned char>(size >> 8);
+  bytes[1] = static_cast<unsigned char>(size & 0xff);
+  bytes[2] = static_cast<unsigned char>(type);
+  std::copy(fields.begin(), fields.end(), bytes.begin() + 3);
   return bytes;
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <X11/Xaw/AsciiText.h>
+#include <X11/Xaw/List.h>
 
 #include "clinet.h"
 #include "colors.h"
@@ -536,4 +537,16 @@ int main(int argc, char **argv)
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new xvfb_environment);
   return RUN_ALL_TESTS();
+}
+
+void list_row_click(Widget list, int row)
+{
+  Dimension height = 0;
+  Dimension internal = 0;
+  int rows = 0;
+  XtVaGetValues(list, XtNheight, &height, XtNinternalHeight, &internal, XtNnumberStrings, &rows,
+                nullptr);
+  int row_height = rows > 0 ? (height - 2 * internal) / rows : 0;
+  pointer_click(list, 20, internal + row * row_height + row_height / 2);
+  x_events_run(50);
 }

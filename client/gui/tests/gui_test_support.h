@@ -77,6 +77,10 @@ void xdotool_field_retype(const std::string &text);
 void pointer_click(Widget w, int x = -1, int y = -1, int button = 1,
                    const std::string &modifier = "");
 
+// The middle of a row of an Athena list of one column, clicked with the
+// real pointer; the events that follow are handled.
+void list_row_click(Widget list, int row);
+
 Dimension widget_width(Widget w);
 Dimension widget_height(Widget w);
 

@@ -98,6 +98,14 @@ void RealGameTest::SetUp()
   x_events_run(500);
 }
 
+bool RealGameTest::turn_passed()
+{
+  static int old_year;
+  old_year = game.year;
+  send_turn_done();
+  return x_events_run_until([] { return game.year != old_year; }, 30000);
+}
+
 void RealGameTest::TearDown()
 {
   if (started) {

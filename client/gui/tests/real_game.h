@@ -41,6 +41,10 @@ class RealGameTest : public MainWindowTest {
 protected:
   void SetUp() override;
   void TearDown() override;
+  // Sends turn done and runs the events until the new year has come;
+  // false when it does not in time. The saved game ends after its first
+  // turn (a spaceship arrives).
+  bool turn_passed();
 
   running_server server;
   bool started = false;

@@ -222,12 +222,7 @@ TEST_F(GameView, TheScrollBarMovesThePictureByOneTile)
 
 TEST_F(GameView, TheOverviewAndTheViewFollowAWholeTurnOfPackets)
 {
-  int year = game.year;
-  send_turn_done();
-  static int old_year;
-  old_year = year;
-  ASSERT_TRUE(x_events_run_until([] { return game.year != old_year; }, 30000))
-      << server.child.out;
+  ASSERT_TRUE(turn_passed()) << server.child.out;
   x_events_run(300);
 
   // The tiles each packet repainted are what a full repaint gives.
@@ -290,11 +285,7 @@ TEST_F(GameView, ThePanelFollowsTheTurnAndAReportPageOpensItsDialog)
   EXPECT_EQ(XtNameToWidget(toplevel, "Traveler's Report:"), nullptr);
   EXPECT_TRUE(XtIsSensitive(main_form));
 
-  static int old_year;
-  old_year = game.year;
-  send_turn_done();
-  ASSERT_TRUE(x_events_run_until([] { return game.year != old_year; }, 30000))
-      << server.child.out;
+  ASSERT_TRUE(turn_passed()) << server.child.out;
   x_events_run(300);
   const char *info = nullptr;
   XtVaGetValues(info_command, XtNlabel, &info, nullptr);
