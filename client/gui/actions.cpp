@@ -5,7 +5,6 @@
 #include "citydlg.h"
 #include "connectdlg.h"
 #include "control.h"
-#include "dialogs_pending.h"
 #include "diplodlg.h"
 #include "gui_main.h"
 #include "helpdlg.h"

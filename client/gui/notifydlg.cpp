@@ -132,7 +132,7 @@ void notify_goto_dialog_open(const char *headline, const char *lines, int map_x,
 }
 
 Widget message_dialog_open(Widget parent, const char *shell_name, const char *text,
-                           std::initializer_list<message_dialog_button> buttons)
+                           const message_dialog_button *buttons, size_t count)
 {
   XtSetSensitive(parent, False);
   Widget shell = XtCreatePopupShell(shell_name, transientShellWidgetClass, parent, nullptr, 0);
@@ -140,7 +140,8 @@ Widget message_dialog_open(Widget parent, const char *shell_name, const char *te
   Widget form = XtVaCreateManagedWidget("dform", formWidgetClass, shell, nullptr);
   XtVaCreateManagedWidget("dlabel", labelWidgetClass, form, XtNlabel, text, nullptr);
   int number = 0;
-  for (const message_dialog_button &button : buttons) {
+  for (size_t i = 0; i < count; i++) {
+    const message_dialog_button &button = buttons[i];
     char name[32];
     safe_snprintf(name, sizeof(name), "button%d", number++);
     Widget w = XtVaCreateManagedWidget(name, commandWidgetClass, form, nullptr);

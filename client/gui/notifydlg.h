@@ -7,6 +7,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include <cstddef>
 #include <initializer_list>
 
 #include "gui_iface.h"
@@ -25,7 +26,12 @@ struct message_dialog_button {
 // callback ends with message_dialog_destroy on its own button; the caller
 // that keeps the shell forgets it when it is destroyed.
 Widget message_dialog_open(Widget parent, const char *shell_name, const char *text,
-                           std::initializer_list<message_dialog_button> buttons);
+                           const message_dialog_button *buttons, size_t count);
+inline Widget message_dialog_open(Widget parent, const char *shell_name, const char *text,
+                                  std::initializer_list<message_dialog_button> buttons)
+{
+  return message_dialog_open(parent, shell_name, text, buttons.begin(), buttons.size());
+}
 // The dialog of the pressed button destroyed, its parent sensitive again.
 void message_dialog_destroy(Widget button);
 

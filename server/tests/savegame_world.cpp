@@ -449,6 +449,50 @@ void wonders_set(const std::vector<city *> &firsts)
   }
 }
 
+int type_with_flags(unsigned wanted, unsigned refused)
+{
+  for (int type = 0; type < game.num_unit_types; type++) {
+    unsigned flags = unit_types[type].flags;
+    if ((flags & wanted) == wanted && (flags & refused) == 0) {
+      return type;
+    }
+  }
+  return -1;
+}
+
+void agents_place(const savegame_world_options &options, const std::vector<city *> &firsts)
+{
+  player *own = &game.players[0];
+  city *target = firsts[options.players - 2];
+  int diplomat = type_with_flags(1u << F_DIPLOMAT, 1u << F_SPY);
+  int spy = type_with_flags(1u << F_SPY, 0);
+  if (target && diplomat >= 0 && spy >= 0) {
+    map_position beside = square_beside(target->x, target->y, true);
+    unit_spawn(own, beside.x, beside.y, diplomat, false, 0, -1);
+    unit_spawn(own, beside.x, beside.y, spy, false, 0, -1);
+  }
+  int caravan = type_with_flags(1u << F_CARAVAN, 0);
+  int wonder = -1;
+  for (int id = 0; id < B_LAST; id++) {
+    if (impr_is_wonder(id) && !game.wonder_city_ids[id]) {
+      wonder = id;
+    }
+  }
+  if (caravan < 0 || wonder < 0 || !firsts[0]) {
+    return;
+  }
+  for (city *pcity : genlist_items<city>(&own->cities)) {
+    if (pcity != firsts[0]) {
+      pcity->is_building_unit = 0;
+      pcity->currently_building = wonder;
+      pcity->shield_stock = 0;
+      map_position beside = square_beside(pcity->x, pcity->y, true);
+      unit_spawn(own, beside.x, beside.y, caravan, false, firsts[0]->id, -1);
+      return;
+    }
+  }
+}
+
 void dead_player_set(const savegame_world_options &options)
 {
   if (!options.dead_player) {
@@ -507,6 +551,13 @@ void savegame_world_build(const savegame_world_options &options)
   wonders_set(firsts);
   dead_player_set(options);
   fog_make(options, types);
+  if (options.agents) {
+    agents_place(options, firsts);
+  }
+  if (options.anarchy) {
+    game.players[0].government = game.anarchy_government;
+    game.players[0].revolution = 0;
+  }
   for (int i = 0; i < 17; i++) {
     rand_next(1000);
   }

@@ -21,6 +21,11 @@ struct savegame_world_options {
   int city_spacing = 3;      // squares between city sites in both directions
   bool fog = true;
   bool dead_player = true;   // player 2 has lost everything
+  // A diplomat and a spy of player 0 beside a city of the computer player,
+  // and a caravan of player 0 beside its own city that builds a wonder.
+  bool agents = false;
+  // Player 0 in anarchy with its revolution over: it chooses a government.
+  bool anarchy = false;
   uint32_t seed = 7;
 };
 

@@ -1,6 +1,8 @@
 #include "real_game.h"
 
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 #include "capability.h"
 #include "city.h"
@@ -33,15 +35,19 @@ void ruleset_texts_free()
   terrain_rules.river_help_text = nullptr;
 }
 
-const std::string &saved_game_path()
+const std::string &saved_game_path(const std::vector<std::string> &extras)
 {
-  static const std::string path = [] {
-    std::string file = temp_dir_make() + "/world.sav";
-    process_result r = process_run({SAVEGAME_WORLD_WRITE_PATH, file});
-    EXPECT_EQ(r.exit_status, 0) << r.err;
-    return file;
-  }();
-  return path;
+  static std::map<std::vector<std::string>, std::string> written;
+  auto found = written.find(extras);
+  if (found != written.end()) {
+    return found->second;
+  }
+  std::string file = temp_dir_make() + "/world.sav";
+  std::vector<std::string> argv = {SAVEGAME_WORLD_WRITE_PATH, file};
+  argv.insert(argv.end(), extras.begin(), extras.end());
+  process_result r = process_run(argv);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  return written[extras] = file;
 }
 
 void main_window_game_ready()
@@ -64,7 +70,7 @@ void RealGameTest::SetUp()
     options_path = temp_dir_make() + "/options";
     file_write_all(options_path, "[client]\ndraw_map_grid = 1\n");
   }
-  const std::string &game_file = saved_game_path();
+  const std::string &game_file = saved_game_path(world_extras);
   MainWindowTest::SetUp();
   main_window_game_ready();
   if (HasFatalFailure()) {

@@ -8,6 +8,7 @@
 #include "gui_test_support.h"
 
 #include <string>
+#include <vector>
 
 #include "city.h"
 #include "clinet.h"
@@ -31,9 +32,10 @@ void main_window_game_ready();
 // fixtures' reset clears.
 void ruleset_texts_free();
 
-// The saved game, written once for the test program by the server's own
+// The saved game, written once for the test program (for each list of
+// savegame_world_write's extras: "agents", "anarchy") by the server's own
 // saving code.
-const std::string &saved_game_path();
+const std::string &saved_game_path(const std::vector<std::string> &extras = {});
 
 class RealGameTest : public MainWindowTest {
 protected:
@@ -46,4 +48,5 @@ protected:
 
   running_server server;
   bool started = false;
+  std::vector<std::string> world_extras;  // set before SetUp
 };
