@@ -128,12 +128,6 @@ int data_int(XtPointer data)
   return static_cast<int>(reinterpret_cast<intptr_t>(data));
 }
 
-int list_selection(Widget list)
-{
-  XawListReturnStruct *current = XawListShowCurrent(list);
-  return current ? current->list_index : XAW_LIST_NONE;
-}
-
 void city_request_send(int city_id, int type, int build_id = 0, int is_unit = 0)
 {
   city_request_packet request = {};
@@ -243,7 +237,7 @@ void change_menu_destroy()
 // a report without cities, and a city that has gone.
 city *selected_city()
 {
-  int row = list_selection(report_list);
+  int row = list_current_row(report_list);
   if (row < 0 || row >= rows_shown) {
     return nullptr;
   }
@@ -347,7 +341,7 @@ void buy_callback(Widget, XtPointer, XtPointer)
 void refresh_callback(Widget, XtPointer, XtPointer)
 {
   int id = 0;
-  if (list_selection(report_list) != XAW_LIST_NONE) {
+  if (list_current_row(report_list) != XAW_LIST_NONE) {
     city *pcity = selected_city();
     if (!pcity) {
       return;
@@ -423,8 +417,8 @@ void config_callback(Widget, XtPointer, XtPointer)
 
 void chgall_sensitivity_update(chgall_record *d)
 {
-  d->from_selected = list_selection(d->from_list);
-  d->to_selected = list_selection(d->to_list);
+  d->from_selected = list_current_row(d->from_list);
+  d->to_selected = list_current_row(d->to_list);
   d->may_change = d->from_selected != XAW_LIST_NONE && d->to_selected != XAW_LIST_NONE
                   && d->from_ids[d->from_selected] != d->to_ids[d->to_selected];
   XtSetSensitive(d->change_command, d->may_change ? True : False);

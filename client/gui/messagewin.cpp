@@ -176,8 +176,7 @@ void meswin_scroll_to_end()
 // The message of the list's selected row, or -1.
 int selected_message()
 {
-  XawListReturnStruct *current = XawListShowCurrent(meswin_list);
-  int row = current ? current->list_index : XAW_LIST_NONE;
+  int row = list_current_row(meswin_list);
   return row >= 0 && row < message_store.count ? row : -1;
 }
 

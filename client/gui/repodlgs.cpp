@@ -60,6 +60,8 @@ struct report_window {
   const char *close_translation;
   Widget shell;
   int modal;
+  // Parsed once: the toolkit keeps every parsed table for good.
+  XtTranslations close_parsed = nullptr;
 };
 
 report_window science_window = {
@@ -93,12 +95,11 @@ Widget report_shell_create(report_window *window, int modal)
   return window->shell;
 }
 
-void report_realize(const report_window *window)
+void report_realize(report_window *window)
 {
   XtRealizeWidget(window->shell);
   if (!window->modal) {
-    XSetWMProtocols(display, XtWindow(window->shell), &wm_delete_window, 1);
-    XtOverrideTranslations(window->shell, XtParseTranslationTable(window->close_translation));
+    shell_wm_close_set(window->shell, &window->close_parsed, window->close_translation);
   }
 }
 
@@ -150,12 +151,6 @@ Widget text_label_create(const char *name, Widget parent, const char *text)
 Widget row_list_create(const char *name, Widget parent, String *rows)
 {
   return XtVaCreateManagedWidget(name, listWidgetClass, parent, XtNlist, rows, nullptr);
-}
-
-int list_selection(Widget list)
-{
-  XawListReturnStruct *current = XawListShowCurrent(list);
-  return current ? current->list_index : XAW_LIST_NONE;
 }
 
 // The list and the labels above and below it take the widest one's width,
@@ -473,7 +468,7 @@ void trade_list_callback(Widget, XtPointer, XtPointer call_data)
 void trade_report_sell_callback(Widget, XtPointer client_data, XtPointer)
 {
   bool sell_all = data_int(client_data) != 0;
-  int row = list_selection(trade.list);
+  int row = list_current_row(trade.list);
   player *pplayer = game.own_player;
   if (row == XAW_LIST_NONE || !pplayer || trade_ids[row] == B_LAST) {
     return;
@@ -641,7 +636,7 @@ void upgrade_no_callback(Widget w, XtPointer, XtPointer)
 
 void military_upgrade_callback(Widget, XtPointer, XtPointer)
 {
-  int type = military_row_upgrade_type(list_selection(military.list));
+  int type = military_row_upgrade_type(list_current_row(military.list));
   if (type == NO_ACTIVE_TYPE) {
     return;
   }
@@ -806,7 +801,7 @@ void activeunits_report_dialog_refresh()
   label_text_set(military.totals, text);
   XawListChange(military.list, military_rows, 0, 0, True);
   XtSetSensitive(military.upgrade,
-                 military_row_upgrade_type(list_selection(military.list)) != NO_ACTIVE_TYPE);
+                 military_row_upgrade_type(list_current_row(military.list)) != NO_ACTIVE_TYPE);
   report_labels_widen(military.list, {military.column_label, military.totals, military.title});
 }
 

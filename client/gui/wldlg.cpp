@@ -60,12 +60,6 @@ int data_int(XtPointer data)
   return static_cast<int>(reinterpret_cast<intptr_t>(data));
 }
 
-int list_selection(Widget list)
-{
-  XawListReturnStruct *current = XawListShowCurrent(list);
-  return current ? current->list_index : XAW_LIST_NONE;
-}
-
 String *sizing_list(const char **rows)
 {
   return const_cast<String *>(rows);
@@ -134,7 +128,7 @@ void worklists_populate(worklist_report_record *report)
 // another client still names the right slot.
 int selected_slot(const worklist_report_record *report)
 {
-  int row = list_selection(report->list);
+  int row = list_current_row(report->list);
   if (row == XAW_LIST_NONE) {
     return -1;
   }
@@ -463,7 +457,7 @@ void row_buttons_sensitive_set(worklist_editor_record *editor, bool sensitive)
 // never build.
 void worklist_insert_selected(worklist_editor_record *editor, int position)
 {
-  int row = list_selection(editor->available_list);
+  int row = list_current_row(editor->available_list);
   if (row == XAW_LIST_NONE) {
     return;
   }
@@ -500,14 +494,14 @@ void prepend_callback(Widget, XtPointer client_data, XtPointer)
 void insert_item_callback(Widget, XtPointer client_data, XtPointer)
 {
   worklist_editor_record *editor = editor_of(client_data);
-  int row = list_selection(editor->current_list);
+  int row = list_current_row(editor->current_list);
   worklist_insert_selected(editor, row == XAW_LIST_NONE ? POSITION_APPEND : row);
 }
 
 void delete_item_callback(Widget, XtPointer client_data, XtPointer)
 {
   worklist_editor_record *editor = editor_of(client_data);
-  int row = list_selection(editor->current_list);
+  int row = list_current_row(editor->current_list);
   if (row == XAW_LIST_NONE) {
     return;
   }
@@ -539,7 +533,7 @@ void current_rows_swap(worklist_editor_record *editor, int first, int second)
 void up_callback(Widget, XtPointer client_data, XtPointer)
 {
   worklist_editor_record *editor = editor_of(client_data);
-  int row = list_selection(editor->current_list);
+  int row = list_current_row(editor->current_list);
   if (row != XAW_LIST_NONE && row > 0) {
     current_rows_swap(editor, row, row - 1);
   }
@@ -548,7 +542,7 @@ void up_callback(Widget, XtPointer client_data, XtPointer)
 void down_callback(Widget, XtPointer client_data, XtPointer)
 {
   worklist_editor_record *editor = editor_of(client_data);
-  int row = list_selection(editor->current_list);
+  int row = list_current_row(editor->current_list);
   if (row != XAW_LIST_NONE && row < MAX_LEN_WORKLIST - 1 && row + 1 < current_row_count(editor)) {
     current_rows_swap(editor, row, row + 1);
   }
@@ -604,7 +598,7 @@ void worklist_help(int id, bool is_unit)
 void current_help_callback(Widget, XtPointer client_data, XtPointer)
 {
   worklist_editor_record *editor = editor_of(client_data);
-  int row = list_selection(editor->current_list);
+  int row = list_current_row(editor->current_list);
   if (row == XAW_LIST_NONE) {
     worklist_help(-1, false);
     return;
@@ -618,7 +612,7 @@ void current_help_callback(Widget, XtPointer client_data, XtPointer)
 void available_help_callback(Widget, XtPointer client_data, XtPointer)
 {
   worklist_editor_record *editor = editor_of(client_data);
-  int row = list_selection(editor->available_list);
+  int row = list_current_row(editor->available_list);
   if (row == XAW_LIST_NONE || row >= editor->first_worklist_row) {
     worklist_help(-1, false);
   } else {

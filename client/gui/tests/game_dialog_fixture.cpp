@@ -194,12 +194,6 @@ std::string GameDialogTest::label_of(Widget w)
   return text ? text : "";
 }
 
-void GameDialogTest::list_choose(Widget list, int row)
-{
-  XawListHighlight(list, row);
-  XtCallCallbacks(list, XtNcallback, XawListShowCurrent(list));
-}
-
 namespace {
 
 std::vector<Widget> menu_children(Widget button)

@@ -52,8 +52,6 @@ protected:
   // The rows a list shows.
   static std::vector<std::string> list_rows(Widget list);
   static std::string label_of(Widget w);
-  // A row chosen as a click chooses it: highlighted, then the callbacks.
-  static void list_choose(Widget list, int row);
   // The entries of the menu under a menu button, and one chosen by name.
   static std::vector<std::string> menu_entries(Widget button);
   static void menu_choose(Widget button, const std::string &entry);

@@ -539,6 +539,15 @@ int main(int argc, char **argv)
   return RUN_ALL_TESTS();
 }
 
+void list_row_choose(Widget list, int row)
+{
+  XawListHighlight(list, row);
+  // The toolkit allocates the answer anew for every call.
+  XawListReturnStruct *current = XawListShowCurrent(list);
+  XtCallCallbacks(list, XtNcallback, current);
+  XtFree(reinterpret_cast<char *>(current));
+}
+
 void list_row_click(Widget list, int row)
 {
   Dimension height = 0;

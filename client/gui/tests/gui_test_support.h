@@ -80,6 +80,9 @@ void pointer_click(Widget w, int x = -1, int y = -1, int button = 1,
 // The middle of a row of an Athena list of one column, clicked with the
 // real pointer; the events that follow are handled.
 void list_row_click(Widget list, int row);
+// A row of a list selected as a click selects it, wherever the list is
+// scrolled, and the list's callbacks called.
+void list_row_choose(Widget list, int row);
 
 Dimension widget_width(Widget w);
 Dimension widget_height(Widget w);

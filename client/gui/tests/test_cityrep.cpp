@@ -70,14 +70,6 @@ bool sensitive(const char *name)
   return XtIsSensitive(report_part(name)) == True;
 }
 
-// A row of a list selected as a click selects it, wherever the list is
-// scrolled.
-void list_select(Widget list, int row)
-{
-  XawListHighlight(list, row);
-  XtCallCallbacks(list, XtNcallback, XawListShowCurrent(list));
-}
-
 // The entries of a simple menu, by their names (their texts).
 std::vector<Widget> menu_entries(Widget menu)
 {
@@ -416,11 +408,11 @@ TEST_F(CityReport, ChangeAllTurnsEveryCityBuildingOneThingIntoAnother)
   auto temple = std::find(targets.begin(), targets.end(), "Temple");
   ASSERT_NE(temple, targets.end());
   ASSERT_EQ(targets.back(), "Galley");
-  list_select(from, 0);
-  list_select(to, static_cast<int>(temple - targets.begin()));
+  list_row_choose(from, 0);
+  list_row_choose(to, static_cast<int>(temple - targets.begin()));
   EXPECT_FALSE(XtIsSensitive(change));
   // Temple into the first unit type, by Return in the dialog.
-  list_select(to, to_count - 2);
+  list_row_choose(to, to_count - 2);
   EXPECT_TRUE(XtIsSensitive(change));
   // The real keyboard over the dialog's label: the key reaches the form.
   pointer_click(report_part("chgallfrlabel"));

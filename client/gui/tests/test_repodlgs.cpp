@@ -177,7 +177,7 @@ TEST_F(Reports, TheMenusSendResearchAndGoalUnlessTheHelpToggleIsOn)
   menu_choose(science("sciencegoalmenubutton"), "T6");
   expect_nothing_sent();
   EXPECT_NE(widget("helpdialog"), nullptr);
-  list_choose(science("sciencelist"), 0);
+  list_row_choose(science("sciencelist"), 0);
   expect_nothing_sent();
 }
 
@@ -274,7 +274,7 @@ TEST_F(Reports, TheTradeReportCountsBuildingsAndIncome)
             "Income:    12    Total Costs:      4");
   EXPECT_EQ(label_of(widget("reporttradepopup*reporttradelabel")),
             "    Trade Advisor\nMonarchy of the Ardani\nKing Player0: 3000 BC");
-  list_choose(list, 1);
+  list_row_choose(list, 1);
   EXPECT_TRUE(XtIsSensitive(widget("reporttradepopup*reporttradesellallcommand")));
   EXPECT_TRUE(XtIsSensitive(widget("reporttradepopup*reporttradesellobsoletecommand")));
 }
@@ -290,7 +290,7 @@ TEST_F(Reports, SellingSendsOneRequestPerCityThatHasNotSoldAndSaysWhatSold)
   oro->did_sell = 1;
   trade_report_dialog_open(0);
   Widget list = widget("reporttradepopup*reporttradelist");
-  list_choose(list, 0);
+  list_row_choose(list, 0);
 
   // Neither outdated nor redundant anywhere.
   simulate_button_click(widget("reporttradepopup*reporttradesellobsoletecommand"));
@@ -348,7 +348,7 @@ TEST_F(Reports, TheMilitaryReportCountsUnitsUpkeepAndProduction)
   Widget upgrade = widget("reportactiveunitspopup*reportactiveunitsupgradecommand");
   EXPECT_FALSE(XtIsSensitive(upgrade));
   // In production only: nothing to upgrade.
-  list_choose(list, 1);
+  list_row_choose(list, 1);
   EXPECT_FALSE(XtIsSensitive(upgrade));
   simulate_button_click(upgrade);
   EXPECT_EQ(widget("upgradedialog"), nullptr);
@@ -365,7 +365,7 @@ TEST_F(Reports, UpgradeAsksAtTheUpgradePriceAndSendsTheType)
   world_add_unit(0, 301, 5, 5, 0, 0);
   activeunits_report_dialog_open(0);
   Widget list = widget("reportactiveunitspopup*reportactiveunitslist");
-  list_choose(list, 0);
+  list_row_choose(list, 0);
   Widget upgrade = widget("reportactiveunitspopup*reportactiveunitsupgradecommand");
   ASSERT_TRUE(XtIsSensitive(upgrade));
   simulate_button_click(upgrade);

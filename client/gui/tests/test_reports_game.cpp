@@ -38,12 +38,6 @@ Widget part(const char *path)
   return XtNameToWidget(toplevel, path);
 }
 
-void row_choose(Widget list, int row)
-{
-  XawListHighlight(list, row);
-  XtCallCallbacks(list, XtNcallback, XawListShowCurrent(list));
-}
-
 // The first entry of the menu under the button: its name and the entry.
 Widget first_menu_entry(Widget button)
 {
@@ -102,10 +96,10 @@ TEST_F(ReportsGame, WorklistsResearchAndSalesReachTheServersSavedGame)
   // Insert, then Delete of the first row moves the new one down.
   simulate_button_click(part("worklistreportdialog*buttoninsertwl"));
   ASSERT_TRUE(worklist_rows_become({"Plan of 0", "empty worklist"})) << server.child.out;
-  row_choose(part("worklistreportdialog*dlist"), 0);
+  list_row_choose(part("worklistreportdialog*dlist"), 0);
   simulate_button_click(part("worklistreportdialog*buttondeletewl"));
   ASSERT_TRUE(worklist_rows_become({"empty worklist"}));
-  row_choose(part("worklistreportdialog*dlist"), 0);
+  list_row_choose(part("worklistreportdialog*dlist"), 0);
   simulate_button_click(part("worklistreportdialog*buttonrename"));
   Widget field = part("worklistreportdialog*renameworklist*iinput");
   ASSERT_NE(field, nullptr);
@@ -148,7 +142,7 @@ TEST_F(ReportsGame, WorklistsResearchAndSalesReachTheServersSavedGame)
     granary_row = rows[i].rfind(impr_name_of(B_GRANARY), 0) == 0 ? static_cast<int>(i) : granary_row;
   }
   ASSERT_GE(granary_row, 0) << testing::PrintToString(rows);
-  row_choose(list, granary_row);
+  list_row_choose(list, granary_row);
   simulate_button_click(part("reporttradepopup*reporttradesellallcommand"));
   ASSERT_NE(part("Sell-Off:"), nullptr);
   ASSERT_TRUE(x_events_run_until(

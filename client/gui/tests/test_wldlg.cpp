@@ -146,13 +146,13 @@ protected:
   }
   static int highlighted(Widget list)
   {
-    return XawListShowCurrent(list)->list_index;
+    return list_current_row(list);
   }
   // The available target chosen, then the button.
   void add(Widget editor, const std::string &target, const char *button = "buttoninsert")
   {
     Widget available = part(editor, "alist");
-    list_choose(available, row_of(available, target));
+    list_row_choose(available, row_of(available, target));
     press(editor, button);
   }
   void editor_gone(Widget editor)
@@ -213,14 +213,14 @@ TEST_F(Worklists, DeleteMovesTheLaterWorklistsDownAndEndsWithAnInvalidSlot)
   expect_nothing_sent();
   EXPECT_EQ(XtNameToWidget(widget("worklistreportdialog"), "renameworklist"), nullptr);
 
-  list_choose(dialog("dlist"), 0);
+  list_row_choose(dialog("dlist"), 0);
   simulate_button_click(dialog("buttondeletewl"));
   expect_sent(slot_bytes(0, b));
   expect_sent(slot_bytes(1, c));
   expect_sent(slot_bytes(2, gone));
   expect_nothing_sent();
 
-  list_choose(dialog("dlist"), 2);
+  list_row_choose(dialog("dlist"), 2);
   simulate_button_click(dialog("buttondeletewl"));
   expect_sent(slot_bytes(2, gone));
   expect_nothing_sent();
@@ -235,7 +235,7 @@ TEST_F(Worklists, RenameAsksForTheNameAndSendsItCutTo31Characters)
 {
   slots_set({worklist_of("Alpha", {SHRINE}), worklist_of("Beta", {B_TEMPLE})});
   worklists_dialog_open(own());
-  list_choose(dialog("dlist"), 1);
+  list_row_choose(dialog("dlist"), 1);
   simulate_button_click(dialog("buttonrename"));
   Widget popup = XtNameToWidget(widget("worklistreportdialog"), "renameworklist");
   ASSERT_NE(popup, nullptr);
@@ -276,7 +276,7 @@ TEST_F(Worklists, ShiftLOpensTheDialogAndCloseTakesItsEditorsAlong)
   window_screenshot(test_display(), window, test_output_file("qelclient-worklists.png"), 4);
 
   // Edit opens the editor on the row's slot; its OK sends the slot.
-  list_choose(dialog("dlist"), 0);
+  list_row_choose(dialog("dlist"), 0);
   simulate_button_click(dialog("buttonedit"));
   Widget editor = XtNameToWidget(widget("worklistreportdialog"), "worklistdialog");
   ASSERT_NE(editor, nullptr);
@@ -344,7 +344,7 @@ TEST_F(Worklists, TheButtonsMoveRowsAndOkHandsTheListOver)
   EXPECT_TRUE(sensitive(editor, "buttondelete"));
   EXPECT_EQ(highlighted(current), 1);
   // Insert goes before the chosen row, or to the end.
-  list_choose(current, 1);
+  list_row_choose(current, 1);
   add(editor, "Trireme [2/1/1] (40)");
   EXPECT_EQ(highlighted(current), 2);
   XawListUnhighlight(current);
@@ -352,7 +352,7 @@ TEST_F(Worklists, TheButtonsMoveRowsAndOkHandsTheListOver)
   EXPECT_EQ(list_rows(current), (std::vector<std::string>{"Temple (60)", "Trireme [2/1/1] (40)",
                                                           "Shrine (60)", "Pikemen [3/1/1] (20)"}));
 
-  list_choose(current, 1);
+  list_row_choose(current, 1);
   press(editor, "buttonup");
   EXPECT_EQ(highlighted(current), 0);
   press(editor, "buttondown");
@@ -360,12 +360,12 @@ TEST_F(Worklists, TheButtonsMoveRowsAndOkHandsTheListOver)
   EXPECT_EQ(highlighted(current), 2);
   EXPECT_EQ(list_rows(current)[2], "Trireme [2/1/1] (40)");
   // Down stays put on the last row; Delete there ends the row buttons.
-  list_choose(current, 3);
+  list_row_choose(current, 3);
   press(editor, "buttondown");
   EXPECT_EQ(list_rows(current)[3], "Pikemen [3/1/1] (20)");
   press(editor, "buttondelete");
   EXPECT_FALSE(sensitive(editor, "buttondelete"));
-  list_choose(current, 0);
+  list_row_choose(current, 0);
   press(editor, "buttondelete");
   EXPECT_EQ(highlighted(current), 0);
 
@@ -420,7 +420,7 @@ TEST_F(Worklists, AGlobalWorklistGoesIntoAnInlandCityWithoutItsCoastalEntry)
 
   // Before the production row: its entries at consecutive rows, and the
   // row that stood there highlighted.
-  list_choose(current, 0);
+  list_row_choose(current, 0);
   add(editor, "Coast");
   EXPECT_EQ(list_rows(current), (std::vector<std::string>{"Shrine (60)", "Pikemen [3/1/1] (20)",
                                                           "Temple (60)"}));
@@ -448,13 +448,13 @@ TEST_F(Worklists, TheHelpButtonsOpenTheTargetOrTheGeneralTopic)
   };
   press(editor, "buttonworklisthelp");
   EXPECT_EQ(help_title(), "City Improvements");
-  list_choose(part(editor, "wlist"), 0);
+  list_row_choose(part(editor, "wlist"), 0);
   press(editor, "buttonworklisthelp");
   EXPECT_EQ(help_title(), "Pikemen");
   help_dialog_close();
   press(editor, "buttonavailhelp");
   EXPECT_EQ(help_title(), "City Improvements");
-  list_choose(part(editor, "alist"), 0);
+  list_row_choose(part(editor, "alist"), 0);
   press(editor, "buttonavailhelp");
   EXPECT_EQ(help_title(), "Shrine");
 }
