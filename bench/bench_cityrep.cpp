@@ -26,36 +26,10 @@
 #include "packets_world.h"
 #include "worklist.h"
 #include "test_world.h"
+#include "bench_x.h"
 #include "tilespec.h"
-#include "xvfb.h"
 
 namespace {
-
-xvfb_server server;
-
-void xvfb_end()
-{
-  xvfb_stop(server);
-}
-
-// The main window on a private Xvfb, once per process.
-void main_window_once()
-{
-  static bool ready = [] {
-    server = xvfb_start({"1280x1024x24"});
-    atexit(xvfb_end);
-    setenv("DISPLAY", server.display.c_str(), 1);
-    setenv("MAROVAN_PATH", QEL_DATA_DIR, 1);
-    setenv("MAROVAN_OPT", "/nonexistent/qel-bench-options", 1);
-    log_setup(nullptr, LOG_NORMAL, [](int, const char *) {});
-    tileset_read_main_file(nullptr);
-    static char program[] = "qelclient";
-    char *argv[] = {program, nullptr};
-    gui_main_setup(1, argv);
-    return true;
-  }();
-  (void)ready;
-}
 
 constexpr int CITIES = 200;
 government bench_government;
@@ -90,7 +64,7 @@ void city_send(const city_info_packet &c)
 // 200 own cities, the report open.
 void report_of_200_cities()
 {
-  main_window_once();
+  bench_x_main_window_once("1280x1024x24");
   city_report_dialog_destroy(nullptr);
   world_reset(100, 10);
   world_players(1);

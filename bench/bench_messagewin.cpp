@@ -23,40 +23,14 @@
 #include "qelclient.h"
 #include "support.h"
 #include "test_world.h"
+#include "bench_x.h"
 #include "tilespec.h"
-#include "xvfb.h"
 
 namespace {
 
-xvfb_server server;
-
-void xvfb_end()
-{
-  xvfb_stop(server);
-}
-
-// The main window on a private Xvfb, once per process.
-void main_window_once()
-{
-  static bool ready = [] {
-    server = xvfb_start({"1280x1024x24"});
-    atexit(xvfb_end);
-    setenv("DISPLAY", server.display.c_str(), 1);
-    setenv("MAROVAN_PATH", QEL_DATA_DIR, 1);
-    setenv("MAROVAN_OPT", "/nonexistent/qel-bench-options", 1);
-    log_setup(nullptr, LOG_NORMAL, [](int, const char *) {});
-    tileset_read_main_file(nullptr);
-    static char program[] = "qelclient";
-    char *argv[] = {program, nullptr};
-    gui_main_setup(1, argv);
-    return true;
-  }();
-  (void)ready;
-}
-
 void BM_MessagesRoutedInOneTurn(benchmark::State &state)
 {
-  main_window_once();
+  bench_x_main_window_once("1280x1024x24");
   world_reset(40, 30);
   world_players(1);
   game.own_player_index = 0;
