@@ -4,6 +4,8 @@
 // leaves alone.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "advmilitary.h"
 #include "ai_units_fixture.h"
 #include "airating.h"
@@ -277,4 +279,43 @@ TEST_F(MilitaryUnits, TheTargetMarksFollowTheOwnUnitsFromSearchToSearch)
   search_marks("the other moved away");
   EXPECT_EQ(target->ai.attack_near, 0);
   EXPECT_EQ(target->ai.invasion, 0);
+}
+
+// The search reuses a boat's sea table while nothing it depends on has
+// changed: the table it leaves is always the one the boat's own search
+// gives, also after the sea is cut in two.
+TEST_F(MilitaryUnits, TheBoatsSeaTableIsAlwaysTheBoatsOwnSearch)
+{
+  unit_types[U_WARRIORS].attack = 2;
+  city_at(1, SEA_X + 20, 8, 2, "Beyond");
+  unit *soldier = spawn(0, U_WARRIORS, SEA_X - 1, 8);
+  unit *boat = spawn(0, U_TRIREME, SEA_X, 8);
+  auto sea_table = [] {
+    std::vector<unsigned char> costs;
+    for (int x = 0; x < map.xsize; x++) {
+      costs.insert(costs.end(), warmap.seacost[x], warmap.seacost[x] + map.ysize);
+    }
+    return costs;
+  };
+  auto search_leaves_boats_table = [&](const char *when) {
+    SCOPED_TRACE(when);
+    int x;
+    int y;
+    unit_attack_target_find(ann(), soldier, &x, &y);
+    std::vector<unsigned char> left = sea_table();
+    warmap_sea_from_boat(boat);
+    EXPECT_TRUE(left == sea_table());
+    return left;
+  };
+  std::vector<unsigned char> open_sea = search_leaves_boats_table("first search");
+  EXPECT_LT(warmap.seacost[SEA_X + 10][8], WARMAP_UNREACHED);
+  EXPECT_TRUE(open_sea == search_leaves_boats_table("the same again"));
+
+  for (int y = 0; y < YSIZE; y++) {
+    tile_set_terrain(SEA_X + 5, y, T_GRASSLAND);
+  }
+  map_compute_step_costs();
+  std::vector<unsigned char> cut = search_leaves_boats_table("the sea cut in two");
+  EXPECT_FALSE(cut == open_sea);
+  EXPECT_EQ(warmap.seacost[SEA_X + 10][8], WARMAP_UNREACHED);
 }
