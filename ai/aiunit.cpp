@@ -129,6 +129,58 @@ unsigned char **warmap_table_for(const unit *punit)
   return unit_is_sea(punit) ? warmap.seacost : warmap.cost;
 }
 
+// One bit a square of the map, in the map's order of rows: a set of
+// squares that stays in the cache while a scan tests it.
+struct square_bits {
+  std::vector<uint64_t> words;
+
+  void reset() { words.assign((static_cast<size_t>(map.xsize) * map.ysize + 63) / 64, 0); }
+  static size_t index(int x, int y) { return static_cast<size_t>(y) * map.xsize + x; }
+  void set(int x, int y) { words[index(x, y) >> 6] |= 1ULL << (index(x, y) & 63); }
+  // Each square of the set in the map's order: rows from the top, each
+  // from the west.
+  template <typename Visit>
+  void each(Visit visit) const
+  {
+    for (size_t w = 0; w < words.size(); w++) {
+      for (uint64_t bits = words[w]; bits; bits &= bits - 1) {
+        size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+        visit(static_cast<int>(i % map.xsize), static_cast<int>(i / map.xsize));
+      }
+    }
+  }
+  // Any bit of row y from x0 to x1, both on the map and x0 <= x1.
+  bool any_between(int y, int x0, int x1) const
+  {
+    size_t first = index(x0, y);
+    size_t last = index(x1, y);
+    for (size_t w = first >> 6; w <= last >> 6; w++) {
+      uint64_t bits = words[w];
+      if (w == first >> 6) {
+        bits &= ~0ULL << (first & 63);
+      }
+      if (w == last >> 6 && (last & 63) != 63) {
+        bits &= (1ULL << ((last & 63) + 1)) - 1;
+      }
+      if (bits) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // Any bit of row y within radius of x, across the map's seam.
+  bool any_around(int y, int x, int radius) const
+  {
+    if (2 * radius + 1 >= map.xsize) {
+      return any_between(y, 0, map.xsize - 1);
+    }
+    int x0 = map_wrap_x(x - radius);
+    int x1 = map_wrap_x(x + radius);
+    return x0 <= x1 ? any_between(y, x0, x1)
+                    : any_between(y, x0, map.xsize - 1) || any_between(y, 0, x1);
+  }
+};
+
 // A square the explorer may head for without being stopped by zones of
 // control: it ignores them, or the square or one of its land neighbours is
 // clear of units not allied with its owner.
@@ -207,12 +259,17 @@ bool explore_hut_step(player *pplayer, unit *punit, int radius)
       bool edge_row = dy == -ring || dy == ring;
       for (int dx = -ring; dx <= ring; dx += edge_row ? 1 : 2 * ring) {
         int x = map_wrap_x(punit->x + dx);
+        // The warmap first: it stays in the cache, the squares' records
+        // do not, and a square no cheaper than the best is skipped anyway.
+        int cost = warmap.cost[x][y];
+        if (cost >= best_cost) {
+          continue;
+        }
         const tile *ptile = map_tile_at(x, y);
         if (!(ptile->special & S_HUT) || ptile->continent != continent) {
           continue;
         }
-        int cost = warmap.cost[x][y];
-        if (cost >= best_cost || (known_only && !player_knows_square(pplayer, x, y))
+        if ((known_only && !player_knows_square(pplayer, x, y))
             || !explore_square_zoc_clear(punit, x, y) || !ai_fuzzy_flip(pplayer, true)) {
           continue;
         }
@@ -275,6 +332,9 @@ bool explore_local_steps(player *pplayer, unit *punit, int steps)
   return true;
 }
 
+// The squares within the explorer's reach on the map scan.
+square_bits explore_reach;
+
 // The known square of the continent with the most unknown squares around
 // it for the fewest turns: true when the unit set off for one.
 bool explore_map_step(player *pplayer, unit *punit)
@@ -285,34 +345,42 @@ bool explore_map_step(player *pplayer, unit *punit)
   // A square 13 turns away or more can never be worth anything.
   long long cost_limit = (EXPLORE_MAP_BASE / EXPLORE_MAP_TURN_COST + 2) * moves;
   long long reach = std::min<long long>(cost_limit, WARMAP_UNREACHED);
-  // The table and the reach are the unit's for the whole scan: a square
-  // out of reach costs one read of a table that stays in the cache.
+  // The squares in reach first, column by column as the table lies; then
+  // only those, in the order of the map's rows that the ties and the coin
+  // tosses between equal squares follow.
   unsigned char **costs = warmap_table_for(punit);
+  explore_reach.reset();
+  for (int x = 0; x < map.xsize; x++) {
+    const unsigned char *column = costs[x];
+    for (int y = 0; y < map.ysize; y++) {
+      if (column[y] < reach) {
+        explore_reach.set(x, y);
+      }
+    }
+  }
   int best = 0;
   int bx = -1;
   int by = -1;
-  for (int y = 0; y < map.ysize; y++) {
-    for (int x = 0; x < map.xsize; x++) {
-      if (costs[x][y] >= reach || !explore_square_on_continent(punit, continent, x, y)
-          || !player_knows_square(pplayer, x, y) || !explore_square_free(pplayer, x, y)
-          || (barbarian && (map_tile_at(x, y)->special & S_HUT))
-          || map_same_tile(x, y, punit->x, punit->y)) {
-        continue;
-      }
-      int k = explore_unknown_around(pplayer, punit, x, y);
-      if (k == 0) {
-        continue;
-      }
-      int value = k + EXPLORE_MAP_BASE - EXPLORE_MAP_TURN_COST * unit_turns_to_square(punit, x, y);
-      if (value < best || value <= 0 || (value == best && rand_next(2) == 0)
-          || !explore_square_zoc_clear(punit, x, y)) {
-        continue;
-      }
-      best = value;
-      bx = x;
-      by = y;
+  explore_reach.each([&](int x, int y) {
+    if (!explore_square_on_continent(punit, continent, x, y)
+        || !player_knows_square(pplayer, x, y) || !explore_square_free(pplayer, x, y)
+        || (barbarian && (map_tile_at(x, y)->special & S_HUT))
+        || map_same_tile(x, y, punit->x, punit->y)) {
+      return;
     }
-  }
+    int k = explore_unknown_around(pplayer, punit, x, y);
+    if (k == 0) {
+      return;
+    }
+    int value = k + EXPLORE_MAP_BASE - EXPLORE_MAP_TURN_COST * unit_turns_to_square(punit, x, y);
+    if (value < best || value <= 0 || (value == best && rand_next(2) == 0)
+        || !explore_square_zoc_clear(punit, x, y)) {
+      return;
+    }
+    best = value;
+    bx = x;
+    by = y;
+  });
   if (bx < 0) {
     return false;
   }
@@ -776,48 +844,9 @@ bool city_lacks_defenders(const city *pcity)
   return true;
 }
 
-// One bit a square of the map: the squares of the cities the marks may
-// touch. The marks' scans test the bits of a row's stretch, which stay in
-// the cache, before they read any square's record; most rows near a unit
-// hold no foreign city.
-struct square_bits {
-  std::vector<uint64_t> words;
-
-  void reset() { words.assign((static_cast<size_t>(map.xsize) * map.ysize + 63) / 64, 0); }
-  static size_t index(int x, int y) { return static_cast<size_t>(y) * map.xsize + x; }
-  void set(int x, int y) { words[index(x, y) >> 6] |= 1ULL << (index(x, y) & 63); }
-  // Any bit of row y from x0 to x1, both on the map and x0 <= x1.
-  bool any_between(int y, int x0, int x1) const
-  {
-    size_t first = index(x0, y);
-    size_t last = index(x1, y);
-    for (size_t w = first >> 6; w <= last >> 6; w++) {
-      uint64_t bits = words[w];
-      if (w == first >> 6) {
-        bits &= ~0ULL << (first & 63);
-      }
-      if (w == last >> 6 && (last & 63) != 63) {
-        bits &= (1ULL << ((last & 63) + 1)) - 1;
-      }
-      if (bits) {
-        return true;
-      }
-    }
-    return false;
-  }
-  // Any bit of row y within radius of x, across the map's seam.
-  bool any_around(int y, int x, int radius) const
-  {
-    if (2 * radius + 1 >= map.xsize) {
-      return any_between(y, 0, map.xsize - 1);
-    }
-    int x0 = map_wrap_x(x - radius);
-    int x1 = map_wrap_x(x + radius);
-    return x0 <= x1 ? any_between(y, x0, x1)
-                    : any_between(y, x0, map.xsize - 1) || any_between(y, 0, x1);
-  }
-};
-
+// The squares of the cities the marks may touch. The marks' scans test
+// the bits of a row's stretch before they read any square's record; most
+// rows near a unit hold no foreign city.
 square_bits foreign_city_squares;
 
 // The squares within radius of (cx, cy) that may hold a city: those of
