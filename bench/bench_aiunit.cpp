@@ -2,7 +2,9 @@
 // a 200 x 100 map of the default rulesets, against 200 cities of an enemy
 // and 1,000 units on the map (800 of the enemy's, 200 of the searcher's
 // own): with the unit's warmap still fresh from an earlier search, and with
-// it built anew each time, as every unit's turn builds it.
+// it built anew each time, as every unit's turn builds it; and the search
+// of a unit on the coast with a free boat next to it, whose sea table each
+// search takes as well.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -52,11 +54,31 @@ struct land_squares {
   map_position take() { return squares[next++ % squares.size()]; }
 };
 
-unit *searcher()
+// The inland searcher, and the one on the coast beside its boat.
+struct searchers {
+  unit *inland = nullptr;
+  unit *coastal = nullptr;
+};
+
+// A land square next to the ocean with an ocean square beside it.
+bool coast_pair(map_position land, map_position *sea)
 {
-  static unit *punit;
-  if (punit) {
-    return punit;
+  for (int dir = 0; dir < 8; dir++) {
+    int x = map_wrap_x(land.x + DIR_DX[dir]);
+    int y = land.y + DIR_DY[dir];
+    if (map_row_valid(y) && map_get_terrain(x, y) == T_OCEAN && !map_tile_at(x, y)->units.count) {
+      *sea = {x, y};
+      return true;
+    }
+  }
+  return false;
+}
+
+const searchers &searchers_made()
+{
+  static searchers world;
+  if (world.inland) {
+    return world;
   }
   log_setup(nullptr, LOG_NORMAL, log_discard);
   ai_game_start(QEL_DATA_DIR, {2, 200, 100, 1234});
@@ -69,7 +91,8 @@ unit *searcher()
   enemy->diplstates[0].type = DS_WAR;
   int warriors = unit_type_by_name("Militia");
   int horsemen = unit_type_by_name("Horse Riders");
-  if (warriors == U_LAST || horsemen == U_LAST) {
+  int longship = unit_type_by_name("Longship");
+  if (warriors == U_LAST || horsemen == U_LAST || longship == U_LAST) {
     fprintf(stderr, "The default rulesets lack the bench's unit types.\n");
     exit(1);
   }
@@ -92,15 +115,22 @@ unit *searcher()
     map_position at = land.take();
     unit *mine = unit_spawn(own, at.x, at.y, horsemen, false, 0, -1);
     if (i == 0) {
-      punit = mine;
+      world.inland = mine;
     }
   }
-  return punit;
+  map_position sea;
+  map_position coast = land.take();
+  while (!coast_pair(coast, &sea)) {
+    coast = land.take();
+  }
+  world.coastal = unit_spawn(own, coast.x, coast.y, horsemen, false, 0, -1);
+  unit_spawn(own, sea.x, sea.y, longship, false, 0, -1);
+  return world;
 }
 
 void BM_UnitAttackTargetFind(benchmark::State &state)
 {
-  unit *punit = searcher();
+  unit *punit = searchers_made().inland;
   player *pplayer = unit_owner_player(punit);
   bool fresh_warmap = state.range(0) != 0;
   int desire = 0;
@@ -116,6 +146,22 @@ void BM_UnitAttackTargetFind(benchmark::State &state)
   state.counters["desire"] = desire;
 }
 BENCHMARK(BM_UnitAttackTargetFind)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The coastal unit's search: its land warmap stays, the boat's sea table
+// is taken again by every search.
+void BM_UnitAttackTargetFindByBoat(benchmark::State &state)
+{
+  unit *punit = searchers_made().coastal;
+  player *pplayer = unit_owner_player(punit);
+  int desire = 0;
+  for (auto _ : state) {
+    int x, y;
+    desire = unit_attack_target_find(pplayer, punit, &x, &y);
+    benchmark::DoNotOptimize(x);
+  }
+  state.counters["desire"] = desire;
+}
+BENCHMARK(BM_UnitAttackTargetFindByBoat)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
