@@ -37,8 +37,7 @@ constexpr int NATION_CHOICE_ACCEPTED = 0xffff;
 constexpr int DIPLOMAT_ACTION_OFFER = 0;
 // Event -2 marks report pages that only a watching player asked for.
 constexpr int EVENT_REPORT_UNASKED = -2;
-constexpr int MODULE_KINDS = 3;
-constexpr int MODULES_PER_KIND = NUM_SS_MODULES / MODULE_KINDS;
+constexpr int MODULES_PER_KIND = NUM_SS_MODULES / 3;
 constexpr int COMPONENTS_PER_KIND = NUM_SS_COMPONENTS / 2;
 
 void game_running_enter()
@@ -143,122 +142,13 @@ bool government_is_nice(const player *pplayer)
          && government_hint_set(&governments[gov], G_IS_NICE);
 }
 
-// The kind of module to place next (SSHIP_ACT_PLACE_HABITATION and the
-// two after it), balancing living space, life support and energy.
-int module_kind_choose(const spaceship *ship, bool nice)
-{
-  int h = ship->habitation;
-  int l = ship->life_support;
-  int s = ship->solar_panels;
-  if (h == 0) {
-    return SSHIP_ACT_PLACE_HABITATION;
-  }
-  if (l == 0) {
-    return SSHIP_ACT_PLACE_LIFE_SUPPORT;
-  }
-  if (s == 0) {
-    return SSHIP_ACT_PLACE_SOLAR_PANELS;
-  }
-  if (h < l && 2 * s >= h + l + 1) {
-    return SSHIP_ACT_PLACE_HABITATION;
-  }
-  if (2 * s < h + l) {
-    return SSHIP_ACT_PLACE_SOLAR_PANELS;
-  }
-  if (l < h) {
-    return SSHIP_ACT_PLACE_LIFE_SUPPORT;
-  }
-  if (nice && l == h && 2 * s >= h + l + 1) {
-    return SSHIP_ACT_PLACE_LIFE_SUPPORT;
-  }
-  return nice ? SSHIP_ACT_PLACE_SOLAR_PANELS : SSHIP_ACT_PLACE_HABITATION;
-}
-
-// Placed modules of a kind, indexed as the module slots are (i mod 3).
-int modules_placed(const spaceship *ship, int kind)
-{
-  const int counts[MODULE_KINDS] = {ship->habitation, ship->life_support, ship->solar_panels};
-  return counts[kind];
-}
-
-bool component_slot_placed(const spaceship *ship, int slot)
-{
-  return (slot % 2 == 0 ? ship->fuel : ship->propulsion) > slot / 2;
-}
-
-bool module_slot_placed(const spaceship *ship, int slot)
-{
-  return modules_placed(ship, slot % MODULE_KINDS) > slot / MODULE_KINDS;
-}
-
-// The required structural of a slot when it is still missing, else -1.
-int structural_missing(const spaceship *ship, const spaceship_slot &slot)
-{
-  int required = slot.required;
-  return required >= 0 && required < NUM_SS_STRUCTURALS && !ship->structure[required]
-             ? required
-             : -1;
-}
-
-// The structural that the placed parts need most: first what the first
-// module of each kind stands on, then what the placed components and
-// modules stand on, then the lowest missing one; -1 when none is missing.
-int structural_wanted(const spaceship *ship)
-{
-  for (int kind = 0; kind < MODULE_KINDS; kind++) {
-    if (modules_placed(ship, kind) > 0) {
-      int missing = structural_missing(ship, spaceship_module_slots[kind]);
-      if (missing >= 0) {
-        return missing;
-      }
-    }
-  }
-  for (int slot = 0; slot < NUM_SS_COMPONENTS; slot++) {
-    if (component_slot_placed(ship, slot)) {
-      int missing = structural_missing(ship, spaceship_component_slots[slot]);
-      if (missing >= 0) {
-        return missing;
-      }
-    }
-  }
-  for (int slot = 0; slot < NUM_SS_MODULES; slot++) {
-    if (module_slot_placed(ship, slot)) {
-      int missing = structural_missing(ship, spaceship_module_slots[slot]);
-      if (missing >= 0) {
-        return missing;
-      }
-    }
-  }
-  for (int i = 0; i < NUM_SS_STRUCTURALS; i++) {
-    if (!ship->structure[i]) {
-      return i;
-    }
-  }
-  return -1;
-}
-
-// Down the chain of what each structural stands on, to the first one
-// whose own support is placed. The chain of a sound table ends at
-// structural 0; the bound keeps a malformed one from looping.
-int structural_chain_foot(const spaceship *ship, int chosen)
-{
-  for (int step = 0; step < NUM_SS_STRUCTURALS; step++) {
-    int below = structural_missing(ship, spaceship_structural_slots[chosen]);
-    if (below < 0) {
-      break;
-    }
-    chosen = below;
-  }
-  return chosen;
-}
-
 bool module_place(const player *pplayer, const spaceship *ship)
 {
   if (ship->modules <= ship->habitation + ship->life_support + ship->solar_panels) {
     return false;
   }
-  int action = module_kind_choose(ship, government_is_nice(pplayer));
-  int number = modules_placed(ship, action - SSHIP_ACT_PLACE_HABITATION) + 1;
+  int action = spaceship_module_action_next(ship, government_is_nice(pplayer));
+  int number = spaceship_modules_of_action(ship, action) + 1;
   if (number > MODULES_PER_KIND) {
     return false;
   }
@@ -271,12 +161,12 @@ bool component_place(const spaceship *ship)
   if (ship->components <= ship->fuel + ship->propulsion) {
     return false;
   }
-  bool fuel = ship->fuel <= ship->propulsion;
-  int number = (fuel ? ship->fuel : ship->propulsion) + 1;
+  int action = spaceship_component_action_next(ship);
+  int number = (action == SSHIP_ACT_PLACE_FUEL ? ship->fuel : ship->propulsion) + 1;
   if (number > COMPONENTS_PER_KIND) {
     return false;
   }
-  spaceship_action_send(fuel ? SSHIP_ACT_PLACE_FUEL : SSHIP_ACT_PLACE_PROPULSION, number);
+  spaceship_action_send(action, number);
   return true;
 }
 
@@ -285,15 +175,11 @@ bool structural_place(const spaceship *ship)
   if (ship->structurals <= spaceship_structurals_count(ship)) {
     return false;
   }
-  if (!ship->structure[0]) {
-    spaceship_action_send(SSHIP_ACT_PLACE_STRUCTURAL, 0);
-    return true;
-  }
-  int chosen = structural_wanted(ship);
-  if (chosen < 0) {
+  int place = spaceship_structural_next(ship);
+  if (place < 0) {
     return false;
   }
-  spaceship_action_send(SSHIP_ACT_PLACE_STRUCTURAL, structural_chain_foot(ship, chosen));
+  spaceship_action_send(SSHIP_ACT_PLACE_STRUCTURAL, place);
   return true;
 }
 

@@ -1,6 +1,8 @@
 // A player's spaceship: the record, its constructor, the count of placed
-// structurals and the fixed layout of the part positions. The figures
-// derived from the placed parts come with the space race (server).
+// structurals, the fixed layout of the part positions and the order in
+// which parts are placed automatically (by computer players and by a
+// client that places its own). The figures derived from the placed parts
+// come with the space race (server).
 #pragma once
 
 constexpr int NUM_SS_STRUCTURALS = 32;
@@ -51,3 +53,20 @@ extern const spaceship_slot spaceship_module_slots[NUM_SS_MODULES];
 
 void spaceship_clear(spaceship *ship);
 int spaceship_structurals_count(const spaceship *ship);
+
+// Automatic placement, one part at a time. Each answers a spaceship
+// action (SSHIP_ACT_PLACE_*) or its argument.
+// The kind of module to place next: habitation, life support and solar
+// panels kept in balance, a peaceful government favouring life support
+// over more crew.
+int spaceship_module_action_next(const spaceship *ship, bool nice);
+// The modules of the kind that action places.
+int spaceship_modules_of_action(const spaceship *ship, int action);
+// Fuel and propulsion alternate, fuel first.
+int spaceship_component_action_next(const spaceship *ship);
+// The structural to place next: structural 0 first, then the first free
+// one down the chain under the structural the placed parts need most (the
+// one under the first module of each kind, then under any placed
+// component, then under any placed module, else the lowest free one); -1
+// when every structural is placed.
+int spaceship_structural_next(const spaceship *ship);

@@ -130,15 +130,41 @@ void warqueue_push(int x, int y)
   warqueue.high_water = std::max(warqueue.high_water, waiting + 1);
 }
 
+void square_unpack(uint32_t entry, int *x, int *y)
+{
+  *x = static_cast<int>(entry & 0xffffu);
+  *y = static_cast<int>(entry >> 16);
+}
+
 bool warqueue_pop(int *x, int *y)
 {
   if (warqueue.read == warqueue.write) {
     return false;
   }
-  uint32_t entry = warqueue.ring[warqueue.read++ & (warqueue.ring.size() - 1)];
-  *x = static_cast<int>(entry & 0xffffu);
-  *y = static_cast<int>(entry >> 16);
+  square_unpack(warqueue.ring[warqueue.read++ & (warqueue.ring.size() - 1)], x, y);
   return true;
+}
+
+// The warmap's queue: squares by the cost they were reached at. Taking the
+// cheapest first expands every square once; the buckets keep their room
+// from one warmap to the next.
+struct warbuckets_record {
+  std::vector<uint32_t> by_cost[WARMAP_UNREACHED];
+  unsigned waiting = 0;
+} warbuckets;
+
+void warbuckets_clear()
+{
+  for (std::vector<uint32_t> &bucket : warbuckets.by_cost) {
+    bucket.clear();
+  }
+  warbuckets.waiting = 0;
+}
+
+void warbuckets_push(int cost, int x, int y)
+{
+  warbuckets.by_cost[cost].push_back(static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16);
+  warqueue.high_water = std::max(warqueue.high_water, ++warbuckets.waiting);
 }
 
 // The neighbour of (x, y) in direction dir; false for a row off the map.
@@ -206,7 +232,10 @@ int land_warmap_step(const unit *punit, const player *owner, bool igter, int mov
                      const tile *t, const tile *n, int nx, int ny, int dir)
 {
   if (tile_is_ocean(n)) {
-    if (!punit || player_land_transport_room(owner, nx, ny) < 1) {
+    // Only an own boat standing there carries a land unit on; most of the
+    // sea holds no unit, so the count is asked before the units are.
+    if (!punit || genlist_count(&n->units) == 0
+        || player_land_transport_room(owner, nx, ny) < 1) {
       return -1;
     }
     return SINGLE_MOVE;
@@ -301,44 +330,51 @@ void really_generate_warmap(city *pcity, unit *punit, int move_type)
   bool igter = punit && unit_has_flag(punit, F_IGTER);
 
   init_warmap(ox, oy, move_type);
-  warqueue_clear();
-  warqueue_push(map_wrap_x(ox), oy);
+  unsigned char **table = table_of_move_type(move_type);
+  warbuckets_clear();
+  warbuckets_push(0, map_wrap_x(ox), oy);
   unsigned pops = 0;
   int x;
   int y;
-  while (warqueue_pop(&x, &y)) {
-    pops++;
-    const tile *t = map_tile_at(x, y);
-    for (int dir = 0; dir < 8; dir++) {
-      int nx;
-      int ny;
-      if (!neighbour_at(x, y, dir, &nx, &ny)) {
-        continue;
+  for (int cost = 0; cost < maxcost; cost++) {
+    // A step of cost 0 adds to the bucket being read: it is read by index.
+    std::vector<uint32_t> &bucket = warbuckets.by_cost[cost];
+    for (size_t i = 0; i < bucket.size(); i++) {
+      square_unpack(bucket[i], &x, &y);
+      warbuckets.waiting--;
+      if (table[x][y] != cost) {
+        continue;  // reached more cheaply since it was queued
       }
-      if (move_type == LAND_MOVING) {
-        int here = warmap.cost[x][y];
-        unsigned char &there = warmap.cost[nx][ny];
-        if (here >= there) {
+      pops++;
+      const tile *t = map_tile_at(x, y);
+      for (int dir = 0; dir < 8; dir++) {
+        int nx;
+        int ny;
+        if (!neighbour_at(x, y, dir, &nx, &ny)) {
           continue;
         }
-        int c = land_warmap_step(punit, owner, igter, move_rate, t, map_tile_at(nx, ny), nx,
-                                 ny, dir);
-        if (c < 0) {
+        unsigned char &there = table[nx][ny];
+        if (cost >= there) {
           continue;
         }
-        int next = here + c;
-        if (next < there && next < maxcost) {
-          there = static_cast<unsigned char>(next);
-          warqueue_push(nx, ny);
-        }
-      } else {
-        int next = warmap.seacost[x][y] + SINGLE_MOVE;
-        unsigned char &there = warmap.seacost[nx][ny];
-        if (next < there && next < maxcost) {
-          there = static_cast<unsigned char>(next);
+        int next;
+        bool onward = true;
+        if (move_type == LAND_MOVING) {
+          int c = land_warmap_step(punit, owner, igter, move_rate, t, map_tile_at(nx, ny), nx,
+                                   ny, dir);
+          if (c < 0) {
+            continue;
+          }
+          next = cost + c;
+        } else {
+          next = cost + SINGLE_MOVE;
           // The coast gets its cost; the search goes on only by sea.
-          if (t->move_cost[dir] == MOVE_COST_SEA) {
-            warqueue_push(nx, ny);
+          onward = t->move_cost[dir] == MOVE_COST_SEA;
+        }
+        if (next < there && next < maxcost) {
+          there = static_cast<unsigned char>(next);
+          if (onward) {
+            warbuckets_push(next, nx, ny);
           }
         }
       }

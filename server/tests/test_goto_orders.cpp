@@ -68,6 +68,15 @@ bool shown_land(const shown_tiles &tiles, int x, int y)
   return t && t->known > 0 && t->type != T_OCEAN && t->type != T_VOID;
 }
 
+// Land where every step in or out costs a whole move and nothing happens
+// on entering: no road, river or railroad (a longer way along one may be
+// cheaper) and no hut (its surprise may end the walk).
+bool shown_plain_land(const shown_tiles &tiles, int x, int y)
+{
+  const tile_info_packet *t = shown_tile(tiles, x, y);
+  return shown_land(tiles, x, y) && (t->special & (S_ROAD | S_RIVER | S_RAILROAD | S_HUT)) == 0;
+}
+
 // The unit's packets until one passes the test; one with id 0 when none
 // came within the time.
 template <typename Test>
@@ -101,6 +110,9 @@ TEST_F(GotoOrders, AClientsGotoWalksTheUnitAndTheTurnsEndCarriesItOn)
   running_server s = server_start({});
   const int xsize = 40;
   process_send(s.child, "set xsize " + std::to_string(xsize) + "\n");
+  // One map every run: the walk below needs plain land around the start.
+  process_send(s.child, "set seed 1\n");
+  process_send(s.child, "set randseed 1\n");
   std::vector<unit_info_packet> units;
   shown_tiles tiles;
   test_client ann = game_started(s, &units, &tiles);
@@ -110,8 +122,8 @@ TEST_F(GotoOrders, AClientsGotoWalksTheUnitAndTheTurnsEndCarriesItOn)
   const unit_info_packet walker = own[0];
   const unit_info_packet worker = own[1];
 
-  // Two squares of land in a diagonal row from the start, both shown to
-  // the client: the one way there in two steps.
+  // Two squares of plain land in a diagonal row from a plain start, both
+  // shown to the client: the one cheapest way there, in two steps.
   int mid_x = -1;
   int mid_y = -1;
   int far_x = -1;
@@ -121,7 +133,8 @@ TEST_F(GotoOrders, AClientsGotoWalksTheUnitAndTheTurnsEndCarriesItOn)
     int fx = (walker.x + 2 * DIR_DX[dir] + xsize) % xsize;
     int my = walker.y + DIR_DY[dir];
     int fy = walker.y + 2 * DIR_DY[dir];
-    if (far_x < 0 && shown_land(tiles, mx, my) && shown_land(tiles, fx, fy)) {
+    if (far_x < 0 && shown_plain_land(tiles, walker.x, walker.y)
+        && shown_plain_land(tiles, mx, my) && shown_plain_land(tiles, fx, fy)) {
       mid_x = mx;
       mid_y = my;
       far_x = fx;
@@ -130,7 +143,7 @@ TEST_F(GotoOrders, AClientsGotoWalksTheUnitAndTheTurnsEndCarriesItOn)
   }
   if (far_x < 0) {
     quit(s, ann);
-    GTEST_SKIP() << "the start has no two squares of land in a row";
+    GTEST_SKIP() << "the start has no two squares of plain land in a row";
   }
 
   // Off the map, and another player's unit: nothing happens.
