@@ -267,7 +267,8 @@ TEST_F(SettlerWork, APassKeepsTheSquaresTermsForItselfOnly)
   // Bigger cities weigh food more: every square is worth another amount
   // to them now.
   for (city *pcity : cities) {
-    city_setup(pcity, pcity->size + 3);
+    pcity->size += 3;
+    city_workers_set(pcity, pcity->size);
   }
   std::vector<int> in_pass = wants_in_pass();
   std::vector<int> after = wants_alone();
