@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "advmilitary.h"
@@ -122,11 +123,10 @@ void unit_make_idle(unit *punit)
   }
 }
 
-// The squares a table of the warmap gives for the unit's kind of moves.
-int warmap_cost_for(const unit *punit, int x, int y)
+// The warmap's table for the unit's kind of moves, indexed [x][y].
+unsigned char **warmap_table_for(const unit *punit)
 {
-  x = map_wrap_x(x);
-  return unit_is_sea(punit) ? warmap.seacost[x][y] : warmap.cost[x][y];
+  return unit_is_sea(punit) ? warmap.seacost : warmap.cost;
 }
 
 // A square the explorer may head for without being stopped by zones of
@@ -284,13 +284,16 @@ bool explore_map_step(player *pplayer, unit *punit)
   long long moves = unit_move_rate_for_turns(punit);
   // A square 13 turns away or more can never be worth anything.
   long long cost_limit = (EXPLORE_MAP_BASE / EXPLORE_MAP_TURN_COST + 2) * moves;
+  long long reach = std::min<long long>(cost_limit, WARMAP_UNREACHED);
+  // The table and the reach are the unit's for the whole scan: a square
+  // out of reach costs one read of a table that stays in the cache.
+  unsigned char **costs = warmap_table_for(punit);
   int best = 0;
   int bx = -1;
   int by = -1;
   for (int y = 0; y < map.ysize; y++) {
     for (int x = 0; x < map.xsize; x++) {
-      if (warmap_cost_for(punit, x, y) >= std::min<long long>(cost_limit, WARMAP_UNREACHED)
-          || !explore_square_on_continent(punit, continent, x, y)
+      if (costs[x][y] >= reach || !explore_square_on_continent(punit, continent, x, y)
           || !player_knows_square(pplayer, x, y) || !explore_square_free(pplayer, x, y)
           || (barbarian && (map_tile_at(x, y)->special & S_HUT))
           || map_same_tile(x, y, punit->x, punit->y)) {
@@ -555,6 +558,69 @@ boat_choice boat_for_land_unit(player *pplayer, const unit *punit, int places)
   return choice;
 }
 
+// The sea tables of boats made so far, by the square the boat starts
+// from. A boat's sea table depends only on that square, on whether it is
+// a slow settler (a shorter search) and on the squares' stored step
+// costs, whose change count is part of the key: a copy of the same key is
+// the table the search would make again. Units of one player mostly take
+// the same boat in port, search after search.
+struct sea_table_copy {
+  int x = -1;
+  int y = -1;
+  bool slow_settler = false;
+  unsigned step_costs = 0;
+  int xsize = 0;
+  int ysize = 0;
+  unsigned last_use = 0;
+  std::vector<unsigned char> costs;
+};
+
+constexpr int SEA_TABLE_COPIES = 8;
+sea_table_copy sea_table_copies[SEA_TABLE_COPIES];
+unsigned sea_table_uses;
+
+bool sea_table_matches(const sea_table_copy &copy, const unit *boat, bool slow_settler)
+{
+  return copy.x == boat->x && copy.y == boat->y && copy.slow_settler == slow_settler
+         && copy.step_costs == map_step_costs_changes() && copy.xsize == warmap.xsize
+         && copy.ysize == warmap.ysize && !copy.costs.empty();
+}
+
+// warmap_sea_from_boat, from a copy when one holds.
+void sea_table_from_boat(unit *boat)
+{
+  bool slow_settler = unit_has_flag(boat, F_SETTLERS)
+                      && unit_type_at(boat->type)->move_rate == SINGLE_MOVE;
+  sea_table_uses++;
+  sea_table_copy *oldest = &sea_table_copies[0];
+  for (sea_table_copy &copy : sea_table_copies) {
+    if (warmap.seacost && sea_table_matches(copy, boat, slow_settler)) {
+      for (int x = 0; x < copy.xsize; x++) {
+        memcpy(warmap.seacost[x], &copy.costs[static_cast<size_t>(x) * copy.ysize], copy.ysize);
+      }
+      copy.last_use = sea_table_uses;
+      warmap_cache_clear();
+      return;
+    }
+    if (copy.last_use < oldest->last_use) {
+      oldest = &copy;
+    }
+  }
+  warmap_sea_from_boat(boat);
+  sea_table_copy &copy = *oldest;
+  copy.x = boat->x;
+  copy.y = boat->y;
+  copy.slow_settler = slow_settler;
+  copy.step_costs = map_step_costs_changes();
+  copy.xsize = warmap.xsize;
+  copy.ysize = warmap.ysize;
+  copy.last_use = sea_table_uses;
+  copy.costs.resize(static_cast<size_t>(copy.xsize) * copy.ysize);
+  for (int x = 0; x < copy.xsize; x++) {
+    memcpy(&copy.costs[static_cast<size_t>(x) * copy.ysize], warmap.seacost[x], copy.ysize);
+  }
+}
+
 // The reach and speed of one unit's search for targets.
 struct target_search {
   player *pplayer;
@@ -569,29 +635,28 @@ struct target_search {
   bool known_only;
 };
 
-// Whether the attacker reaches (x, y) within its limits, in how many
-// turns, and whether it must sail.
-bool target_reachable(const target_search &s, int x, int y, int *turns, bool *needs_boat)
+// Whether the attacker reaches (x, y) within its limits, and whether it
+// must sail. Only the warmap's tables, which stay in the cache: the search
+// asks this first of every target, before it looks at the target's square.
+bool target_in_reach(const target_search &s, int x, int y, bool *needs_boat)
 {
   *needs_boat = false;
-  bool reachable;
   if (s.land) {
     if (warmap.cost[x][y] < s.walk_limit) {
-      reachable = true;
-    } else {
-      reachable = (s.boat.available || s.coastal_virtual) && warmap.seacost[x][y] < BOAT_REACH;
-      *needs_boat = reachable;
+      return true;
     }
-  } else if (s.sea) {
-    reachable = warmap.seacost[x][y] < s.walk_limit;
-  } else {
-    reachable = 3 * map_step_dist(s.punit->x, s.punit->y, x, y) < s.walk_limit;
+    *needs_boat = (s.boat.available || s.coastal_virtual) && warmap.seacost[x][y] < BOAT_REACH;
+    return *needs_boat;
   }
-  if (reachable) {
-    *turns = attack_travel_turns(s.punit->type, s.punit->x, s.punit->y, x, y, s.boat,
-                                 *needs_boat);
+  if (s.sea) {
+    return warmap.seacost[x][y] < s.walk_limit;
   }
-  return reachable;
+  return 3 * map_step_dist(s.punit->x, s.punit->y, x, y) < s.walk_limit;
+}
+
+int target_turns(const target_search &s, int x, int y, bool needs_boat)
+{
+  return attack_travel_turns(s.punit->type, s.punit->x, s.punit->y, x, y, s.boat, needs_boat);
 }
 
 // The defender the attack at (x, y) would meet: the one standing there, or
@@ -631,14 +696,12 @@ int city_target_desire(const target_search &s, city *pcity)
 {
   int x = pcity->x;
   int y = pcity->y;
-  if (s.known_only && !player_knows_square(s.pplayer, x, y)) {
-    return 0;
-  }
-  int turns = 0;
   bool needs_boat = false;
-  if (!target_reachable(s, x, y, &turns, &needs_boat)) {
+  if (!target_in_reach(s, x, y, &needs_boat)
+      || (s.known_only && !player_knows_square(s.pplayer, x, y))) {
     return 0;
   }
+  int turns = target_turns(s, x, y, needs_boat);
   if (s.land && needs_boat && !s.is_virtual) {
     int lx, ly;
     if (invasion_landing_find(s.punit, x, y, &lx, &ly) == 0) {
@@ -675,17 +738,14 @@ int unit_target_desire(const target_search &s, unit *target)
 {
   int x = target->x;
   int y = target->y;
-  const tile *ptile = map_tile_at(x, y);
-  if (ptile->city || (s.known_only && !player_knows_square(s.pplayer, x, y))
-      || (unit_has_flag(target, F_CARAVAN) && !s.is_virtual)) {
-    return 0;
-  }
-  int turns = 0;
   bool needs_boat = false;
-  if (!target_reachable(s, x, y, &turns, &needs_boat)
+  if (!target_in_reach(s, x, y, &needs_boat) || map_tile_at(x, y)->city
+      || (s.known_only && !player_knows_square(s.pplayer, x, y))
+      || (unit_has_flag(target, F_CARAVAN) && !s.is_virtual)
       || tile_best_defender(s.pplayer, s.punit, x, y) != target) {
     return 0;
   }
+  int turns = target_turns(s, x, y, needs_boat);
   attack_terms terms;
   terms.attacker_type = s.punit->type;
   terms.power = unit_attack_rating_basic(s.punit);
@@ -698,48 +758,11 @@ int unit_target_desire(const target_search &s, unit *target)
   return attack_desire(s.pplayer, nullptr, terms);
 }
 
-// The searching player's units that head for or stand near other players'
-// cities, as the cities' attack_near, attack_cost_near and invasion.
-void target_marks_fill(player *pplayer, const unit *punit)
+// Adds the value to the mark without running past the width: the marks
+// sum values that are never negative, so this is the sum clamped once.
+void mark_add(int *mark, long long value)
 {
-  for (int p = 0; p < game.nplayers; p++) {
-    if (&game.players[p] == pplayer) {
-      continue;
-    }
-    for (city *pcity : genlist_items<city>(&game.players[p].cities)) {
-      city_attack_stack_store(pcity, punit);
-      pcity->ai.invasion = 0;
-    }
-  }
-  for (unit *other : genlist_items<unit>(&pplayer->units)) {
-    if (other == punit) {
-      continue;
-    }
-    const unit_type *type = unit_type_at(other->type);
-    bool on_goto = other->activity == ACTIVITY_GOTO;
-    if (on_goto && type->defense >= type->attack) {
-      city *target = tile_city_at(other->goto_x, other->goto_y);
-      if (target && target->owner != pplayer->player_no) {
-        target->ai.attack_near = clamp_to_int(static_cast<long long>(target->ai.attack_near)
-                                              + unit_attack_rating_basic(other));
-        target->ai.attack_cost_near = clamp_to_int(
-            static_cast<long long>(target->ai.attack_cost_near) + type->build_cost);
-      }
-    }
-    if (type->attack > type->defense) {
-      int bit = unit_is_sea(other) || unit_is_air(other) ? 2 : 1;
-      if (on_goto) {
-        invasion_mark(other, 1, 0, bit);
-      }
-      invasion_mark(other, 0, type->move_rate / 3, bit);
-    }
-    if (other->ai.passenger != 0 && !map_same_tile(other->x, other->y, punit->x, punit->y)) {
-      if (on_goto) {
-        invasion_mark(other, 1, 1, 1);
-      }
-      invasion_mark(other, 0, 2, 1);
-    }
-  }
+  *mark = clamp_to_int(static_cast<long long>(*mark) + value);
 }
 
 // A city of the unit's owner that holds no military unit able to defend.
@@ -751,6 +774,144 @@ bool city_lacks_defenders(const city *pcity)
     }
   }
   return true;
+}
+
+// One bit a square of the map: the squares of the cities the marks may
+// touch. The marks' scans test the bits of a row's stretch, which stay in
+// the cache, before they read any square's record; most rows near a unit
+// hold no foreign city.
+struct square_bits {
+  std::vector<uint64_t> words;
+
+  void reset() { words.assign((static_cast<size_t>(map.xsize) * map.ysize + 63) / 64, 0); }
+  static size_t index(int x, int y) { return static_cast<size_t>(y) * map.xsize + x; }
+  void set(int x, int y) { words[index(x, y) >> 6] |= 1ULL << (index(x, y) & 63); }
+  // Any bit of row y from x0 to x1, both on the map and x0 <= x1.
+  bool any_between(int y, int x0, int x1) const
+  {
+    size_t first = index(x0, y);
+    size_t last = index(x1, y);
+    for (size_t w = first >> 6; w <= last >> 6; w++) {
+      uint64_t bits = words[w];
+      if (w == first >> 6) {
+        bits &= ~0ULL << (first & 63);
+      }
+      if (w == last >> 6 && (last & 63) != 63) {
+        bits &= (1ULL << ((last & 63) + 1)) - 1;
+      }
+      if (bits) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // Any bit of row y within radius of x, across the map's seam.
+  bool any_around(int y, int x, int radius) const
+  {
+    if (2 * radius + 1 >= map.xsize) {
+      return any_between(y, 0, map.xsize - 1);
+    }
+    int x0 = map_wrap_x(x - radius);
+    int x1 = map_wrap_x(x + radius);
+    return x0 <= x1 ? any_between(y, x0, x1)
+                    : any_between(y, x0, map.xsize - 1) || any_between(y, 0, x1);
+  }
+};
+
+square_bits foreign_city_squares;
+
+// The squares within radius of (cx, cy) that may hold a city: those of
+// rows whose stretch has a bit in the cities' squares, all when there are
+// no such bits.
+template <typename Visit>
+void squares_near_cities(const square_bits *cities, int cx, int cy, int radius, Visit visit)
+{
+  for (int dy = -radius; dy <= radius; dy++) {
+    int y = cy + dy;
+    if (!map_row_valid(y) || (cities && !cities->any_around(y, cx, radius))) {
+      continue;
+    }
+    for (int dx = -radius; dx <= radius; dx++) {
+      visit(map_wrap_x(cx + dx), y);
+    }
+  }
+}
+
+void invasion_mark_where(const unit *punit, int use_goto, int radius, int bit,
+                         const square_bits *cities)
+{
+  int cx = use_goto ? punit->goto_x : punit->x;
+  int cy = use_goto ? punit->goto_y : punit->y;
+  bool empty_only = !use_goto && punit->activity == ACTIVITY_GOTO;
+  squares_near_cities(cities, cx, cy, radius, [&](int x, int y) {
+    city *pcity = map_tile_at(x, y)->city;
+    if (pcity && pcity->owner != punit->owner && (!empty_only || city_lacks_defenders(pcity))) {
+      pcity->ai.invasion |= bit;
+    }
+  });
+}
+
+// The searching player's units that head for or stand near other players'
+// cities, as the cities' attack_near, attack_cost_near and invasion.
+// Every foreign city is cleared, then each own attacker adds itself to the
+// foreign cities of its 3x3 square: the sums city_attack_stack_store
+// takes over each city's square, in time with the own units instead of
+// with every other player's cities and the units around them.
+void target_marks_fill(player *pplayer, const unit *punit)
+{
+  foreign_city_squares.reset();
+  for (int p = 0; p < game.nplayers; p++) {
+    if (&game.players[p] == pplayer) {
+      continue;
+    }
+    for (city *pcity : genlist_items<city>(&game.players[p].cities)) {
+      pcity->ai.attack_near = 0;
+      pcity->ai.attack_cost_near = 0;
+      pcity->ai.invasion = 0;
+      foreign_city_squares.set(pcity->x, pcity->y);
+    }
+  }
+  for (const unit *other : genlist_items<unit>(&game.players[punit->owner].units)) {
+    int rating = other == punit ? 0 : unit_attack_rating_basic(other);
+    if (rating == 0) {
+      continue;
+    }
+    int cost = unit_type_at(other->type)->build_cost;
+    squares_near_cities(&foreign_city_squares, other->x, other->y, 1, [&](int x, int y) {
+      city *pcity = map_tile_at(x, y)->city;
+      if (pcity && pcity->owner != pplayer->player_no) {
+        mark_add(&pcity->ai.attack_near, rating);
+        mark_add(&pcity->ai.attack_cost_near, cost);
+      }
+    });
+  }
+  for (unit *other : genlist_items<unit>(&pplayer->units)) {
+    if (other == punit) {
+      continue;
+    }
+    const unit_type *type = unit_type_at(other->type);
+    bool on_goto = other->activity == ACTIVITY_GOTO;
+    if (on_goto && type->defense >= type->attack) {
+      city *target = tile_city_at(other->goto_x, other->goto_y);
+      if (target && target->owner != pplayer->player_no) {
+        mark_add(&target->ai.attack_near, unit_attack_rating_basic(other));
+        mark_add(&target->ai.attack_cost_near, type->build_cost);
+      }
+    }
+    if (type->attack > type->defense) {
+      int bit = unit_is_sea(other) || unit_is_air(other) ? 2 : 1;
+      if (on_goto) {
+        invasion_mark_where(other, 1, 0, bit, &foreign_city_squares);
+      }
+      invasion_mark_where(other, 0, type->move_rate / 3, bit, &foreign_city_squares);
+    }
+    if (other->ai.passenger != 0 && !map_same_tile(other->x, other->y, punit->x, punit->y)) {
+      if (on_goto) {
+        invasion_mark_where(other, 1, 1, 1, &foreign_city_squares);
+      }
+      invasion_mark_where(other, 0, 2, 1, &foreign_city_squares);
+    }
+  }
 }
 
 // The land unit's boat and the danger where it goes: whether it wants a
@@ -814,7 +975,7 @@ bool unit_board_and_sail(player *pplayer, unit *punit, unit *boat, int x, int y)
   }
   unit_request_activity(punit, ACTIVITY_SENTRY);
   boat->ai.passenger = id;
-  warmap_sea_from_boat(boat);
+  sea_table_from_boat(boat);
   int lx, ly;
   if (invasion_landing_find(punit, x, y, &lx, &ly) > 0) {
     boat->goto_x = lx;
@@ -1518,7 +1679,7 @@ int unit_attack_target_find(player *pplayer, unit *punit, int *x, int *y)
     s.boat.factor = boat.factor;
     if (boat.boat) {
       s.boat.land_cost = warmap.cost[boat.x][boat.y];
-      warmap_sea_from_boat(boat.boat);
+      sea_table_from_boat(boat.boat);
     } else if (origin && terrain_adjacent(punit->x, punit->y, T_OCEAN)) {
       // The city's sea table: the boat would start from the city.
       s.coastal_virtual = true;
@@ -1579,21 +1740,7 @@ void city_attack_stack_store(city *pcity, const unit *punit)
 
 void invasion_mark(const unit *punit, int use_goto, int radius, int bit)
 {
-  int cx = use_goto ? punit->goto_x : punit->x;
-  int cy = use_goto ? punit->goto_y : punit->y;
-  bool empty_only = !use_goto && punit->activity == ACTIVITY_GOTO;
-  for (int dy = -radius; dy <= radius; dy++) {
-    int y = cy + dy;
-    if (!map_row_valid(y)) {
-      continue;
-    }
-    for (int dx = -radius; dx <= radius; dx++) {
-      city *pcity = map_tile_at(map_wrap_x(cx + dx), y)->city;
-      if (pcity && pcity->owner != punit->owner && (!empty_only || city_lacks_defenders(pcity))) {
-        pcity->ai.invasion |= bit;
-      }
-    }
-  }
+  invasion_mark_where(punit, use_goto, radius, bit, nullptr);
 }
 
 int unit_travel_with_escort(player *pplayer, unit *punit, int x, int y)

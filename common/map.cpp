@@ -276,9 +276,19 @@ void map_set_defaults()
   memset(blank_tile.move_cost, MOVE_COST_BLOCKED, sizeof(blank_tile.move_cost));
 }
 
+namespace {
+unsigned step_costs_changes;
+}
+
+unsigned map_step_costs_changes()
+{
+  return step_costs_changes;
+}
+
 void map_allocate()
 {
   map_release_tiles();
+  step_costs_changes++;
   // The size may come from a saved game or a packet: refuse what cannot be
   // indexed rather than allocate a wrong amount.
   if (map.xsize <= 0 || map.ysize <= 0
@@ -602,6 +612,7 @@ void tile_recompute_step_costs(int x, int y)
   if (!map_row_valid(y)) {
     return;
   }
+  step_costs_changes++;
   const step_rules rules = step_rules_current();
   tile *ptile = map_tile_at(x, y);
   for (int dir = 0; dir < 8; dir++) {
@@ -615,6 +626,7 @@ void tile_recompute_step_costs(int x, int y)
 
 void map_compute_step_costs()
 {
+  step_costs_changes++;
   memset(blank_tile.move_cost, MOVE_COST_BLOCKED, sizeof(blank_tile.move_cost));
   const step_rules rules = step_rules_current();
   const int xsize = map.xsize;

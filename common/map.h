@@ -306,6 +306,9 @@ int tile_step_cost(const unit *punit, const tile *tile1, const tile *tile2,
 int unit_step_cost_to(const unit *punit, int x, int y);
 void tile_recompute_step_costs(int x, int y);
 void map_compute_step_costs();
+// Counts the changes of the stored step costs (and the maps made), so that
+// a table computed from them can tell whether it still holds.
+unsigned map_step_costs_changes();
 
 // Finished terrain work.
 void tile_apply_irrigation(int x, int y);

@@ -4,10 +4,14 @@
 // leaves alone.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "advmilitary.h"
 #include "ai_units_fixture.h"
+#include "airating.h"
 #include "aiunit.h"
 #include "barbarian.h"
+#include "unitmove.h"
 
 namespace {
 
@@ -218,3 +222,100 @@ TEST_F(MilitaryUnits, AnAttackerMarchesOnTheEnemyCityAndTakesItWhenEmpty)
 }
 
 }  // namespace
+
+// The marks a search leaves on the other players' cities follow the own
+// units from one search to the next: each foreign city holds what its own
+// square scan would give and what the attackers around mark, never what
+// an earlier search left, and the player's own cities keep theirs.
+TEST_F(MilitaryUnits, TheTargetMarksFollowTheOwnUnitsFromSearchToSearch)
+{
+  unit_types[U_WARRIORS].attack = 2;
+  city *target = city_at(1, 12, 8, 2, "Target");
+  city *far = city_at(2, 4, 3, 1, "Far");
+  city *own = city_at(0, 8, 12, 1, "Own");
+  own->ai.attack_near = 1234;
+  own->ai.invasion = 3;
+  unit *searcher = spawn(0, U_WARRIORS, 11, 7);
+  unit *west = spawn(0, U_WARRIORS, 11, 8);
+  unit *south = spawn(0, U_WARRIORS, 13, 9);
+  spawn(0, U_WARRIORS, 8, 11);
+  auto search_marks = [&](const char *when) {
+    SCOPED_TRACE(when);
+    int x;
+    int y;
+    unit_attack_target_find(ann(), searcher, &x, &y);
+    for (city *pcity : {target, far}) {
+      int near = pcity->ai.attack_near;
+      int cost = pcity->ai.attack_cost_near;
+      city_attack_stack_store(pcity, searcher);
+      EXPECT_EQ(near, pcity->ai.attack_near) << pcity->name;
+      EXPECT_EQ(cost, pcity->ai.attack_cost_near) << pcity->name;
+    }
+    EXPECT_EQ(own->ai.attack_near, 1234);
+    EXPECT_EQ(own->ai.invasion, 3);
+    EXPECT_EQ(far->ai.attack_near, 0);
+    EXPECT_EQ(far->ai.invasion, 0);
+  };
+  int rating = unit_attack_rating_basic(west);
+  ASSERT_GT(rating, 0);
+
+  search_marks("two attackers next to the target");
+  EXPECT_EQ(target->ai.attack_near, 2 * rating);
+  EXPECT_EQ(target->ai.invasion, 1);
+
+  unit_wipe(west);
+  search_marks("one of them gone");
+  EXPECT_EQ(target->ai.attack_near, rating);
+  EXPECT_EQ(target->ai.invasion, 1);
+
+  // Three squares off the target: out of its square and out of the
+  // attacker's own radius (its moves / 3).
+  ASSERT_LT(unit_types[U_WARRIORS].move_rate / 3, 3);
+  south->moves_left = unit_types[U_WARRIORS].move_rate;
+  unit_move_attempt(ann(), south, 14, 10, false);
+  south->moves_left = unit_types[U_WARRIORS].move_rate;
+  unit_move_attempt(ann(), south, 15, 11, false);
+  ASSERT_EQ(south->x, 15);
+  search_marks("the other moved away");
+  EXPECT_EQ(target->ai.attack_near, 0);
+  EXPECT_EQ(target->ai.invasion, 0);
+}
+
+// The search reuses a boat's sea table while nothing it depends on has
+// changed: the table it leaves is always the one the boat's own search
+// gives, also after the sea is cut in two.
+TEST_F(MilitaryUnits, TheBoatsSeaTableIsAlwaysTheBoatsOwnSearch)
+{
+  unit_types[U_WARRIORS].attack = 2;
+  city_at(1, SEA_X + 20, 8, 2, "Beyond");
+  unit *soldier = spawn(0, U_WARRIORS, SEA_X - 1, 8);
+  unit *boat = spawn(0, U_TRIREME, SEA_X, 8);
+  auto sea_table = [] {
+    std::vector<unsigned char> costs;
+    for (int x = 0; x < map.xsize; x++) {
+      costs.insert(costs.end(), warmap.seacost[x], warmap.seacost[x] + map.ysize);
+    }
+    return costs;
+  };
+  auto search_leaves_boats_table = [&](const char *when) {
+    SCOPED_TRACE(when);
+    int x;
+    int y;
+    unit_attack_target_find(ann(), soldier, &x, &y);
+    std::vector<unsigned char> left = sea_table();
+    warmap_sea_from_boat(boat);
+    EXPECT_TRUE(left == sea_table());
+    return left;
+  };
+  std::vector<unsigned char> open_sea = search_leaves_boats_table("first search");
+  EXPECT_LT(warmap.seacost[SEA_X + 10][8], WARMAP_UNREACHED);
+  EXPECT_TRUE(open_sea == search_leaves_boats_table("the same again"));
+
+  for (int y = 0; y < YSIZE; y++) {
+    tile_set_terrain(SEA_X + 5, y, T_GRASSLAND);
+  }
+  map_compute_step_costs();
+  std::vector<unsigned char> cut = search_leaves_boats_table("the sea cut in two");
+  EXPECT_FALSE(cut == open_sea);
+  EXPECT_EQ(warmap.seacost[SEA_X + 10][8], WARMAP_UNREACHED);
+}
