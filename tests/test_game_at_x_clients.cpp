@@ -371,7 +371,11 @@ protected:
   {
     raise(top ? top : w);
     std::string path = test_output_file(name);
-    EXPECT_GE(window_screenshot(test_display(), w, path, colours), colours) << path;
+    // A window just popped up may not be drawn yet on a loaded machine.
+    int shown = 0;
+    wait_for([&] { return (shown = window_screenshot(test_display(), w, path, colours)) >= colours; },
+             5.0);
+    EXPECT_GE(shown, colours) << path;
     RecordProperty(name, path);
     return path;
   }
@@ -445,6 +449,47 @@ protected:
     return std::pair{x, y};
   }
 
+  // The deepest window under the pointer.
+  Window window_under_pointer()
+  {
+    Window w = DefaultRootWindow(dpy);
+    for (;;) {
+      Window root = 0;
+      Window child = 0;
+      int root_x = 0;
+      int root_y = 0;
+      int x = 0;
+      int y = 0;
+      unsigned mask = 0;
+      if (!XQueryPointer(dpy, w, &root, &child, &root_x, &root_y, &x, &y, &mask) || !child) {
+        return w;
+      }
+      w = child;
+    }
+  }
+
+  // A click on a dialog's button that lands on nothing else: another
+  // dialog of the same shape may pop up over it at any time (a notice over
+  // a notice, the final report over both), so the dialog is raised and
+  // the pointer must stand on the button when it clicks.
+  void click_on_top(Window dialog, Window button)
+  {
+    raise(dialog);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(dpy, button, &attributes)) {
+      return;
+    }
+    int x = 0;
+    int y = 0;
+    Window child;
+    XTranslateCoordinates(dpy, button, DefaultRootWindow(dpy), attributes.width / 2,
+                          attributes.height / 2, &x, &y, &child);
+    xdotool_run({"mousemove", std::to_string(x), std::to_string(y)});
+    if (window_under_pointer() == button) {
+      xdotool_run({"click", "1"});
+    }
+  }
+
   // Closes a dialog with one of its buttons. A dialog that has just popped
   // up may still be laid out by its client (a loaded machine draws late),
   // so the button is clicked once it stands still, and again if the click
@@ -462,7 +507,7 @@ protected:
           },
           5.0);
       if (place) {
-        click(child_window(dpy, dialog, button));
+        click_on_top(dialog, child_window(dpy, dialog, button));
       }
       if (wait_for([&] { return !window_viewable(dpy, dialog); }, 5.0)) {
         return true;

@@ -28,6 +28,7 @@
 #include "gui_stuff.h"
 #include "improvement.h"
 #include "mem.h"
+#include "optiondlg.h"
 #include "options.h"
 #include "packets.h"
 #include "packets_generic.h"
@@ -353,20 +354,10 @@ void refresh_callback(Widget, XtPointer, XtPointer)
 
 // ---- Column configuration ----------------------------------------------------
 
-// A Yes/No toggle shows its state.
-void config_toggle_callback(Widget w, XtPointer, XtPointer)
-{
-  Boolean state = False;
-  XtVaGetValues(w, XtNstate, &state, nullptr);
-  XtVaSetValues(w, XtNlabel, state ? "Yes" : "No", nullptr);
-}
-
 void config_ok_callback(Widget, XtPointer, XtPointer)
 {
   for (int i = 0; i < CONFIG_ROWS; i++) {
-    Boolean state = False;
-    XtVaGetValues(config_toggles[i], XtNstate, &state, nullptr);
-    city_report_columns[i + 1].show = state ? 1 : 0;
+    city_report_columns[i + 1].show = toggle_is_set(config_toggles[i]) ? 1 : 0;
   }
   XtDestroyWidget(config_shell);
   config_shell = nullptr;
@@ -388,7 +379,7 @@ void config_build()
                                            text, XtNfromVert, above, nullptr);
     config_toggles[i] = XtVaCreateManagedWidget("cityconfigtoggle", toggleWidgetClass, form,
                                                 XtNfromVert, above, XtNfromHoriz, label, nullptr);
-    XtAddCallback(config_toggles[i], XtNcallback, config_toggle_callback, nullptr);
+    XtAddCallback(config_toggles[i], XtNcallback, toggle_callback, nullptr);
     above = label;
   }
   Widget ok = unwrap_label(XtVaCreateManagedWidget("cityconfigokcommand", commandWidgetClass,
@@ -405,9 +396,7 @@ void config_callback(Widget, XtPointer, XtPointer)
   }
   config_build();
   for (int i = 0; i < CONFIG_ROWS; i++) {
-    int show = city_report_columns[i + 1].show;
-    XtVaSetValues(config_toggles[i], XtNstate, show ? True : False, XtNlabel, show ? "Yes" : "No",
-                  nullptr);
+    toggle_show(config_toggles[i], city_report_columns[i + 1].show != 0);
   }
   place_popup_relative(report_shell, config_shell, CONFIG_PERCENT, CONFIG_PERCENT);
   XtPopup(config_shell, XtGrabNone);

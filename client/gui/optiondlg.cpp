@@ -27,19 +27,6 @@ constexpr int OPTION_PLACE_PERCENT = 25;
 Widget routing_toggles[E_LAST][ROUTING_COLUMNS];
 Widget option_shell = nullptr;
 
-void toggle_show(Widget toggle, bool on)
-{
-  XtVaSetValues(toggle, XtNstate, on ? True : False, nullptr);
-  toggle_callback(toggle, nullptr, nullptr);
-}
-
-bool toggle_is_set(Widget toggle)
-{
-  Boolean on = False;
-  XtVaGetValues(toggle, XtNstate, &on, nullptr);
-  return on;
-}
-
 Widget form_create(const char *name, Widget parent)
 {
   return XtVaCreateManagedWidget(name, formWidgetClass, parent, nullptr);
@@ -201,6 +188,19 @@ void option_dialog_build()
 void toggle_callback(Widget w, XtPointer, XtPointer)
 {
   XtVaSetValues(w, XtNlabel, toggle_is_set(w) ? "Yes" : "No", nullptr);
+}
+
+void toggle_show(Widget toggle, bool on)
+{
+  XtVaSetValues(toggle, XtNstate, on ? True : False, nullptr);
+  toggle_callback(toggle, nullptr, nullptr);
+}
+
+bool toggle_is_set(Widget toggle)
+{
+  Boolean on = False;
+  XtVaGetValues(toggle, XtNstate, &on, nullptr);
+  return on;
 }
 
 void messageopt_dialog_open()

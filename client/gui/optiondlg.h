@@ -11,3 +11,6 @@ void option_dialog_open();
 
 // A Yes/No toggle's callback: the label follows the state.
 void toggle_callback(Widget w, XtPointer client_data, XtPointer call_data);
+// Sets a Yes/No toggle's state and label.
+void toggle_show(Widget toggle, bool on);
+bool toggle_is_set(Widget toggle);

@@ -31,6 +31,7 @@
 #include "real_game.h"
 #include "test_world.h"
 #include "tilespec.h"
+#include "widget_probe.h"
 
 class ChoiceDialogTest : public MainWindowTest {
 protected:
@@ -137,14 +138,6 @@ protected:
   static Widget child(Widget shell, const char *name)
   {
     return shell ? XtNameToWidget(shell, name) : nullptr;
-  }
-  static std::string label_of(Widget w)
-  {
-    const char *text = nullptr;
-    if (w) {
-      XtVaGetValues(w, XtNlabel, &text, nullptr);
-    }
-    return text ? text : "";
   }
   static bool sensitive(Widget w) { return w && XtIsSensitive(w) == True; }
   // The labels of every child of the form named so, in widget order.

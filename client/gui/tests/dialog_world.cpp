@@ -23,6 +23,7 @@
 #include "support.h"
 #include "tech.h"
 #include "test_world.h"
+#include "widget_probe.h"
 
 namespace {
 
@@ -167,18 +168,6 @@ std::vector<unsigned char> uint32_fields(const std::vector<int> &values)
     }
   }
   return bytes;
-}
-
-std::string label_of(Widget w)
-{
-  const char *text = nullptr;
-  XtVaGetValues(w, XtNlabel, &text, nullptr);
-  return text ? text : "";
-}
-
-bool is_sensitive(Widget w)
-{
-  return XtIsSensitive(w) == True;
 }
 
 bool is_popped_up(Widget shell)

@@ -11,6 +11,7 @@
 
 #include "fake_server.h"
 #include "government.h"
+#include "widget_probe.h"
 
 // Players: 0 own ("Ada"), 1 "Bram", 2 a barbarian, 3 "Cyrus".
 constexpr int OWN = 0;
@@ -44,7 +45,5 @@ std::vector<unsigned char> packet_bytes(int type, const std::vector<unsigned cha
 // Five 32-bit values, as packets 43 to 47 and 59 carry them.
 std::vector<unsigned char> uint32_fields(const std::vector<int> &values);
 
-std::string label_of(Widget w);
-bool is_sensitive(Widget w);
 // The shell's window is mapped on the screen.
 bool is_popped_up(Widget shell);

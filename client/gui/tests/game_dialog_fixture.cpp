@@ -24,6 +24,7 @@
 #include "real_game.h"
 #include "test_world.h"
 #include "worklist.h"
+#include "widget_probe.h"
 
 wire_packet &wire_packet::u8(int value)
 {
@@ -185,13 +186,6 @@ std::vector<std::string> GameDialogTest::list_rows(Widget list)
     texts.emplace_back(rows[i]);
   }
   return texts;
-}
-
-std::string GameDialogTest::label_of(Widget w)
-{
-  const char *text = nullptr;
-  XtVaGetValues(w, XtNlabel, &text, nullptr);
-  return text ? text : "";
 }
 
 namespace {

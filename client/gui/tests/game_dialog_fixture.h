@@ -15,6 +15,7 @@
 #include "government.h"
 #include "gui_main.h"
 #include "player.h"
+#include "widget_probe.h"
 
 struct worklist;
 
@@ -51,7 +52,6 @@ protected:
   static Widget widget(const char *path) { return XtNameToWidget(toplevel, path); }
   // The rows a list shows.
   static std::vector<std::string> list_rows(Widget list);
-  static std::string label_of(Widget w);
   // The entries of the menu under a menu button, and one chosen by name.
   static std::vector<std::string> menu_entries(Widget button);
   static void menu_choose(Widget button, const std::string &entry);

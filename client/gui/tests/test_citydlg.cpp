@@ -54,6 +54,7 @@
 #include "unittype.h"
 #include "worklist.h"
 #include "world_packets.h"
+#include "widget_probe.h"
 
 namespace {
 
@@ -132,18 +133,6 @@ std::vector<int> worklist_entries(std::vector<int> ids)
 {
   ids.resize(MAX_LEN_WORKLIST, WORKLIST_END);
   return ids;
-}
-
-std::string label_of(Widget w)
-{
-  const char *text = nullptr;
-  XtVaGetValues(w, XtNlabel, &text, nullptr);
-  return text ? text : "";
-}
-
-bool is_sensitive(Widget w)
-{
-  return XtIsSensitive(w) == True;
 }
 
 bool is_viewable(Widget w)

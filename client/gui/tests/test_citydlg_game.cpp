@@ -27,20 +27,9 @@
 #include "shared.h"
 #include "support.h"
 #include "tilespec.h"
+#include "widget_probe.h"
 
 namespace {
-
-bool is_sensitive(Widget w)
-{
-  return XtIsSensitive(w) == True;
-}
-
-std::string label_of(Widget w)
-{
-  const char *text = nullptr;
-  XtVaGetValues(w, XtNlabel, &text, nullptr);
-  return text ? text : "";
-}
 
 class CityDialogGame : public RealGameTest {
 protected:

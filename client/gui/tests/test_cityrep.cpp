@@ -38,6 +38,7 @@
 #include "support.h"
 #include "tech.h"
 #include "test_world.h"
+#include "widget_probe.h"
 
 namespace {
 
@@ -56,13 +57,6 @@ Widget report_part(const char *name)
     return shell;
   }
   return XtNameToWidget(shell, (std::string("*") + name).c_str());
-}
-
-std::string label_of(Widget w)
-{
-  const char *text = nullptr;
-  XtVaGetValues(w, XtNlabel, &text, nullptr);
-  return text ? text : "";
 }
 
 bool sensitive(const char *name)

@@ -29,6 +29,7 @@
 #include "support.h"
 #include "test_process.h"
 #include "test_socket.h"
+#include "widget_probe.h"
 
 namespace {
 
@@ -85,13 +86,6 @@ std::vector<named_class> children_of(Widget parent)
     found.emplace_back(XtName(children[i]), XtClass(children[i])->core_class.class_name);
   }
   return found;
-}
-
-std::string label_of(Widget w)
-{
-  const char *text = nullptr;
-  XtVaGetValues(w, XtNlabel, &text, nullptr);
-  return text ? text : "";
 }
 
 bool popped_up(Widget shell)

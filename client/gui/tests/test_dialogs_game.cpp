@@ -33,17 +33,9 @@
 #include "support.h"
 #include "unit.h"
 #include "unittype.h"
+#include "widget_probe.h"
 
 namespace {
-
-std::string label_of(Widget w)
-{
-  const char *text = nullptr;
-  if (w) {
-    XtVaGetValues(w, XtNlabel, &text, nullptr);
-  }
-  return text ? text : "";
-}
 
 Widget shell_named(const char *name)
 {

@@ -24,6 +24,7 @@
 #include "tech.h"
 #include "test_world.h"
 #include "tilespec.h"
+#include "widget_probe.h"
 
 namespace {
 
@@ -44,13 +45,6 @@ std::vector<named_class> children_of(Widget parent)
     found.emplace_back(XtName(children[i]), XtClass(children[i])->core_class.class_name);
   }
   return found;
-}
-
-std::string label_of(Widget w)
-{
-  const char *text = nullptr;
-  XtVaGetValues(w, XtNlabel, &text, nullptr);
-  return text ? text : "";
 }
 
 void own_player_in_game(int players)

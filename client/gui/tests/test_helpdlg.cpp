@@ -45,19 +45,13 @@
 #include "tech.h"
 #include "unit.h"
 #include "unittype.h"
+#include "widget_probe.h"
 
 namespace {
 
 enum { BRONZE = 1, MASONRY = 2, MYSTICISM = 3, LOST_ART = 4, ASTRONOMY = 5, TECHS = 6 };
 enum { WARRIORS = 0, PHALANX = 1, RELIC = 2 };
 enum { GRASSLAND = 0, HILLS = 1, FOREST = 2 };
-
-std::string label_of(Widget w)
-{
-  const char *label = nullptr;
-  XtVaGetValues(w, XtNlabel, &label, nullptr);
-  return label ? label : "";
-}
 
 unsigned long colour_pixel(const char *name)
 {

@@ -30,6 +30,7 @@
 #include "shared.h"
 #include "test_world.h"
 #include "tilespec.h"
+#include "widget_probe.h"
 
 namespace {
 
@@ -92,13 +93,6 @@ protected:
   std::vector<sprite *> pictures;
   int saved_manual = ai_manual_turn_done;
 };
-
-std::string label_of(Widget w)
-{
-  const char *text = nullptr;
-  XtVaGetValues(w, XtNlabel, &text, nullptr);
-  return text ? text : "";
-}
 
 Pixmap bitmap_of(Widget w)
 {

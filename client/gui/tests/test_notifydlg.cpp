@@ -33,6 +33,7 @@
 #include "player.h"
 #include "qelclient.h"
 #include "test_world.h"
+#include "widget_probe.h"
 
 namespace {
 
@@ -80,13 +81,6 @@ std::vector<Widget> popups_named(const char *name)
 Widget child(Widget shell, const char *path)
 {
   return XtNameToWidget(shell, path);
-}
-
-std::string label_of(Widget w)
-{
-  const char *text = nullptr;
-  XtVaGetValues(w, XtNlabel, &text, nullptr);
-  return text ? text : "";
 }
 
 std::string title_of(Widget shell)

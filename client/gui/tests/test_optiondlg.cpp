@@ -18,15 +18,9 @@
 #include "optiondlg.h"
 #include "options.h"
 #include "test_process.h"
+#include "widget_probe.h"
 
 namespace {
-
-std::string label_of(Widget w)
-{
-  const char *text = nullptr;
-  XtVaGetValues(w, XtNlabel, &text, nullptr);
-  return text ? text : "";
-}
 
 std::vector<Widget> children_of(Widget parent)
 {

@@ -31,6 +31,7 @@
 #include "qelclient.h"
 #include "rand.h"
 #include "support.h"
+#include "widget_probe.h"
 
 namespace {
 
@@ -174,13 +175,6 @@ protected:
       }
     }
     return nullptr;
-  }
-
-  static std::string label_of(Widget w)
-  {
-    const char *text = nullptr;
-    XtVaGetValues(w, XtNlabel, &text, nullptr);
-    return text ? text : "";
   }
 
   void ok_press() { simulate_button_click(part("racesactionform.racesokcommand")); }
