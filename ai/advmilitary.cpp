@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <vector>
 
 #include "aicity.h"
 #include "airating.h"
@@ -31,9 +33,14 @@ long long clamp_to_int_range(long long value)
   return std::clamp<long long>(value, INT_MIN, INT_MAX);
 }
 
-// a x b / c in 128 bits, clamped to the range of an int.
+// a x b / c in 128 bits (64 when the product fits), clamped to the range
+// of an int.
 long long mul_div_clamped(long long a, long long b, long long c)
 {
+  constexpr long long FITS = 1LL << 31;
+  if (a > -FITS && a < FITS && b > -FITS && b < FITS) {
+    return std::clamp<long long>(a * b / c, INT_MIN, INT_MAX);
+  }
   __int128 product = static_cast<__int128>(a) * b / c;
   if (product > INT_MAX) {
     return INT_MAX;
@@ -59,12 +66,18 @@ int warmap_sea_cost(int x, int y)
 // and a little more for each move third beyond.
 long long danger_discounted(long long h, int move_rate, int distance)
 {
-  long long d = 2 * h;
   long long n = distance;
-  while (n >= move_rate) {
-    d /= 2;
-    n -= move_rate;
+  // Halving once per turn of moves is a shift; past 62 nothing is left,
+  // and nothing stays nothing below.
+  long long turns = n / move_rate;
+  if (turns > 62) {
+    return 0;
   }
+  long long d = (2 * h) >> turns;
+  if (d == 0) {
+    return 0;
+  }
+  n -= turns * move_rate;
   long long p = 4LL * move_rate;
   long long q = 4LL * move_rate;
   long long w = std::max(1, move_rate / 3);
@@ -117,29 +130,140 @@ struct enemy_boat {
   int factor = 6;
 };
 
-enemy_boat enemy_boat_find(player *other)
+// Another player's unit, or the unit one of its cities finishes, as the
+// danger assessment weighs it: what depends on the unit alone, read once
+// for every city that assesses it.
+struct threat_record {
+  int x = 0;
+  int y = 0;
+  int type = 0;
+  int move_rate = 0;
+  // Hit points x 10 x attack x firepower, a veteran's half as much again.
+  long long strength = 0;
+  bool no_land_attack = false;
+  bool land = false;
+  bool sea = false;
+  bool air = false;
+  bool igter = false;
+  bool ignoring = false; // ignores city walls
+  bool carries_land = false;
+  bool horse = false;
+  bool diplomat = false;
+  bool missile = false;
+  bool nuclear = false;
+};
+
+threat_record threat_record_of(const unit *punit)
 {
-  enemy_boat boat;
-  boat.factor = tech_state_of(other, game.ferry_tech) == TECH_KNOWN ? 12 : 6;
-  int bx = 0, by = 0;
-  boat.id = boat_nearest_free(other, &bx, &by, 0);
-  if (boat.id != 0) {
-    boat.distance = warmap_sea_cost(bx, by);
+  int type = punit->type;
+  const unit_type *ptype = unit_type_at(type);
+  threat_record r;
+  r.x = punit->x;
+  r.y = punit->y;
+  r.type = type;
+  r.move_rate = ptype->move_rate;
+  r.strength = static_cast<long long>(punit->hp) * 10 * ptype->attack * ptype->firepower;
+  if (punit->veteran) {
+    r.strength += r.strength >> 1;
   }
-  return boat;
+  r.no_land_attack = unit_type_has_flag(type, F_NO_LAND_ATTACK);
+  r.land = unit_type_is_land(type);
+  r.sea = unit_type_is_sea(type);
+  r.air = unit_type_is_air(type);
+  r.igter = unit_type_has_flag(type, F_IGTER);
+  r.ignoring = unit_ignores_city_walls(punit);
+  r.carries_land = unit_type_carries_land(type);
+  r.horse = unit_type_has_flag(type, F_HORSE);
+  r.diplomat = unit_type_has_flag(type, F_DIPLOMAT);
+  r.missile = unit_type_has_flag(type, F_MISSILE);
+  r.nuclear = unit_type_has_flag(type, F_NUCLEAR);
+  return r;
 }
 
-void threat_assess(city *pcity, const unit *threat, const enemy_boat &boat,
-                   const city_garrison &garrison, danger_sums *sums)
-{
-  player *owner = city_owner_player(pcity);
-  int type = threat->type;
-  int m = unit_type_at(type)->move_rate;
-  long long h = enemy_unit_strength_vs_city(pcity, threat);
-  int n = unit_turns_to_city(pcity, threat, m, boat.id, boat.distance, boat.factor);
-  bool ignoring = unit_ignores_city_walls(threat);
+// The assessed city as its threats meet it.
+struct danger_target {
+  int x = 0;
+  int y = 0;
+  bool coastal = false;
+  bool coast_defence = false;
+  bool air_defence = false;
+};
 
-  if ((unit_type_is_land(type) && h > 0) || unit_type_carries_land(type)) {
+danger_target danger_target_of(const city *pcity)
+{
+  return {pcity->x, pcity->y, terrain_adjacent(pcity->x, pcity->y, T_OCEAN),
+          city_has_impr(pcity, B_COAST_DEFENSE), city_has_impr(pcity, B_AIR_DEFENSE)};
+}
+
+int threat_strength(const danger_target &target, const threat_record &threat)
+{
+  if (threat.no_land_attack || (threat.sea && !target.coastal)) {
+    return 0;
+  }
+  long long s = threat.strength;
+  if (threat.sea && target.coast_defence) {
+    s /= 2;
+  }
+  if (threat.air && target.air_defence) {
+    return clamp_to_int(s / 60);
+  }
+  return clamp_to_int(s / 30);
+}
+
+// The threat's distance from the city in thirds of a move; landing()
+// tells whether a land unit of its kind finds a landing beside the city,
+// asked only when a boat of its owner could bring it.
+template <typename Landing>
+int threat_turns(const danger_target &target, const threat_record &threat, int move_rate,
+                 const enemy_boat &boat, Landing landing)
+{
+  int steps = map_step_dist(threat.x, threat.y, target.x, target.y);
+  long long n;
+  if (steps <= 1) {
+    n = 3;
+  } else if (threat.sea) {
+    n = warmap_sea_cost(threat.x, threat.y);
+  } else if (!threat.land) {
+    n = 3LL * steps;
+  } else if (threat.igter) {
+    n = steps;
+  } else {
+    n = warmap_land_cost(threat.x, threat.y);
+  }
+  n = std::max(n, 3LL);
+  if (threat.land && boat.id != 0 && boat.factor > 0 && landing()) {
+    long long f = warmap_sea_cost(threat.x, threat.y);
+    if (f > 71) {
+      f = 3LL * steps;
+    }
+    long long by_boat = static_cast<long long>(move_rate)
+                        * std::max<long long>(boat.distance, f) / boat.factor;
+    n = std::max(std::min(n, by_boat), 3LL);
+  }
+  return clamp_to_int(n);
+}
+
+// What one assessment gathers besides the sums: the want of pikemen
+// against horse, added to the advances once at the end (the adds are
+// clamped only at the top, so one add of the whole is the same).
+struct danger_effects {
+  long long pikemen_want = 0;
+};
+
+template <typename Landing>
+void threat_assess(city *pcity, const danger_target &target, const threat_record &threat,
+                   const enemy_boat &boat, const city_garrison &garrison, danger_sums *sums,
+                   danger_effects *effects, const Landing &landing)
+{
+  long long h = threat_strength(target, threat);
+  if (h == 0 && !threat.carries_land && !threat.diplomat) {
+    // Nothing to add: no strength, no urgency, no want of pikemen.
+    return;
+  }
+  int m = threat.move_rate;
+  int n = threat_turns(target, threat, m, boat, landing);
+
+  if ((threat.land && h > 0) || threat.carries_land) {
     if (n <= 3LL * m) {
       pcity->ai.urgency++;
     }
@@ -147,56 +271,158 @@ void threat_assess(city *pcity, const unit *threat, const enemy_boat &boat,
       pcity->ai.grave_danger++;
     }
   }
-  if (unit_type_has_flag(type, F_HORSE)) {
+  if (threat.horse) {
     if (garrison.pikemen > 0) {
       h /= 2;
     } else {
-      role_unit_want_raise(owner, pcity, F_PIKEMEN, clamp_to_int(m * h / (2LL * n)));
+      int want = clamp_to_int(m * h / (2LL * n));
+      if (want >= 0) {
+        effects->pikemen_want += want;
+      } else {
+        role_unit_want_raise(city_owner_player(pcity), pcity, F_PIKEMEN, want);
+      }
     }
   }
-  if (unit_type_has_flag(type, F_DIPLOMAT) && n <= 2LL * m) {
+  if (threat.diplomat && n <= 2LL * m) {
     pcity->ai.diplomat_threat = garrison.diplomats > 0 ? 0 : 1;
   }
 
   h = clamp_to_int_range(h * h);
   long long per_move = mul_div_clamped(h, m, n);
-  if (!ignoring) {
+  if (!threat.ignoring) {
     sums->walls += per_move;
-  } else if (unit_type_is_sea(type)) {
+  } else if (threat.sea) {
     sums->sea += per_move;
-  } else if (unit_type_is_air(type) && !unit_type_has_flag(type, F_NUCLEAR)) {
+  } else if (threat.air && !threat.nuclear) {
     sums->air += per_move;
   }
-  if (unit_type_has_flag(type, F_MISSILE)) {
+  if (threat.missile) {
     sums->missile += mul_div_clamped(h, m, std::max(n, m));
   }
-  if (!unit_type_has_flag(type, F_NUCLEAR) && m > 0) {
+  if (!threat.nuclear && m > 0) {
     long long term = danger_discounted(h, m, n);
     sums->total += term;
-    if (ignoring) {
+    if (threat.ignoring) {
       sums->ignoring += term;
     }
   }
 }
 
-// The unit another player's city completes this turn, as a threat.
-bool city_production_threat(city *builder, const player *assessor, unit *threat)
+// The unit another player's city completes this turn, if its production
+// is a unit it completes now.
+bool city_production_threat(const city *builder, threat_record *threat)
 {
   if (!builder->is_building_unit
-      || builder->shield_net < city_production_remaining(builder)
-      || !ai_fuzzy_flip(assessor, true)) {
+      || builder->shield_net < city_production_remaining(builder)) {
     return false;
   }
   int type = builder->currently_building;
-  *threat = unit{};
-  threat->type = type;
-  threat->owner = builder->owner;
-  threat->x = builder->x;
-  threat->y = builder->y;
-  threat->veteran = city_makes_veteran(builder, type) ? 1 : 0;
-  threat->hp = unit_type_at(type)->hitpoints;
-  threat->transported_by = -1;
+  unit virtual_unit{};
+  virtual_unit.type = type;
+  virtual_unit.owner = builder->owner;
+  virtual_unit.x = builder->x;
+  virtual_unit.y = builder->y;
+  virtual_unit.veteran = city_makes_veteran(builder, type) ? 1 : 0;
+  virtual_unit.hp = unit_type_at(type)->hitpoints;
+  virtual_unit.transported_by = -1;
+  *threat = threat_record_of(&virtual_unit);
   return true;
+}
+
+// One other player's threats: its boats for land units, its units and
+// the units its cities finish this turn (each a threat only as far as the
+// assessor's guess goes), all in the order of its lists.
+struct player_threats {
+  std::vector<const unit *> boats;
+  std::vector<threat_record> units;
+  std::vector<threat_record> builds;
+};
+
+void player_threats_read(player *other, player_threats *threats)
+{
+  threats->boats.clear();
+  threats->units.clear();
+  threats->builds.clear();
+  for (const unit *punit : genlist_items<unit>(&other->units)) {
+    if (unit_type_carries_land(punit->type)) {
+      threats->boats.push_back(punit);
+    }
+    threats->units.push_back(threat_record_of(punit));
+  }
+  threat_record build;
+  for (const city *builder : genlist_items<city>(&other->cities)) {
+    if (city_production_threat(builder, &build)) {
+      threats->builds.push_back(build);
+    }
+  }
+}
+
+// Every player's threats. Within an advice pass no unit moves, appears,
+// changes or leaves and no city's production or stock changes, so one
+// reading serves all the pass's cities; outside a pass each assessment
+// reads afresh.
+std::vector<player_threats> danger_roster;
+unsigned danger_roster_pass;
+
+void danger_roster_ensure()
+{
+  unsigned pass = advice_pass_current();
+  if (pass != 0 && pass == danger_roster_pass) {
+    return;
+  }
+  danger_roster_pass = pass;
+  danger_roster.resize(std::max(game.nplayers, 0));
+  for (int i = 0; i < game.nplayers; i++) {
+    player_threats_read(&game.players[i], &danger_roster[i]);
+  }
+}
+
+enemy_boat enemy_boat_find(player *other, const player_threats &threats)
+{
+  enemy_boat boat;
+  boat.factor = tech_state_of(other, game.ferry_tech) == TECH_KNOWN ? 12 : 6;
+  int bx = 0, by = 0;
+  boat.id = boat_nearest_free_among(other, threats.boats.data(), threats.boats.size(), &bx,
+                                    &by, 0);
+  if (boat.id != 0) {
+    boat.distance = warmap_sea_cost(bx, by);
+  }
+  return boat;
+}
+
+// Whether the other player's land units find a landing beside the city,
+// by type: the landing search reads of the unit only its owner and its
+// type. Marked by a stamp per city and player, so that nothing is reset.
+struct landing_memo {
+  unsigned stamp = 0;
+  unsigned known[U_LAST] = {};
+  bool found[U_LAST] = {};
+};
+landing_memo landings;
+
+// The sea table of the city whose danger was assessed last in the advice
+// pass open now: terrain does not change within a pass, so the table is
+// what a new search from the city would find.
+struct sea_table_copy {
+  unsigned pass = 0;
+  int city_id = 0;
+  std::vector<unsigned char> costs; // column by column
+};
+sea_table_copy city_sea_table;
+
+void city_sea_table_keep(const city *pcity)
+{
+  unsigned pass = advice_pass_current();
+  if (pass == 0) {
+    return;
+  }
+  city_sea_table.pass = pass;
+  city_sea_table.city_id = pcity->id;
+  size_t column = static_cast<size_t>(warmap.ysize);
+  city_sea_table.costs.resize(column * warmap.xsize);
+  for (int x = 0; x < warmap.xsize; x++) {
+    std::memcpy(&city_sea_table.costs[x * column], warmap.seacost[x], column);
+  }
 }
 
 void danger_overflow_log(const char *format, long long sum, const city *pcity)
@@ -395,85 +621,70 @@ bool planned_target_find(player *pplayer, unit *punit, planned_target *target)
 
 int enemy_unit_strength_vs_city(const city *pcity, const unit *punit)
 {
-  const unit_type *ptype = unit_type_at(punit->type);
-  if (unit_type_has_flag(punit->type, F_NO_LAND_ATTACK)) {
-    return 0;
-  }
-  bool sea = unit_type_is_sea(punit->type);
-  if (sea && !terrain_adjacent(pcity->x, pcity->y, T_OCEAN)) {
-    return 0;
-  }
-  long long s = static_cast<long long>(punit->hp) * 10 * ptype->attack * ptype->firepower;
-  if (punit->veteran) {
-    s += s >> 1;
-  }
-  if (sea && city_has_impr(pcity, B_COAST_DEFENSE)) {
-    s /= 2;
-  }
-  if (unit_type_is_air(punit->type) && city_has_impr(pcity, B_AIR_DEFENSE)) {
-    return clamp_to_int(s / 60);
-  }
-  return clamp_to_int(s / 30);
+  return threat_strength(danger_target_of(pcity), threat_record_of(punit));
 }
 
 int unit_turns_to_city(const city *pcity, const unit *punit, int move_rate, int boat_id,
                        int boat_distance, int boat_factor)
 {
-  int steps = map_step_dist(punit->x, punit->y, pcity->x, pcity->y);
-  bool land = unit_type_is_land(punit->type);
-  long long n;
-  if (steps <= 1) {
-    n = 3;
-  } else if (unit_type_is_sea(punit->type)) {
-    n = warmap_sea_cost(punit->x, punit->y);
-  } else if (!land) {
-    n = 3LL * steps;
-  } else if (unit_type_has_flag(punit->type, F_IGTER)) {
-    n = steps;
-  } else {
-    n = warmap_land_cost(punit->x, punit->y);
-  }
-  n = std::max(n, 3LL);
-
-  int lx, ly;
-  if (land && boat_id != 0 && boat_factor > 0
-      && invasion_landing_find(punit, pcity->x, pcity->y, &lx, &ly) > 0) {
-    long long f = warmap_sea_cost(punit->x, punit->y);
-    if (f > 71) {
-      f = 3LL * steps;
-    }
-    long long by_boat = static_cast<long long>(move_rate) * std::max<long long>(boat_distance, f)
-                        / boat_factor;
-    n = std::max(std::min(n, by_boat), 3LL);
-  }
-  return clamp_to_int(n);
+  enemy_boat boat{boat_id, boat_distance, boat_factor};
+  return threat_turns(danger_target_of(pcity), threat_record_of(punit), move_rate, boat, [&]() {
+    int lx, ly;
+    return invasion_landing_find(punit, pcity->x, pcity->y, &lx, &ly) > 0;
+  });
 }
 
 int city_danger_assess(city *pcity)
 {
   warmap_build(pcity, nullptr);
+  city_sea_table_keep(pcity);
   player *owner = city_owner_player(pcity);
   pcity->ai.diplomat_threat = 0;
   pcity->ai.grave_danger = 0;
   pcity->ai.urgency = 0;
   city_garrison garrison = city_garrison_count(pcity);
+  danger_target target = danger_target_of(pcity);
+  danger_roster_ensure();
 
   danger_sums sums;
+  danger_effects effects;
   for (int i = 0; i < game.nplayers; i++) {
     player *other = &game.players[i];
     if (other == owner) {
       continue;
     }
-    enemy_boat boat = enemy_boat_find(other);
-    unit virtual_threat;
-    for (city *builder : genlist_items<city>(&other->cities)) {
-      if (city_production_threat(builder, owner, &virtual_threat)) {
-        threat_assess(pcity, &virtual_threat, boat, garrison, &sums);
+    const player_threats &threats = danger_roster[i];
+    enemy_boat boat = enemy_boat_find(other, threats);
+    landings.stamp++;
+    const threat_record *current = nullptr;
+    auto landing = [&]() {
+      int type = current->type;
+      if (landings.known[type] != landings.stamp) {
+        unit probe{};
+        probe.type = type;
+        probe.owner = other->player_no;
+        probe.x = current->x;
+        probe.y = current->y;
+        probe.transported_by = -1;
+        int lx, ly;
+        landings.known[type] = landings.stamp;
+        landings.found[type] = invasion_landing_find(&probe, target.x, target.y, &lx, &ly) > 0;
+      }
+      return landings.found[type];
+    };
+    for (const threat_record &build : threats.builds) {
+      if (ai_fuzzy_flip(owner, true)) {
+        current = &build;
+        threat_assess(pcity, target, build, boat, garrison, &sums, &effects, landing);
       }
     }
-    for (unit *punit : genlist_items<unit>(&other->units)) {
-      threat_assess(pcity, punit, boat, garrison, &sums);
+    for (const threat_record &threat : threats.units) {
+      current = &threat;
+      threat_assess(pcity, target, threat, boat, garrison, &sums, &effects, landing);
     }
+  }
+  if (effects.pikemen_want > 0) {
+    role_unit_want_raise(owner, pcity, F_PIKEMEN, effects.pikemen_want);
   }
 
   for (long long *sum : {&sums.total, &sums.ignoring, &sums.walls, &sums.sea, &sums.air,
@@ -499,6 +710,7 @@ int city_danger_assess(city *pcity)
 
 void player_danger_assess(player *pplayer)
 {
+  advice_pass pass;
   for (city *pcity : genlist_items<city>(&pplayer->cities)) {
     city_danger_assess(pcity);
   }
@@ -693,6 +905,20 @@ void city_warmap_ensure(city *pcity)
 {
   if (warmap.cached_city_id != pcity->id) {
     warmap_build(pcity, nullptr);
+  }
+}
+
+void city_sea_warmap_build(city *pcity)
+{
+  size_t column = static_cast<size_t>(warmap.ysize);
+  if (city_sea_table.pass == 0 || city_sea_table.pass != advice_pass_current()
+      || city_sea_table.city_id != pcity->id || warmap.xsize != map.xsize
+      || warmap.ysize != map.ysize || city_sea_table.costs.size() != column * warmap.xsize) {
+    really_generate_warmap(pcity, nullptr, SEA_MOVING);
+    return;
+  }
+  for (int x = 0; x < warmap.xsize; x++) {
+    std::memcpy(warmap.seacost[x], &city_sea_table.costs[x * column], column);
   }
 }
 

@@ -295,7 +295,7 @@ bool player_researches_nothing(const player *pplayer)
 }
 
 // The walk of role_unit_choose and role_unit_want_raise.
-int role_unit_walk(player *pplayer, city *pcity, int role, int want)
+int role_unit_walk(player *pplayer, city *pcity, int role, long long want)
 {
   for (int i = role_unit_count(role) - 1; i >= 0; i--) {
     int type = role_unit_at(role, i);
@@ -606,6 +606,30 @@ void research_hints_add(player *pplayer)
 
 }  // namespace
 
+namespace {
+
+unsigned advice_pass_serial;
+int advice_pass_depth;
+
+}  // namespace
+
+advice_pass::advice_pass()
+{
+  if (advice_pass_depth++ == 0 && ++advice_pass_serial == 0) {
+    advice_pass_serial = 1;
+  }
+}
+
+advice_pass::~advice_pass()
+{
+  advice_pass_depth--;
+}
+
+unsigned advice_pass_current()
+{
+  return advice_pass_depth > 0 ? advice_pass_serial : 0;
+}
+
 void ai_cities_turn(player *pplayer)
 {
   pplayer->ai.buy_wanted = 0;
@@ -613,10 +637,15 @@ void ai_cities_turn(player *pplayer)
     ai_city_prepare(pplayer, pcity);
   }
   building_wants_player(pplayer);
-  for (city *pcity : genlist_items<city>(&pplayer->cities)) {
-    advisor_military_build_choice(pplayer, pcity, &pcity->ai.choice);
-    city_caravan_reach(pplayer, pcity);
-    city_settler_wants(pplayer, pcity);
+  {
+    // The advisors only weigh: nothing moves or changes hands until the
+    // choices are made below.
+    advice_pass pass;
+    for (city *pcity : genlist_items<city>(&pplayer->cities)) {
+      advisor_military_build_choice(pplayer, pcity, &pcity->ai.choice);
+      city_caravan_reach(pplayer, pcity);
+      city_settler_wants(pplayer, pcity);
+    }
   }
   for (city *pcity : genlist_items<city>(&pplayer->cities)) {
     city_build_choose(pplayer, pcity);
@@ -747,7 +776,7 @@ void role_unit_choose(player *pplayer, city *pcity, build_choice *choice, int ro
   }
 }
 
-int role_unit_want_raise(player *pplayer, city *pcity, int role, int want)
+int role_unit_want_raise(player *pplayer, city *pcity, int role, long long want)
 {
   return role_unit_walk(pplayer, pcity, role, want);
 }

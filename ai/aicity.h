@@ -27,6 +27,19 @@ void city_workers_arrange(city *pcity);
 // and units that cause unrest disbanded while the disorder lasts.
 void city_emergency_fix(player *pplayer, city *pcity);
 
+// While one lives, the computer players' advisors only weigh: no unit
+// moves, appears, changes or leaves, no city changes its production, its
+// work or its size, and no terrain changes. What they read of the world
+// they may keep for the whole pass, stamped with its serial. Passes nest.
+struct advice_pass {
+  advice_pass();
+  ~advice_pass();
+  advice_pass(const advice_pass &) = delete;
+  advice_pass &operator=(const advice_pass &) = delete;
+};
+// The serial of the pass open now (never the same twice), 0 when none.
+unsigned advice_pass_current();
+
 // A computer player's cities at its end of turn: each city prepared, the
 // building wants, the advisors' proposals, each city's production, and
 // the treasury spent; then the ruleset's research hints.
@@ -56,7 +69,7 @@ int gold_reserve_amount(const player *pplayer);
 // to the research wants of their advances.
 void role_unit_choose(player *pplayer, city *pcity, build_choice *choice, int role, int want);
 // The same walk without a choice: the type found, U_LAST when none.
-int role_unit_want_raise(player *pplayer, city *pcity, int role, int want);
+int role_unit_want_raise(player *pplayer, city *pcity, int role, long long want);
 // The best boat for land units that the city can build now into the
 // choice at the choice's want; the better boats it passes over raise the
 // player's wants of their advances.

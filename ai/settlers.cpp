@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstdlib>
 
+#include "advmilitary.h"
 #include "aicity.h"
 #include "aiops.h"
 #include "aisteps.h"
@@ -595,6 +597,57 @@ work_setup work_setup_make(player *pplayer, unit *punit)
   return w;
 }
 
+// What a square of one of the player's cities offers every settler
+// alike: its value to the city as worked now, and what a road or a
+// railroad there would add to the network. Within an advice pass no city,
+// square or unit changes, so each is worked out once for the pass, when
+// first asked; outside a pass, afresh for each settler.
+struct square_work_terms {
+  static constexpr int UNKNOWN = INT_MIN;
+  int old_value = UNKNOWN;
+  int road_bonus = UNKNOWN;
+  int rail_bonus = UNKNOWN;
+};
+
+struct city_work_terms {
+  unsigned pass = 0;
+  int city_id = 0;
+  square_work_terms squares[CITY_MAP_SIZE][CITY_MAP_SIZE];
+};
+
+// By the city's place in its owner's list.
+std::vector<city_work_terms> work_terms;
+
+city_work_terms *city_work_terms_at(size_t index, const city *pcity)
+{
+  static city_work_terms fresh;
+  unsigned pass = advice_pass_current();
+  city_work_terms *terms = &fresh;
+  if (pass != 0) {
+    if (work_terms.size() <= index) {
+      work_terms.resize(index + 1);
+    }
+    terms = &work_terms[index];
+    if (terms->pass == pass && terms->city_id == pcity->id) {
+      return terms;
+    }
+  }
+  *terms = city_work_terms{};
+  terms->pass = pass;
+  terms->city_id = pcity->id;
+  return terms;
+}
+
+// The term, worked out when still unknown.
+template <typename Work>
+int term_known(int *term, Work work)
+{
+  if (*term == square_work_terms::UNKNOWN) {
+    *term = work();
+  }
+  return *term;
+}
+
 // Every terrain work on the squares of the player's cities that the
 // settler can reach safely and nobody else has taken.
 void terrain_work_offer(const work_setup &w, settler_best *best)
@@ -603,8 +656,10 @@ void terrain_work_offer(const work_setup &w, settler_best *best)
   unit_type *type = unit_type_at(w.punit->type);
   bool transforms = (type->flags & (1u << F_TRANSFORM)) != 0;
   int warmth = w.pplayer->ai.warmth;
+  size_t index = 0;
   for (city *pcity : genlist_items<city>(&w.pplayer->cities)) {
     const city_ai &ai = pcity->ai;
+    city_work_terms *terms = city_work_terms_at(index++, pcity);
     for (const auto &square : work_order) {
       int cx = square[0];
       int cy = square[1];
@@ -626,8 +681,13 @@ void terrain_work_offer(const work_setup &w, settler_best *best)
           || square_taken_by_settler(w.punit, w.pplayer, x, y)) {
         continue;
       }
+      square_work_terms &known = terms->squares[cx][cy];
       bool in_use = state == C_TILE_WORKER;
-      int old_value = city_tile_value(pcity, cx, cy, 0, 0);
+      int old_value = term_known(&known.old_value,
+                                 [pcity, cx, cy] { return city_tile_value(pcity, cx, cy, 0, 0); });
+      auto network_bonus = [x, y](int *term, int special) {
+        return term_known(term, [x, y, special] { return road_network_bonus(x, y, special); });
+      };
       int t = cost / m;
       auto offer = [&](int kind, int extra, int new_value, int delay) {
         settler_gain_compare(w.pplayer, kind, extra, new_value, old_value, in_use, delay, best,
@@ -642,13 +702,13 @@ void terrain_work_offer(const work_setup &w, settler_best *best)
       offer(ACTIVITY_MINE, -1, ai.mine_value[cx][cy],
             t + (m + 3 * terrain_mine_time_at(x, y) - 1) / m);
       if (ptile->special & S_ROAD) {
-        offer(ACTIVITY_RAILROAD, 4 * road_network_bonus(x, y, S_RAILROAD),
+        offer(ACTIVITY_RAILROAD, 4 * network_bonus(&known.rail_bonus, S_RAILROAD),
               ai.railroad_value[cx][cy], t + (m + 8) / m);
       } else {
         int road_time = terrain_road_time_at(x, y);
-        offer(ACTIVITY_ROAD, 8 * road_network_bonus(x, y, S_ROAD), ai.road_value[cx][cy],
-              t + (3 * road_time + m + 2) / m);
-        offer(ACTIVITY_ROAD, 4 * road_network_bonus(x, y, S_RAILROAD),
+        offer(ACTIVITY_ROAD, 8 * network_bonus(&known.road_bonus, S_ROAD),
+              ai.road_value[cx][cy], t + (3 * road_time + m + 2) / m);
+        offer(ACTIVITY_ROAD, 4 * network_bonus(&known.rail_bonus, S_RAILROAD),
               ai.railroad_value[cx][cy], t + (3 * road_time + m + 11) / m);
       }
       offer(ACTIVITY_POLLUTION, warmth, ai.pollution_value[cx][cy], t + (m + 8) / m);
@@ -689,7 +749,7 @@ site_search_result city_site_offer(const work_setup &w, const boat_at &boat, set
   bool home_coastal = w.home && tile_next_to_ocean(w.home->x, w.home->y);
   if (w.is_virtual && home_coastal && !boat.here) {
     // The sea costs a boat from the city would take.
-    really_generate_warmap(w.home, nullptr, SEA_MOVING);
+    city_sea_warmap_build(w.home);
   }
   // On a narrow map the square around the settler meets itself.
   int reach_x = std::min(SITE_REACH, (map.xsize - 1) / 2);
@@ -920,28 +980,60 @@ int set_unit_goto(player *pplayer, unit *punit, int x, int y)
   return 1;
 }
 
+namespace {
+
+bool warmap_fits_map()
+{
+  return warmap.cost && warmap.xsize == map.xsize && warmap.ysize == map.ysize;
+}
+
+// The nearest boat so far, by the warmap last built.
+struct boat_nearest {
+  int id = 0;
+  int cost = BOAT_REACH;
+};
+
+void boat_nearest_consider(player *pplayer, const unit *punit, int places, boat_nearest *best,
+                           int *x, int *y)
+{
+  int cost = warmap.cost[punit->x][punit->y];
+  if (cost >= best->cost
+      || (cost > 0 && player_land_transport_room(pplayer, punit->x, punit->y) < places)) {
+    return;
+  }
+  best->cost = cost;
+  best->id = punit->id;
+  *x = punit->x;
+  *y = punit->y;
+}
+
+}  // namespace
+
 int boat_nearest_free(player *pplayer, int *x, int *y, int places)
 {
-  if (!warmap.cost || warmap.xsize != map.xsize || warmap.ysize != map.ysize) {
+  if (!warmap_fits_map()) {
     return 0;
   }
-  int best_id = 0;
-  int best_cost = BOAT_REACH;
+  boat_nearest best;
   for (const unit *punit : genlist_items<unit>(&pplayer->units)) {
-    if (!unit_type_carries_land(punit->type)) {
-      continue;
+    if (unit_type_carries_land(punit->type)) {
+      boat_nearest_consider(pplayer, punit, places, &best, x, y);
     }
-    int cost = warmap.cost[punit->x][punit->y];
-    if (cost >= best_cost
-        || (cost > 0 && player_land_transport_room(pplayer, punit->x, punit->y) < places)) {
-      continue;
-    }
-    best_cost = cost;
-    best_id = punit->id;
-    *x = punit->x;
-    *y = punit->y;
   }
-  return best_id;
+  return best.id;
+}
+
+int boat_nearest_free_among(player *pplayer, const unit *const *boats, size_t count, int *x,
+                            int *y, int places)
+{
+  if (!warmap_fits_map()) {
+    return 0;
+  }
+  boat_nearest best;
+  for (size_t i = 0; i < count; i++) {
+    boat_nearest_consider(pplayer, boats[i], places, &best, x, y);
+  }
+  return best.id;
 }
 
 unit *other_ground_unit_on_tile(const unit *punit)

@@ -6,6 +6,7 @@
 // movement helpers the computer players share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -108,5 +109,9 @@ int set_unit_goto(player *pplayer, unit *punit, int x, int y);
 // where it stands; a boat not on the origin needs `places` free places.
 // Its id, or 0 when there is none.
 int boat_nearest_free(player *pplayer, int *x, int *y, int places);
+// boat_nearest_free among the given boats for land units of the player,
+// in their list order.
+int boat_nearest_free_among(player *pplayer, const unit *const *boats, size_t count, int *x,
+                            int *y, int places);
 // The first ground unit on the unit's square other than itself, or null.
 unit *other_ground_unit_on_tile(const unit *punit);

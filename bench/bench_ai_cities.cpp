@@ -1,11 +1,15 @@
 // The computer players' city work on a 200 x 100 map of grassland: the
 // danger assessment of one city against a growing number of another
 // player's units and cities (500 units and 200 cities at the top, so the
-// time per unit + city shows whether the growth stays linear), and the
-// rates of a player with 40 cities.
+// time per unit + city shows whether the growth stays linear), alone and
+// within a pass over the cities that reads the other player's units once,
+// and the rates of a player with 40 cities.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "advmilitary.h"
+#include "aicity.h"
 #include "airates.h"
 #include "city.h"
 #include "city_world.h"
@@ -146,11 +150,15 @@ city *danger_world_make(int units, int cities)
   return pcity;
 }
 
-void BM_city_danger_assess(benchmark::State &state)
+void danger_assess_run(benchmark::State &state, bool in_pass)
 {
   int units = static_cast<int>(state.range(0));
   int cities = static_cast<int>(state.range(1));
   city *pcity = danger_world_make(units, cities);
+  std::optional<advice_pass> pass;
+  if (in_pass) {
+    pass.emplace();
+  }
   for (auto _ : state) {
     benchmark::DoNotOptimize(city_danger_assess(pcity));
   }
@@ -158,11 +166,26 @@ void BM_city_danger_assess(benchmark::State &state)
       static_cast<double>(state.iterations()) * (units + cities),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_city_danger_assess)
-    ->Args({125, 50})
-    ->Args({250, 100})
-    ->Args({500, 200})
-    ->Unit(benchmark::kMicrosecond);
+
+// Units and cities of the other player, growing.
+void danger_sizes(benchmark::internal::Benchmark *b)
+{
+  b->Args({125, 50})->Args({250, 100})->Args({500, 200})->Unit(benchmark::kMicrosecond);
+}
+
+void BM_city_danger_assess(benchmark::State &state)
+{
+  danger_assess_run(state, false);
+}
+BENCHMARK(BM_city_danger_assess)->Apply(danger_sizes);
+
+// As the city pass assesses each of its cities: the other player's units
+// and productions are read once for the whole pass.
+void BM_city_danger_assess_in_pass(benchmark::State &state)
+{
+  danger_assess_run(state, true);
+}
+BENCHMARK(BM_city_danger_assess_in_pass)->Apply(danger_sizes);
 
 void BM_ai_rates_set_40_cities(benchmark::State &state)
 {

@@ -1,12 +1,14 @@
 // The automatic settlers on the default rulesets: a computer player with
 // 5 to 40 cities on a 200 x 100 map, the work choice of a settler rated at
-// each of them in turn, and the values of the city sites around 20 of
-// them, worked out afresh and read from the claim map.
+// each of them in turn, alone and in the city pass that rates them all,
+// and the values of the city sites around 20 of them, worked out afresh
+// and read from the claim map.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "ai_game.h"
+#include "aicity.h"
 #include "city.h"
 #include "citysite.h"
 #include "citytools.h"
@@ -97,6 +99,25 @@ void BM_settler_choose_work(benchmark::State &state)
 // The choice looks at every city's squares: its time against the cities
 // shows the pass's growth with settlers x cities.
 BENCHMARK(BM_settler_choose_work)->Arg(5)->Arg(10)->Arg(EMPIRE_CITIES)->Arg(2 * EMPIRE_CITIES);
+
+// The city pass's wants: every city's in turn within one advice pass, in
+// which what each city's squares offer is worked out once.
+void BM_settler_wants_pass(benchmark::State &state)
+{
+  int count = static_cast<int>(state.range(0));
+  player *owner = empire_grow(count);
+  std::vector<city *> cities = empire_cities(owner, count);
+  for (auto _ : state) {
+    advice_pass pass;
+    for (city *pcity : cities) {
+      city_settler_wants(owner, pcity);
+      benchmark::DoNotOptimize(pcity->ai.settler_want);
+    }
+  }
+  state.counters["cities"] = static_cast<double>(genlist_count(&owner->cities));
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(cities.size()));
+}
+BENCHMARK(BM_settler_wants_pass)->Arg(5)->Arg(10)->Arg(EMPIRE_CITIES)->Arg(2 * EMPIRE_CITIES);
 
 // Every square of the 23 x 23 square around each city valued once; fresh
 // clears the claim map's cached values first.

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "advmilitary.h"
+#include "aicity.h"
 #include "ai_city_fixture.h"
 
 namespace {
@@ -246,6 +248,45 @@ TEST_F(Danger, AUnitACityOfAnotherPlayerFinishesThisTurnIsAThreat)
   city_recompute(enemy);
   city_danger_assess(pcity);
   EXPECT_EQ(pcity->ai.urgency, 0);
+}
+
+// The assessments of one pass share one reading of the other players'
+// units and productions: each city's danger comes out as assessed alone,
+// and the next pass reads the units again.
+TEST_F(Danger, APassSharesOneReadingOfTheUnitsAndTheNextReadsThemAgain)
+{
+  city *cities[] = {home(), make_city(0, CITY_X + 10, CITY_Y, 3, "Second")};
+  city *enemy = make_city(1, CITY_X + 4, CITY_Y + 3, 3, "Enemy");
+  unit_build_set(enemy, U_WARRIORS);
+  enemy->shield_stock = 10;
+  city_recompute(enemy);
+  unit *far = add_unit(1, U_WARRIORS, CITY_X + 6, CITY_Y);
+  add_unit(2, U_FIGHTER, CITY_X - 3, CITY_Y + 1);
+  add_unit(2, U_DIPLOMAT, CITY_X + 11, CITY_Y + 1);
+  auto fields = [&](bool in_pass) {
+    std::vector<std::vector<int>> all;
+    std::optional<advice_pass> pass;
+    if (in_pass) {
+      pass.emplace();
+    }
+    for (city *pcity : cities) {
+      city_danger_assess(pcity);
+      all.push_back(danger_fields(pcity));
+    }
+    return all;
+  };
+  std::vector<std::vector<int>> alone = fields(false);
+  EXPECT_GT(alone[0][0], 0);
+  EXPECT_GT(alone[1][0], 0);
+  EXPECT_EQ(fields(true), alone);
+
+  // Between passes the far warrior came next to the first city.
+  far->hp = 1;
+  add_unit(1, U_WARRIORS, CITY_X + 1, CITY_Y);
+  std::vector<std::vector<int>> in_pass = fields(true);
+  std::vector<std::vector<int>> moved = fields(false);
+  EXPECT_NE(moved, alone);
+  EXPECT_EQ(in_pass, moved);
 }
 
 TEST_F(Danger, HorsemenAreHalvedByPikemenOrMakeThePikemenWanted)

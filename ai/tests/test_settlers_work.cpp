@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "aicity.h"
 #include "aisteps.h"
 #include "aiunit.h"
+#include "cityrefresh.h"
 #include "citysite.h"
 #include "running_game_fixture.h"
 #include "settlers.h"
@@ -228,6 +230,50 @@ TEST_F(SettlerWork, ACitysWantsAreThoseOfTheSettlerItWouldBuild)
   city_settler_wants(bo, home);
   EXPECT_EQ(home->ai.settler_want, 0);
   EXPECT_EQ(home->ai.founder_want, 0);
+}
+
+// The city pass works out once what each city's squares offer every
+// settler: the wants within a pass are those rated alone, and the next
+// pass sees what changed since.
+TEST_F(SettlerWork, APassKeepsTheSquaresTermsForItselfOnly)
+{
+  player *bo = &game.players[1];
+  bo->ai.control = 1;
+  city *cities[] = {make_city(1, 6, 8, 2), make_city(1, 12, 8, 4, "Other")};
+  know(1, T_GUNPOWDER);  // Engineers: terrain work only
+  auto wants_alone = [&] {
+    std::vector<int> wants;
+    for (city *pcity : cities) {
+      pass_tables_build();
+      city_settler_wants(bo, pcity);
+      wants.push_back(pcity->ai.settler_want);
+    }
+    return wants;
+  };
+  auto wants_in_pass = [&] {
+    std::vector<int> wants;
+    advice_pass pass;
+    for (city *pcity : cities) {
+      pass_tables_build();
+      city_settler_wants(bo, pcity);
+      wants.push_back(pcity->ai.settler_want);
+    }
+    return wants;
+  };
+  std::vector<int> before = wants_alone();
+  EXPECT_GT(before[0], 0);
+  EXPECT_EQ(wants_in_pass(), before);
+
+  // Bigger cities weigh food more: every square is worth another amount
+  // to them now.
+  for (city *pcity : cities) {
+    pcity->size += 3;
+    city_workers_set(pcity, pcity->size);
+  }
+  std::vector<int> in_pass = wants_in_pass();
+  std::vector<int> after = wants_alone();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(in_pass, after);
 }
 
 TEST_F(SettlerWork, EmptySuggestionsNameCitiesByACountAcrossPlayers)
