@@ -153,19 +153,13 @@ struct threat_record {
   bool nuclear = false;
 };
 
-threat_record threat_record_of(const unit *punit)
+// What a threat owes to its type alone.
+threat_record threat_type_record(const unit *punit)
 {
   int type = punit->type;
-  const unit_type *ptype = unit_type_at(type);
   threat_record r;
-  r.x = punit->x;
-  r.y = punit->y;
   r.type = type;
-  r.move_rate = ptype->move_rate;
-  r.strength = static_cast<long long>(punit->hp) * 10 * ptype->attack * ptype->firepower;
-  if (punit->veteran) {
-    r.strength += r.strength >> 1;
-  }
+  r.move_rate = unit_type_at(type)->move_rate;
   r.no_land_attack = unit_type_has_flag(type, F_NO_LAND_ATTACK);
   r.land = unit_type_is_land(type);
   r.sea = unit_type_is_sea(type);
@@ -178,6 +172,25 @@ threat_record threat_record_of(const unit *punit)
   r.missile = unit_type_has_flag(type, F_MISSILE);
   r.nuclear = unit_type_has_flag(type, F_NUCLEAR);
   return r;
+}
+
+// The threat of the unit, from the record of its type.
+threat_record threat_record_from(const threat_record &of_type, const unit *punit)
+{
+  const unit_type *ptype = unit_type_at(punit->type);
+  threat_record r = of_type;
+  r.x = punit->x;
+  r.y = punit->y;
+  r.strength = static_cast<long long>(punit->hp) * 10 * ptype->attack * ptype->firepower;
+  if (punit->veteran) {
+    r.strength += r.strength >> 1;
+  }
+  return r;
+}
+
+threat_record threat_record_of(const unit *punit)
+{
+  return threat_record_from(threat_type_record(punit), punit);
 }
 
 // The assessed city as its threats meet it.
@@ -338,16 +351,35 @@ struct player_threats {
   std::vector<threat_record> builds;
 };
 
+// The records of the unit types read so far in one reading of the
+// roster, by type: a unit type's rules do not change within a reading.
+struct threat_types {
+  unsigned reading = 0;
+  unsigned read[U_LAST] = {};
+  threat_record records[U_LAST];
+};
+threat_types threat_types_read;
+
 void player_threats_read(player *other, player_threats *threats)
 {
   threats->boats.clear();
   threats->units.clear();
   threats->builds.clear();
+  threat_types &types = threat_types_read;
   for (const unit *punit : genlist_items<unit>(&other->units)) {
-    if (unit_type_carries_land(punit->type)) {
+    int type = punit->type;
+    if (unit_type_carries_land(type)) {
       threats->boats.push_back(punit);
     }
-    threats->units.push_back(threat_record_of(punit));
+    if (type < 0 || type >= U_LAST) {
+      threats->units.push_back(threat_record_of(punit));
+      continue;
+    }
+    if (types.read[type] != types.reading) {
+      types.read[type] = types.reading;
+      types.records[type] = threat_type_record(punit);
+    }
+    threats->units.push_back(threat_record_from(types.records[type], punit));
   }
   threat_record build;
   for (const city *builder : genlist_items<city>(&other->cities)) {
@@ -371,6 +403,10 @@ void danger_roster_ensure()
     return;
   }
   danger_roster_pass = pass;
+  if (++threat_types_read.reading == 0) {
+    threat_types_read = threat_types{};
+    threat_types_read.reading = 1;
+  }
   danger_roster.resize(std::max(game.nplayers, 0));
   for (int i = 0; i < game.nplayers; i++) {
     player_threats_read(&game.players[i], &danger_roster[i]);
@@ -922,9 +958,21 @@ void city_sea_warmap_build(city *pcity)
   }
 }
 
+void boat_sea_warmap_build(unit *boat)
+{
+  // The sea search from a square is the same from a city and from a unit
+  // there, but for the shorter one of slow settlers.
+  city *port = tile_city_at(boat->x, boat->y);
+  if (port && !unit_has_flag(boat, F_SETTLERS)) {
+    city_sea_warmap_build(port);
+  } else {
+    really_generate_warmap(nullptr, boat, SEA_MOVING);
+  }
+}
+
 void warmap_sea_from_boat(unit *boat)
 {
-  really_generate_warmap(nullptr, boat, SEA_MOVING);
+  boat_sea_warmap_build(boat);
   // The tables now hold two origins: nobody may take them for one.
   warmap_cache_clear();
 }

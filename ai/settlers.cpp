@@ -733,6 +733,33 @@ struct site_search_result {
   int overseas = 0;
 };
 
+// Whether the cities around leave room for a city on the square: none
+// too close, none whose work area holds it. Within an advice pass no city
+// is founded or lost, so each square is asked once for the pass.
+struct site_room_table {
+  unsigned pass = 0;
+  std::vector<unsigned char> known; // by x * ysize + y: 0 not yet, 1 room, 2 none
+};
+site_room_table site_rooms;
+
+bool site_has_room(int x, int y)
+{
+  unsigned pass = advice_pass_current();
+  if (pass == 0) {
+    return city_site_allowed(x, y) && !city_near_square(x, y);
+  }
+  size_t squares = static_cast<size_t>(map.xsize) * map.ysize;
+  if (site_rooms.pass != pass || site_rooms.known.size() != squares) {
+    site_rooms.pass = pass;
+    site_rooms.known.assign(squares, 0);
+  }
+  unsigned char &known = site_rooms.known[static_cast<size_t>(x) * map.ysize + y];
+  if (known == 0) {
+    known = city_site_allowed(x, y) && !city_near_square(x, y) ? 1 : 2;
+  }
+  return known == 1;
+}
+
 site_search_result city_site_offer(const work_setup &w, const boat_at &boat, settler_best *best)
 {
   site_search_result result;
@@ -765,8 +792,7 @@ site_search_result city_site_offer(const work_setup &w, const boat_at &boat, set
       bool home_continent = ptile->continent == w.continent;
       if (ptile->terrain == T_OCEAN || (distance > SITE_REACH_HOME && home_continent)
           || !(enemy_reach_value(x, y) & w.own_bit)
-          || square_taken_by_settler(punit, pplayer, x, y) || !city_site_allowed(x, y)
-          || city_near_square(x, y)) {
+          || square_taken_by_settler(punit, pplayer, x, y) || !site_has_room(x, y)) {
         continue;
       }
       bool coastal = tile_next_to_ocean(x, y);
@@ -908,7 +934,7 @@ int settler_choose_work(player *pplayer, unit *punit)
     boat.here = boat.boat && map_same_tile(boat.x, boat.y, punit->x, punit->y);
     if (boat.here) {
       // Only the sea table: the settler's own land costs stay.
-      really_generate_warmap(nullptr, boat.boat, SEA_MOVING);
+      boat_sea_warmap_build(boat.boat);
     }
   }
 

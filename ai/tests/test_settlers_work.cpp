@@ -5,6 +5,7 @@
 // settlers and founders, and the names of new cities.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,46 +234,50 @@ TEST_F(SettlerWork, ACitysWantsAreThoseOfTheSettlerItWouldBuild)
 }
 
 // The city pass works out once what each city's squares offer every
-// settler: the wants within a pass are those rated alone, and the next
-// pass sees what changed since.
+// settler and where cities leave room for another: the wants within a
+// pass are those rated alone, and the next pass sees what changed since.
 TEST_F(SettlerWork, APassKeepsTheSquaresTermsForItselfOnly)
 {
   player *bo = &game.players[1];
   bo->ai.control = 1;
   city *cities[] = {make_city(1, 6, 8, 2), make_city(1, 12, 8, 4, "Other")};
-  know(1, T_GUNPOWDER);  // Engineers: terrain work only
-  auto wants_alone = [&] {
-    std::vector<int> wants;
+  know(1, T_GUNPOWDER);  // Engineers work terrain, Settlers found
+  auto wants = [&](bool in_pass) {
+    std::vector<int> all;
+    std::optional<advice_pass> pass;
+    if (in_pass) {
+      pass.emplace();
+    }
     for (city *pcity : cities) {
       pass_tables_build();
       city_settler_wants(bo, pcity);
-      wants.push_back(pcity->ai.settler_want);
+      all.push_back(pcity->ai.settler_want);
+      all.push_back(pcity->ai.founder_want);
     }
-    return wants;
+    return all;
   };
-  auto wants_in_pass = [&] {
-    std::vector<int> wants;
-    advice_pass pass;
-    for (city *pcity : cities) {
-      pass_tables_build();
-      city_settler_wants(bo, pcity);
-      wants.push_back(pcity->ai.settler_want);
-    }
-    return wants;
-  };
-  std::vector<int> before = wants_alone();
+  std::vector<int> before = wants(false);
   EXPECT_GT(before[0], 0);
-  EXPECT_EQ(wants_in_pass(), before);
+  EXPECT_GT(before[1], 0);
+  EXPECT_EQ(wants(true), before);
 
   // Bigger cities weigh food more: every square is worth another amount
-  // to them now.
+  // to them now. New cities leave no room around them.
   for (city *pcity : cities) {
     pcity->size += 3;
     city_workers_set(pcity, pcity->size);
   }
-  std::vector<int> in_pass = wants_in_pass();
-  std::vector<int> after = wants_alone();
-  EXPECT_NE(after, before);
+  for (int y = 1; y < YSIZE; y += 3) {
+    for (int x = 0; x < XSIZE; x += 3) {
+      if (map_step_dist(x, y, 6, 8) > 2 && map_step_dist(x, y, 12, 8) > 2) {
+        make_city(1, x, y, 1, "Near");
+      }
+    }
+  }
+  std::vector<int> in_pass = wants(true);
+  std::vector<int> after = wants(false);
+  EXPECT_NE(after[0], before[0]);
+  EXPECT_NE(after[1], before[1]);
   EXPECT_EQ(in_pass, after);
 }
 
