@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 #include "aicity.h"
@@ -436,31 +435,6 @@ struct landing_memo {
 };
 landing_memo landings;
 
-// The sea table of the city whose danger was assessed last in the advice
-// pass open now: terrain does not change within a pass, so the table is
-// what a new search from the city would find.
-struct sea_table_copy {
-  unsigned pass = 0;
-  int city_id = 0;
-  std::vector<unsigned char> costs; // column by column
-};
-sea_table_copy city_sea_table;
-
-void city_sea_table_keep(const city *pcity)
-{
-  unsigned pass = advice_pass_current();
-  if (pass == 0) {
-    return;
-  }
-  city_sea_table.pass = pass;
-  city_sea_table.city_id = pcity->id;
-  size_t column = static_cast<size_t>(warmap.ysize);
-  city_sea_table.costs.resize(column * warmap.xsize);
-  for (int x = 0; x < warmap.xsize; x++) {
-    std::memcpy(&city_sea_table.costs[x * column], warmap.seacost[x], column);
-  }
-}
-
 void danger_overflow_log(const char *format, long long sum, const city *pcity)
 {
   if (sum > DANGER_OVERFLOW_WARNING) {
@@ -673,7 +647,6 @@ int unit_turns_to_city(const city *pcity, const unit *punit, int move_rate, int 
 int city_danger_assess(city *pcity)
 {
   warmap_build(pcity, nullptr);
-  city_sea_table_keep(pcity);
   player *owner = city_owner_player(pcity);
   pcity->ai.diplomat_threat = 0;
   pcity->ai.grave_danger = 0;
@@ -944,35 +917,9 @@ void city_warmap_ensure(city *pcity)
   }
 }
 
-void city_sea_warmap_build(city *pcity)
-{
-  size_t column = static_cast<size_t>(warmap.ysize);
-  if (city_sea_table.pass == 0 || city_sea_table.pass != advice_pass_current()
-      || city_sea_table.city_id != pcity->id || warmap.xsize != map.xsize
-      || warmap.ysize != map.ysize || city_sea_table.costs.size() != column * warmap.xsize) {
-    really_generate_warmap(pcity, nullptr, SEA_MOVING);
-    return;
-  }
-  for (int x = 0; x < warmap.xsize; x++) {
-    std::memcpy(warmap.seacost[x], &city_sea_table.costs[x * column], column);
-  }
-}
-
-void boat_sea_warmap_build(unit *boat)
-{
-  // The sea search from a square is the same from a city and from a unit
-  // there, but for the shorter one of slow settlers.
-  city *port = tile_city_at(boat->x, boat->y);
-  if (port && !unit_has_flag(boat, F_SETTLERS)) {
-    city_sea_warmap_build(port);
-  } else {
-    really_generate_warmap(nullptr, boat, SEA_MOVING);
-  }
-}
-
 void warmap_sea_from_boat(unit *boat)
 {
-  boat_sea_warmap_build(boat);
+  really_generate_warmap(nullptr, boat, SEA_MOVING);
   // The tables now hold two origins: nobody may take them for one.
   warmap_cache_clear();
 }

@@ -71,11 +71,6 @@ void attacker_build_want(player *pplayer, city *pcity, int benefit, int defender
 // The warmap of the city (both tables), unless it holds it already: the
 // virtual units at the city search on it.
 void city_warmap_ensure(city *pcity);
-// The city's sea table alone, as a search from the city finds it; within
-// an advice pass, the one its danger assessment found.
-void city_sea_warmap_build(city *pcity);
-// The sea table alone from the boat, the city's when it is in port.
-void boat_sea_warmap_build(unit *boat);
 // The sea table from the boat, for a land unit's travel by boat; the
 // tables are then no single origin's.
 void warmap_sea_from_boat(unit *boat);

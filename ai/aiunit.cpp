@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
-#include <cstring>
 #include <vector>
 
 #include "advmilitary.h"
@@ -626,69 +625,6 @@ boat_choice boat_for_land_unit(player *pplayer, const unit *punit, int places)
   return choice;
 }
 
-// The sea tables of boats made so far, by the square the boat starts
-// from. A boat's sea table depends only on that square, on whether it is
-// a slow settler (a shorter search) and on the squares' stored step
-// costs, whose change count is part of the key: a copy of the same key is
-// the table the search would make again. Units of one player mostly take
-// the same boat in port, search after search.
-struct sea_table_copy {
-  int x = -1;
-  int y = -1;
-  bool slow_settler = false;
-  unsigned step_costs = 0;
-  int xsize = 0;
-  int ysize = 0;
-  unsigned last_use = 0;
-  std::vector<unsigned char> costs;
-};
-
-constexpr int SEA_TABLE_COPIES = 8;
-sea_table_copy sea_table_copies[SEA_TABLE_COPIES];
-unsigned sea_table_uses;
-
-bool sea_table_matches(const sea_table_copy &copy, const unit *boat, bool slow_settler)
-{
-  return copy.x == boat->x && copy.y == boat->y && copy.slow_settler == slow_settler
-         && copy.step_costs == map_step_costs_changes() && copy.xsize == warmap.xsize
-         && copy.ysize == warmap.ysize && !copy.costs.empty();
-}
-
-// warmap_sea_from_boat, from a copy when one holds.
-void sea_table_from_boat(unit *boat)
-{
-  bool slow_settler = unit_has_flag(boat, F_SETTLERS)
-                      && unit_type_at(boat->type)->move_rate == SINGLE_MOVE;
-  sea_table_uses++;
-  sea_table_copy *oldest = &sea_table_copies[0];
-  for (sea_table_copy &copy : sea_table_copies) {
-    if (warmap.seacost && sea_table_matches(copy, boat, slow_settler)) {
-      for (int x = 0; x < copy.xsize; x++) {
-        memcpy(warmap.seacost[x], &copy.costs[static_cast<size_t>(x) * copy.ysize], copy.ysize);
-      }
-      copy.last_use = sea_table_uses;
-      warmap_cache_clear();
-      return;
-    }
-    if (copy.last_use < oldest->last_use) {
-      oldest = &copy;
-    }
-  }
-  warmap_sea_from_boat(boat);
-  sea_table_copy &copy = *oldest;
-  copy.x = boat->x;
-  copy.y = boat->y;
-  copy.slow_settler = slow_settler;
-  copy.step_costs = map_step_costs_changes();
-  copy.xsize = warmap.xsize;
-  copy.ysize = warmap.ysize;
-  copy.last_use = sea_table_uses;
-  copy.costs.resize(static_cast<size_t>(copy.xsize) * copy.ysize);
-  for (int x = 0; x < copy.xsize; x++) {
-    memcpy(&copy.costs[static_cast<size_t>(x) * copy.ysize], warmap.seacost[x], copy.ysize);
-  }
-}
-
 // The reach and speed of one unit's search for targets.
 struct target_search {
   player *pplayer;
@@ -1004,7 +940,7 @@ bool unit_board_and_sail(player *pplayer, unit *punit, unit *boat, int x, int y)
   }
   unit_request_activity(punit, ACTIVITY_SENTRY);
   boat->ai.passenger = id;
-  sea_table_from_boat(boat);
+  warmap_sea_from_boat(boat);
   int lx, ly;
   if (invasion_landing_find(punit, x, y, &lx, &ly) > 0) {
     boat->goto_x = lx;
@@ -1708,7 +1644,7 @@ int unit_attack_target_find(player *pplayer, unit *punit, int *x, int *y)
     s.boat.factor = boat.factor;
     if (boat.boat) {
       s.boat.land_cost = warmap.cost[boat.x][boat.y];
-      sea_table_from_boat(boat.boat);
+      warmap_sea_from_boat(boat.boat);
     } else if (origin && terrain_adjacent(punit->x, punit->y, T_OCEAN)) {
       // The city's sea table: the boat would start from the city.
       s.coastal_virtual = true;

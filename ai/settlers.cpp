@@ -776,7 +776,7 @@ site_search_result city_site_offer(const work_setup &w, const boat_at &boat, set
   bool home_coastal = w.home && tile_next_to_ocean(w.home->x, w.home->y);
   if (w.is_virtual && home_coastal && !boat.here) {
     // The sea costs a boat from the city would take.
-    city_sea_warmap_build(w.home);
+    really_generate_warmap(w.home, nullptr, SEA_MOVING);
   }
   // On a narrow map the square around the settler meets itself.
   int reach_x = std::min(SITE_REACH, (map.xsize - 1) / 2);
@@ -934,7 +934,7 @@ int settler_choose_work(player *pplayer, unit *punit)
     boat.here = boat.boat && map_same_tile(boat.x, boat.y, punit->x, punit->y);
     if (boat.here) {
       // Only the sea table: the settler's own land costs stay.
-      boat_sea_warmap_build(boat.boat);
+      really_generate_warmap(nullptr, boat.boat, SEA_MOVING);
     }
   }
 

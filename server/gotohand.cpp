@@ -72,6 +72,62 @@ unsigned char &search_mark(int x, int y)
   return storage.search_marks[static_cast<size_t>(x) * warmap.ysize + y];
 }
 
+// The sea tables of earlier searches, by origin square and horizon. The
+// sea search reads nothing but the squares' stored step costs, so a copy
+// made since their last change is the table the search would make again;
+// a player's boats and cities search from the same ports again and again.
+struct sea_table_copy {
+  uint32_t origin = UINT32_MAX;  // packed square; none yet
+  int maxcost = 0;
+  unsigned step_costs = 0;
+  unsigned last_use = 0;
+  std::vector<unsigned char> costs;  // as the table's storage
+};
+constexpr int SEA_TABLE_COPIES = 16;
+struct sea_table_copies_record {
+  sea_table_copy copies[SEA_TABLE_COPIES];
+  unsigned uses = 0;
+} sea_tables;
+
+void sea_table_copies_forget()
+{
+  for (sea_table_copy &copy : sea_tables.copies) {
+    copy.origin = UINT32_MAX;
+  }
+}
+
+// Fills the sea table from a copy of the search from the square; false
+// when none holds.
+bool sea_table_from_copy(uint32_t origin, int maxcost)
+{
+  sea_tables.uses++;
+  for (sea_table_copy &copy : sea_tables.copies) {
+    if (copy.origin == origin && copy.maxcost == maxcost
+        && copy.step_costs == map_step_costs_changes()
+        && copy.costs.size() == storage.cells[TABLE_SEACOST].size()) {
+      storage.cells[TABLE_SEACOST] = copy.costs;
+      copy.last_use = sea_tables.uses;
+      return true;
+    }
+  }
+  return false;
+}
+
+void sea_table_keep(uint32_t origin, int maxcost)
+{
+  sea_table_copy *oldest = &sea_tables.copies[0];
+  for (sea_table_copy &copy : sea_tables.copies) {
+    if (copy.last_use < oldest->last_use) {
+      oldest = &copy;
+    }
+  }
+  oldest->origin = origin;
+  oldest->maxcost = maxcost;
+  oldest->step_costs = map_step_costs_changes();
+  oldest->last_use = sea_tables.uses;
+  oldest->costs = storage.cells[TABLE_SEACOST];
+}
+
 void warmap_tables_ensure()
 {
   if (warmap.cost && warmap.xsize == map.xsize && warmap.ysize == map.ysize) {
@@ -88,6 +144,7 @@ void warmap_tables_ensure()
     *tables[t] = storage.columns[t].data();
   }
   storage.search_marks.assign(count, 0);
+  sea_table_copies_forget();
   warmap.xsize = map.xsize;
   warmap.ysize = map.ysize;
   warmap_cache_clear();
@@ -119,14 +176,18 @@ void warqueue_grow()
   warqueue.ring.swap(larger);
 }
 
+uint32_t square_pack(int x, int y)
+{
+  return static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16;
+}
+
 void warqueue_push(int x, int y)
 {
   unsigned waiting = warqueue.write - warqueue.read;
   if (waiting == warqueue.ring.size()) {
     warqueue_grow();
   }
-  warqueue.ring[warqueue.write++ & (warqueue.ring.size() - 1)] =
-      static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16;
+  warqueue.ring[warqueue.write++ & (warqueue.ring.size() - 1)] = square_pack(x, y);
   warqueue.high_water = std::max(warqueue.high_water, waiting + 1);
 }
 
@@ -163,7 +224,7 @@ void warbuckets_clear()
 
 void warbuckets_push(int cost, int x, int y)
 {
-  warbuckets.by_cost[cost].push_back(static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16);
+  warbuckets.by_cost[cost].push_back(square_pack(x, y));
   warqueue.high_water = std::max(warqueue.high_water, ++warbuckets.waiting);
 }
 
@@ -329,6 +390,11 @@ void really_generate_warmap(city *pcity, unit *punit, int move_type)
   }
   bool igter = punit && unit_has_flag(punit, F_IGTER);
 
+  warmap_tables_ensure();
+  uint32_t origin = square_pack(map_wrap_x(ox), map_clip_y(oy));
+  if (move_type == SEA_MOVING && sea_table_from_copy(origin, maxcost)) {
+    return;
+  }
   init_warmap(ox, oy, move_type);
   unsigned char **table = table_of_move_type(move_type);
   warbuckets_clear();
@@ -383,6 +449,9 @@ void really_generate_warmap(city *pcity, unit *punit, int move_type)
   if (pops > WARQUEUE_DIM) {
     log_message(LOG_VERBOSE, "Warning: %u nodes in map #%d for (%d, %d)", pops, move_type, ox,
                 oy);
+  }
+  if (move_type == SEA_MOVING) {
+    sea_table_keep(origin, maxcost);
   }
 }
 
