@@ -1,10 +1,10 @@
 // Path finding on a 200 x 100 map with roads on every square of land and
 // a long ragged coast: the warmap of a land unit and of a coastal city,
 // the shortest path of a land unit from one corner of the land to the
-// other, and an air route over 100 refuelling cities. The city's warmap
-// runs with its sea search and with the sea table from the last search's
-// copy. Each search also reports the most squares that waited in its
-// queue at once.
+// other, and an air route over 100 refuelling cities. The warmaps run
+// with their searches and with the tables from the last search's copies.
+// Each search also reports the most squares that waited in its queue at
+// once.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,32 +39,37 @@ void queue_report(benchmark::State &state)
   goto_world_release();
 }
 
+// Argument 0: a square's step costs are stored again before each warmap,
+// so the search runs each time; 1: the tables come from the copies of the
+// last search.
+void searches_force(const benchmark::State &state)
+{
+  if (state.range(0) == 0) {
+    tile_recompute_step_costs(0, 0);
+  }
+}
+
 void BM_WarmapLandUnit(benchmark::State &state)
 {
   world_make();
   unit *walker = goto_world_unit(0, GW_WALKER, 40, 50);
   for (auto _ : state) {
+    searches_force(state);
     warmap_cache_clear();
     warmap_build(nullptr, walker);
     benchmark::DoNotOptimize(warmap.cost[60][50]);
   }
   queue_report(state);
 }
-BENCHMARK(BM_WarmapLandUnit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarmapLandUnit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Argument 0: a square's step costs are stored again before each warmap,
-// so the sea search runs each time; 1: the sea table comes from the copy
-// of the last search.
 void BM_WarmapCity(benchmark::State &state)
 {
   world_make();
   int y = 50;
   city *port = goto_world_city(0, goto_world_coast(y, XSIZE) - 1, y);
-  bool copied = state.range(0) != 0;
   for (auto _ : state) {
-    if (!copied) {
-      tile_recompute_step_costs(0, 0);
-    }
+    searches_force(state);
     warmap_cache_clear();
     warmap_build(port, nullptr);
     benchmark::DoNotOptimize(warmap.seacost[port->x + 5][y]);

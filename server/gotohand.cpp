@@ -72,60 +72,87 @@ unsigned char &search_mark(int x, int y)
   return storage.search_marks[static_cast<size_t>(x) * warmap.ysize + y];
 }
 
-// The sea tables of earlier searches, by origin square and horizon. The
-// sea search reads nothing but the squares' stored step costs, so a copy
-// made since their last change is the table the search would make again;
-// a player's boats and cities search from the same ports again and again.
-struct sea_table_copy {
-  uint32_t origin = UINT32_MAX;  // packed square; none yet
+// What a warmap search reads besides the squares' stored step costs: its
+// table, origin and horizon and, for a unit's land search, the unit's
+// move rate and terrain flag and its owner's units at sea (the boats that
+// would carry it on). A copy of the table made under the same key and the
+// same count of step-cost changes is the table the search would make
+// again: the units of a stack search from one square one after another,
+// a player's boats and cities from the same ports.
+struct search_key {
+  int table = -1;
+  uint32_t origin = 0;
   int maxcost = 0;
+  int owner = -1;  // -1: a search that no unit's boats enter
+  int move_rate = 0;
+  bool igter = false;
+  std::vector<uint32_t> at_sea;  // square and type of each owner's unit at sea
+};
+
+bool search_keys_equal(const search_key &a, const search_key &b)
+{
+  return a.table == b.table && a.origin == b.origin && a.maxcost == b.maxcost
+         && a.owner == b.owner && a.move_rate == b.move_rate && a.igter == b.igter
+         && a.at_sea == b.at_sea;
+}
+
+struct table_copy {
+  search_key key;
   unsigned step_costs = 0;
   unsigned last_use = 0;
   std::vector<unsigned char> costs;  // as the table's storage
 };
-constexpr int SEA_TABLE_COPIES = 16;
-struct sea_table_copies_record {
-  sea_table_copy copies[SEA_TABLE_COPIES];
+// At most this many copies, and at most this many bytes of them.
+constexpr size_t TABLE_COPIES = 32;
+constexpr size_t TABLE_COPY_BYTES = 4u << 20;
+struct table_copies_record {
+  std::vector<table_copy> copies;
   unsigned uses = 0;
-} sea_tables;
+  search_key wanted;  // the key being searched for, kept to reuse its room
+} table_copies;
 
-void sea_table_copies_forget()
+void table_copies_forget()
 {
-  for (sea_table_copy &copy : sea_tables.copies) {
-    copy.origin = UINT32_MAX;
-  }
+  table_copies.copies.clear();
 }
 
-// Fills the sea table from a copy of the search from the square; false
-// when none holds.
-bool sea_table_from_copy(uint32_t origin, int maxcost)
+// Fills the key's table from its copy; false when none holds.
+bool table_from_copy(const search_key &key)
 {
-  sea_tables.uses++;
-  for (sea_table_copy &copy : sea_tables.copies) {
-    if (copy.origin == origin && copy.maxcost == maxcost
-        && copy.step_costs == map_step_costs_changes()
-        && copy.costs.size() == storage.cells[TABLE_SEACOST].size()) {
-      storage.cells[TABLE_SEACOST] = copy.costs;
-      copy.last_use = sea_tables.uses;
+  table_copies.uses++;
+  std::vector<unsigned char> &cells = storage.cells[key.table];
+  for (table_copy &copy : table_copies.copies) {
+    if (copy.step_costs == map_step_costs_changes() && copy.costs.size() == cells.size()
+        && search_keys_equal(copy.key, key)) {
+      cells = copy.costs;
+      copy.last_use = table_copies.uses;
       return true;
     }
   }
   return false;
 }
 
-void sea_table_keep(uint32_t origin, int maxcost)
+// Keeps the table just searched under its key, in place of the copy least
+// recently used once there are as many as may be.
+void table_keep(const search_key &key)
 {
-  sea_table_copy *oldest = &sea_tables.copies[0];
-  for (sea_table_copy &copy : sea_tables.copies) {
+  const std::vector<unsigned char> &cells = storage.cells[key.table];
+  size_t most = std::clamp<size_t>(TABLE_COPY_BYTES / std::max<size_t>(cells.size(), 1), 1,
+                                   TABLE_COPIES);
+  std::vector<table_copy> &copies = table_copies.copies;
+  if (copies.size() < most) {
+    copies.emplace_back();
+  }
+  table_copy *oldest = &copies.front();
+  for (table_copy &copy : copies) {
     if (copy.last_use < oldest->last_use) {
       oldest = &copy;
     }
   }
-  oldest->origin = origin;
-  oldest->maxcost = maxcost;
+  oldest->key = key;
   oldest->step_costs = map_step_costs_changes();
-  oldest->last_use = sea_tables.uses;
-  oldest->costs = storage.cells[TABLE_SEACOST];
+  oldest->last_use = table_copies.uses;
+  oldest->costs = cells;
 }
 
 void warmap_tables_ensure()
@@ -144,7 +171,7 @@ void warmap_tables_ensure()
     *tables[t] = storage.columns[t].data();
   }
   storage.search_marks.assign(count, 0);
-  sea_table_copies_forget();
+  table_copies_forget();
   warmap.xsize = map.xsize;
   warmap.ysize = map.ysize;
   warmap_cache_clear();
@@ -391,8 +418,24 @@ void really_generate_warmap(city *pcity, unit *punit, int move_type)
   bool igter = punit && unit_has_flag(punit, F_IGTER);
 
   warmap_tables_ensure();
-  uint32_t origin = square_pack(map_wrap_x(ox), map_clip_y(oy));
-  if (move_type == SEA_MOVING && sea_table_from_copy(origin, maxcost)) {
+  search_key &key = table_copies.wanted;
+  key.table = move_type == SEA_MOVING ? TABLE_SEACOST : TABLE_COST;
+  key.origin = square_pack(map_wrap_x(ox), map_clip_y(oy));
+  key.maxcost = maxcost;
+  bool boats_carry = move_type == LAND_MOVING && punit;
+  key.owner = boats_carry ? owner->player_no : -1;
+  key.move_rate = boats_carry ? move_rate : 0;
+  key.igter = boats_carry && igter;
+  key.at_sea.clear();
+  if (boats_carry) {
+    for (const unit *other : genlist_items<unit>(const_cast<genlist *>(&owner->units))) {
+      if (tile_is_ocean(map_tile_at(other->x, other->y))) {
+        key.at_sea.push_back(square_pack(other->x, other->y));
+        key.at_sea.push_back(static_cast<uint32_t>(other->type));
+      }
+    }
+  }
+  if (table_from_copy(key)) {
     return;
   }
   init_warmap(ox, oy, move_type);
@@ -450,9 +493,7 @@ void really_generate_warmap(city *pcity, unit *punit, int move_type)
     log_message(LOG_VERBOSE, "Warning: %u nodes in map #%d for (%d, %d)", pops, move_type, ox,
                 oy);
   }
-  if (move_type == SEA_MOVING) {
-    sea_table_keep(origin, maxcost);
-  }
+  table_keep(key);
 }
 
 void warmap_build(city *pcity, unit *punit)

@@ -15,6 +15,7 @@
 #include "maphand.h"
 #include "packets_request.h"
 #include "unithand.h"
+#include "unitmove.h"
 #include "unittools.h"
 #include "unitturn.h"
 
@@ -283,6 +284,56 @@ TEST_F(GotoTest, OceanCostsALandUnitAStepOnlyWhereItsOwnerHasTransportRoom)
     EXPECT_EQ(cost(7, 4), c.at_boat) << c.name;
     EXPECT_EQ(cost(8, 4), c.beyond) << c.name;  // off the boat costs a move
     EXPECT_EQ(cost(7, 3), 255) << c.name;       // no room there
+  }
+}
+
+// The warmap keeps tables of earlier searches: a search under changed
+// circumstances must still find what a fresh one would.
+TEST_F(GotoTest, AKeptWarmapServesOnlyASearchThatWouldFindTheSame)
+{
+  const struct {
+    const char *name;
+    int boat_at_y;        // where the boat stands for the second search
+    bool road_to_coast;   // a road built from (5, 4) to (6, 4) in between
+    bool foreign_boat;    // another player's boat at (7, 3) in between
+    int type;             // of the second searcher from (5, 4)
+    int at_boat;          // the second search's cost at (7, 4) ...
+    int north_of_boat;    // ... and at (7, 3)
+  } cases[] = {
+    {"nothing changed", 4, false, false, U_WARRIORS, 6, 255},
+    {"the boat sailed north", 3, false, false, U_WARRIORS, 255, 6},
+    {"a road to the coast", 4, true, false, U_WARRIORS, 4, 255},
+    {"another player's boat came", 4, false, true, U_WARRIORS, 6, 255},
+    {"a unit of another move rate", 4, false, false, U_ENGINEERS, 9, 255},
+  };
+  for (const auto &c : cases) {
+    world_renew(30, 8);  // too wide to walk round
+    // Hills before the coast cost more than the walker's move rate.
+    tile_types[T_HILLS].movement_cost = 2;
+    for (int y = 0; y < map.ysize; y++) {
+      terrain_at(6, y, T_HILLS);
+      terrain_at(7, y, T_OCEAN);
+    }
+    unit *walker = put(0, U_WARRIORS, 5, 4);
+    unit *boat = put(0, U_TRIREME, 7, 4);
+    warmap_build(nullptr, walker);
+    ASSERT_EQ(cost(7, 4), 6) << c.name;
+
+    if (c.boat_at_y != 4) {
+      ASSERT_EQ(unit_move_apply(boat, 7, c.boat_at_y, false, false, 0), 1) << c.name;
+    }
+    if (c.road_to_coast) {
+      tile_add_specials(5, 4, S_ROAD);
+      tile_add_specials(6, 4, S_ROAD);
+    }
+    if (c.foreign_boat) {
+      put(2, U_TRIREME, 7, 3);
+    }
+    unit *searcher = c.type == U_WARRIORS ? walker : put(0, c.type, 5, 4);
+    warmap_cache_clear();
+    warmap_build(nullptr, searcher);
+    EXPECT_EQ(cost(7, 4), c.at_boat) << c.name;
+    EXPECT_EQ(cost(7, 3), c.north_of_boat) << c.name;
   }
 }
 
