@@ -351,14 +351,7 @@ protected:
     raise(p.main);
     Window canvas = child_window(dpy, p.main, map_canvas_path);
     ASSERT_NE(canvas, 0u);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(dpy, canvas, &attributes);
-    int x = 0;
-    int y = 0;
-    Window child;
-    XTranslateCoordinates(dpy, canvas, DefaultRootWindow(dpy), attributes.width / 2,
-                          attributes.height / 2, &x, &y, &child);
-    std::vector<std::string> args = {"mousemove", std::to_string(x), std::to_string(y)};
+    std::vector<std::string> args = pointer_to_window(dpy, canvas);
     for (const std::string &key : keys) {
       args.insert(args.end(), {"key", key});
     }
@@ -475,16 +468,11 @@ protected:
   void click_on_top(Window dialog, Window button)
   {
     raise(dialog);
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(dpy, button, &attributes)) {
+    std::vector<std::string> move = pointer_to_window(dpy, button);
+    if (move.empty()) {
       return;
     }
-    int x = 0;
-    int y = 0;
-    Window child;
-    XTranslateCoordinates(dpy, button, DefaultRootWindow(dpy), attributes.width / 2,
-                          attributes.height / 2, &x, &y, &child);
-    xdotool_run({"mousemove", std::to_string(x), std::to_string(y)});
+    xdotool_run(move);
     if (window_under_pointer() == button) {
       xdotool_run({"click", "1"});
     }

@@ -67,9 +67,9 @@ inline void city_game_rules_set()
 }
 
 // Every improvement exists, needs no advance and costs 60 shields and 1
-// gold; the ids from the space wonder up to coinage are wonders of 200
-// shields without upkeep.
-inline void city_world_improvements_reset()
+// gold; the ids from the space wonder up to coinage are wonders, of 200
+// shields without upkeep unless told otherwise.
+inline void city_world_improvements_reset(int wonder_cost = 200, int wonder_upkeep = 0)
 {
   for (int id = 0; id < B_LAST; id++) {
     impr_type &type = impr_types[id];
@@ -82,8 +82,8 @@ inline void city_world_improvements_reset()
   }
   for (int id = B_WONDER_SPACE; id < B_COINAGE; id++) {
     impr_types[id].is_wonder = 1;
-    impr_types[id].build_cost = 200;
-    impr_types[id].upkeep = 0;
+    impr_types[id].build_cost = wonder_cost;
+    impr_types[id].upkeep = wonder_upkeep;
   }
 }
 

@@ -520,16 +520,26 @@ Window child_window(Display *dpy, Window parent, const std::vector<int> &path)
   return current;
 }
 
-void window_click(Display *dpy, Window window)
+std::vector<std::string> pointer_to_window(Display *dpy, Window window)
 {
   XWindowAttributes attributes;
-  ASSERT_TRUE(XGetWindowAttributes(dpy, window, &attributes));
+  if (!window || !XGetWindowAttributes(dpy, window, &attributes)) {
+    return {};
+  }
   int x = 0;
   int y = 0;
   Window child;
   XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), attributes.width / 2,
                         attributes.height / 2, &x, &y, &child);
-  xdotool_run({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+  return {"mousemove", std::to_string(x), std::to_string(y)};
+}
+
+void window_click(Display *dpy, Window window)
+{
+  std::vector<std::string> args = pointer_to_window(dpy, window);
+  ASSERT_FALSE(args.empty()) << "no window to click";
+  args.insert(args.end(), {"click", "1"});
+  xdotool_run(args);
 }
 
 int main(int argc, char **argv)

@@ -130,5 +130,8 @@ bool titled_window_present(Display *dpy, const std::string &title);
 // The window reached from the parent through the child indices, each in
 // the order the widgets were made; 0 when a step is missing.
 Window child_window(Display *dpy, Window parent, const std::vector<int> &path);
+// The xdotool words that move the pointer to the middle of the window;
+// none when the window is gone.
+std::vector<std::string> pointer_to_window(Display *dpy, Window window);
 // xdotool moves the pointer to the middle of the window and clicks.
 void window_click(Display *dpy, Window window);

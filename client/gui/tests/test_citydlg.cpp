@@ -17,6 +17,7 @@
 
 #include "capability.h"
 #include "city.h"
+#include "city_dialog_rules.h"
 #include "city_world.h"
 #include "citydlg.h"
 #include "citydlg_record.h"
@@ -151,7 +152,7 @@ protected:
     main_window_game_ready();
     world_reset(MAP_W, MAP_H);
     world_players_alive(2, 0);
-    rules_set();
+    city_dialog_rules_set(&test_government);
     for (int i = 0; i < 2; i++) {
       game.players[i].government = 0;
       game.players[i].economic.gold = 100;
@@ -179,41 +180,6 @@ protected:
     governments = nullptr;
     game.government_count = 0;
     MainWindowTest::TearDown();
-  }
-
-  // Every improvement needs no advance and costs 60; ids from the space
-  // wonder up are wonders. Two unit types of cost 10 and 30.
-  static void rules_set()
-  {
-    for (int id = 0; id < B_LAST; id++) {
-      impr_type &type = impr_types[id];
-      type = impr_type{};
-      safe_snprintf(type.name, sizeof(type.name), "Building %d", id);
-      type.tech_req = A_NONE;
-      type.bldg_req = B_LAST;
-      type.build_cost = 60;
-      type.upkeep = 1;
-      type.is_wonder = id >= B_WONDER_SPACE && id < B_COINAGE;
-    }
-    safe_strcpy_array(impr_types[B_GRANARY].name, "Granary");
-    safe_strcpy_array(impr_types[B_TEMPLE].name, "Temple");
-    safe_strcpy_array(impr_types[B_COINAGE].name, "Coinage");
-    impr_types[B_COINAGE].build_cost = 999;
-    game.spacerace = 0;
-    city_game_rules_set();
-    test_government = government{};
-    government_setup(&test_government, 0, "Monarchy");
-    governments = &test_government;
-    game.government_count = 1;
-    const char *names[] = {"Warrior", "Galley"};
-    for (int t = 0; t < 2; t++) {
-      safe_strcpy_array(unit_types[t].name, names[t]);
-      unit_types[t].build_cost = t == 0 ? 10 : 30;
-      unit_types[t].hitpoints = 10;
-      unit_types[t].move_rate = 3;
-      unit_types[t].tech_req = A_NONE;
-      unit_types[t].obsolete_by = -1;
-    }
   }
 
   static city *the_city() { return city_lookup_id(CITY_ID); }

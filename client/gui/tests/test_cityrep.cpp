@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "city.h"
+#include "city_dialog_rules.h"
 #include "city_world.h"
 #include "cityrep.h"
 #include "cityrepdata.h"
@@ -108,7 +109,7 @@ protected:
     main_window_game_ready();
     world_reset(40, 30);
     world_players(2);
-    rules_set();
+    city_dialog_rules_set(&test_government);
     for (int i = 0; i < 2; i++) {
       game.players[i].is_alive = 1;
       game.players[i].government = 0;
@@ -137,35 +138,6 @@ protected:
     governments = nullptr;
     game.government_count = 0;
     MainWindowTest::TearDown();
-  }
-
-  // Every improvement costs 60 and needs no advance; two unit types.
-  static void rules_set()
-  {
-    for (int id = 0; id < B_LAST; id++) {
-      impr_type &type = impr_types[id];
-      type = impr_type{};
-      safe_snprintf(type.name, sizeof(type.name), "Building %d", id);
-      type.tech_req = A_NONE;
-      type.bldg_req = B_LAST;
-      type.build_cost = 60;
-      type.is_wonder = id >= B_WONDER_SPACE && id < B_COINAGE;
-    }
-    safe_strcpy_array(impr_types[B_TEMPLE].name, "Temple");
-    safe_strcpy_array(impr_types[B_COINAGE].name, "Coinage");
-    game.spacerace = 0;
-    city_game_rules_set();
-    test_government = government{};
-    government_setup(&test_government, 0, "Monarchy");
-    governments = &test_government;
-    game.government_count = 1;
-    const char *names[] = {"Warrior", "Galley"};
-    for (int t = 0; t < 2; t++) {
-      safe_strcpy_array(unit_types[t].name, names[t]);
-      unit_types[t].build_cost = 10 + 20 * t;
-      unit_types[t].tech_req = A_NONE;
-      unit_types[t].obsolete_by = -1;
-    }
   }
 
   static std::vector<int> column_shows()
